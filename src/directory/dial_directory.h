@@ -1,0 +1,58 @@
+// The dialing directory "dialsift.fon" for the Telix program.
+//
+// Layout (integers little-endian):
+//   header, 64 bytes at offset 0:
+//     0  4  1A 29 2B 2E (identifier 0x2E2B291A)
+//     4  2  01 00 (version 1)
+//     6  2  entry count
+//     8  1  "0"
+//     9 55  spaces
+//   entries, 86 bytes each, from offset 64:
+//     0 25  name: BoardName[0..25) trimmed of spaces at both ends, NUL-filled
+//    25 17  "EEE-NNNN" from digits 4-10, then 9 NULs
+//    42 44  fixed: 06 00 08 01, 12 x 00, 6 x 00, 00 00, 01, "Z", 00, 00 00, 01,
+//           14 x 00
+// A file of N entries is exactly 64 + 86 * N bytes; no end-of-file byte.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dialsift {
+
+class FileSystem;
+class OutputFile;
+
+inline constexpr size_t kDialHeaderSize = 64;
+inline constexpr size_t kDialEntrySize = 86;
+
+// The 64 header bytes for a count.
+std::string DialHeaderBytes(int16_t count);
+// The 86 entry bytes for a 40-character BoardName and ten digits.
+std::string DialEntryBytes(std::string_view board_name, std::string_view ten_digits);
+
+class DialDirectory {
+ public:
+  // OpenDialDirectory: creates or empties "dialsift.fon" in the current
+  // directory, writes 64 zero bytes where the header will go, write position 64.
+  // Stops the run on failure ("File already open" when the listing is it).
+  static std::unique_ptr<DialDirectory> Open(FileSystem& files);
+
+  explicit DialDirectory(std::unique_ptr<OutputFile> file);
+  ~DialDirectory();
+
+  // AppendDialEntry: one entry at the write position.
+  void AppendDialEntry(std::string_view board_name, std::string_view ten_digits);
+  // WriteDialHeader: the header with its count over the first 64 bytes.
+  void WriteDialHeader(int16_t count);
+  void Close();
+  int16_t entries() const { return entries_; }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
+  int16_t entries_ = 0;
+};
+
+}  // namespace dialsift

@@ -1,0 +1,72 @@
+// The one exception that ends a run early: the system's message and the code
+// address of the place that stopped. Thrown where the run must stop, caught once
+// in main, which reports "<message> in module DIALSIFT at address SSSS:OOOO".
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace dialsift {
+
+// A code location written as SSSS:OOOO. Each stopping place names itself with
+// a short constant text; the address is derived from that text, so it is the
+// same in every build and every run.
+struct CodeAddress {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+
+  static constexpr CodeAddress Named(std::string_view place) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (char c : place) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 16777619u;
+    }
+    return CodeAddress{static_cast<uint16_t>(hash >> 16), static_cast<uint16_t>(hash)};
+  }
+
+  // Four upper-case hex digits, a colon and four more.
+  std::string Text() const;
+};
+
+// The messages of the error stop, as the system writes them.
+namespace msg {
+inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
+inline constexpr std::string_view kOverflow = "Overflow";
+inline constexpr std::string_view kBadFileName = "Bad file name";
+inline constexpr std::string_view kFileNotFound = "File not found";
+inline constexpr std::string_view kPathNotFound = "Path not found";
+inline constexpr std::string_view kAccessError = "Path/File access error";
+inline constexpr std::string_view kPermissionDenied = "Permission denied";
+inline constexpr std::string_view kTooManyFiles = "Too many files";
+inline constexpr std::string_view kFileAlreadyOpen = "File already open";
+inline constexpr std::string_view kDeviceUnavailable = "Device unavailable";
+inline constexpr std::string_view kDiskFull = "Disk full";
+inline constexpr std::string_view kInputPastEnd = "Input past end of file";
+inline constexpr std::string_view kDiskNotReady = "Disk not ready";
+inline constexpr std::string_view kDiskMediaError = "Disk-media error";
+inline constexpr std::string_view kDeviceIoError = "Device I/O error";
+inline constexpr std::string_view kUnprintable = "Unprintable error";
+inline constexpr std::string_view kLineTooLong = "Line too long";
+inline constexpr std::string_view kTooManyExchanges = "Too many exchanges";
+inline constexpr std::string_view kConfigTooLong = "Configuration file too long";
+}  // namespace msg
+
+class ErrorStop : public std::exception {
+ public:
+  ErrorStop(std::string_view message, CodeAddress at) : message_(message), address_(at) {}
+
+  const std::string& message() const { return message_; }
+  CodeAddress address() const { return address_; }
+  // The report line without its line ends:
+  // "<message> in module DIALSIFT at address SSSS:OOOO".
+  std::string ReportLine() const;
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+  CodeAddress address_;
+};
+
+}  // namespace dialsift

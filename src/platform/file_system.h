@@ -1,0 +1,109 @@
+// Files as the program sees them: PC-form names ("C:\LISTS\*.LST", "out.txt",
+// "lists/a.lst") mapped onto the host, resolved case-insensitively one component
+// at a time, with the PC's name checks and the system's messages. Every failure
+// stops the run with an ErrorStop carrying the caller's code address.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/error_stop.h"
+
+namespace dialsift {
+
+class Host;
+class HostFile;
+class FileSystem;
+
+// A file open for reading. Read failures stop the run.
+class InputFile {
+ public:
+  InputFile(std::unique_ptr<HostFile> file, CodeAddress at);
+  ~InputFile();
+  // Reads up to size bytes; 0 at end of file.
+  size_t Read(char* buffer, size_t size);
+
+ private:
+  std::unique_ptr<HostFile> file_;
+  CodeAddress at_;
+};
+
+// A file open for writing, buffered. Held as "open for writing" by its
+// FileSystem until closed, so a second open of the same file (by identity, not
+// spelling) stops the run with "File already open".
+class OutputFile {
+ public:
+  OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, uint64_t device, uint64_t inode,
+             CodeAddress at);
+  ~OutputFile();  // closes, ignoring errors
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Bytes are written unchanged. Host failures ("Disk full", ...) stop the run.
+  void Write(std::string_view bytes);
+  // Sets the write position to a byte offset from the start of the file.
+  void Seek(uint64_t offset);
+  // Flushes and closes; a failure stops the run. Closing twice does nothing.
+  void Close();
+  // Flushes what it can and closes, ignoring failures (for the error stop).
+  void CloseQuietly();
+
+  uint64_t device() const { return device_; }
+  uint64_t inode() const { return inode_; }
+
+ private:
+  void Flush();
+
+  FileSystem* owner_;
+  std::unique_ptr<HostFile> file_;
+  uint64_t device_;
+  uint64_t inode_;
+  CodeAddress at_;
+  std::string buffer_;
+};
+
+class FileSystem {
+ public:
+  explicit FileSystem(Host& host);
+  ~FileSystem();
+
+  // Opens an existing file for reading. Stops with "Bad file name",
+  // "Device unavailable", "Path not found", "File not found",
+  // "Path/File access error", "File already open", ...
+  std::unique_ptr<InputFile> OpenForReading(std::string_view name, CodeAddress at);
+  // Creates the file (under the name as given, in its resolved directory) or
+  // empties an existing one, and holds it open for writing.
+  std::unique_ptr<OutputFile> OpenForWriting(std::string_view name, CodeAddress at);
+  // The length of an existing ordinary file; nullopt when there is none of
+  // that name. Bad names stop the run as for opening.
+  std::optional<uint64_t> FileLength(std::string_view name, CodeAddress at);
+
+  // Wildcard lookup. FindFirst takes a pattern (wildcards allowed in its last
+  // component; a pattern ending in a separator lists the whole directory) and
+  // gives the first matching ordinary, non-hidden file as a bare upper-case
+  // name, in byte order of the names; FindNext gives the next. Both give the
+  // empty text when nothing (more) matches or the directory does not exist.
+  std::string FindFirst(std::string_view pattern, CodeAddress at);
+  std::string FindNext();
+
+  // Closes every file still open for writing, keeping what was written and
+  // ignoring failures. Used by the error stop.
+  void CloseAll();
+
+  Host& host() { return host_; }
+
+ private:
+  friend class OutputFile;
+  void Release(OutputFile* file);
+
+  Host& host_;
+  std::vector<OutputFile*> open_for_writing_;
+  std::vector<std::string> found_;
+  size_t next_found_ = 0;
+};
+
+}  // namespace dialsift

@@ -1,0 +1,54 @@
+// The raw host: POSIX-meaning primitives on host paths (case-sensitive names,
+// '/' separators, errno results). Everything PC-shaped (drives, backslashes,
+// case-insensitive lookup, wildcards, the system's messages) is built on top of
+// it in FileSystem, so the real host and the in-memory one differ only here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dialsift {
+
+enum class HostKind { kFile, kDirectory, kOther };
+
+struct HostStat {
+  HostKind kind = HostKind::kOther;
+  uint64_t size = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+// An open host file. Every call returns 0 or an errno value.
+class HostFile {
+ public:
+  virtual ~HostFile() = default;
+  // Reads up to size bytes into buffer; got is 0 at end of file.
+  virtual int Read(char* buffer, size_t size, size_t& got) = 0;
+  // Writes all size bytes or fails.
+  virtual int Write(const char* data, size_t size) = 0;
+  virtual int Seek(uint64_t offset) = 0;
+  virtual int Close() = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // The entry names of a directory ("." and ".." left out), in any order.
+  virtual int List(const std::string& directory, std::vector<std::string>& names) = 0;
+  // Follows symbolic links.
+  virtual int Stat(const std::string& path, HostStat& out) = 0;
+  virtual int OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) = 0;
+  // Creates the file when missing, empties it when present.
+  virtual int OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) = 0;
+  // The host directory that a PC root "\" stands for: "/" on a real host, a
+  // scratch directory in tests. Relative host paths are relative to the
+  // current directory.
+  virtual std::string Root() const = 0;
+  // The longest host path accepted (PATH_MAX on a real host).
+  virtual size_t MaxPath() const = 0;
+};
+
+}  // namespace dialsift

@@ -1,0 +1,21 @@
+// The smart listing: a 124-byte run header and one 54-character line per board.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dialsift {
+
+class OutputFile;
+
+// The run header's exact bytes for a version text (five raw bytes).
+std::string SmartRunHeader(std::string_view version);
+// Writes the run header at the top of the listing.
+void WriteSmartRunHeader(OutputFile& listing, std::string_view version);
+// The board's BoardName followed by "(AAA) EEE-NNNN" from the ten digits as
+// they stand in the line. name_column may be moved (see ExtractBoardName).
+std::string FormatSmartLine(std::string_view line, bool header_line_seen, int16_t& name_column,
+                            std::string_view ten_digits);
+
+}  // namespace dialsift
