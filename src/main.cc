@@ -1,0 +1,31 @@
+// dialsift: finds the boards in BBS lists that are a local call.
+#include "platform/environment.h"
+#include "platform/error_stop.h"
+#include "platform/file_system.h"
+#include "platform/posix_console_device.h"
+#include "platform/posix_host.h"
+#include "platform/posix_keyboard_device.h"
+#include "run/run_driver.h"
+#include "run/run_state.h"
+#include "screen/console.h"
+#include "screen/console_choice.h"
+#include "screen/keyboard.h"
+
+int main(int argc, char** argv, char** envp) {
+  dialsift::PosixHost host;
+  dialsift::FileSystem files(host);
+  dialsift::PosixEnvironment environment(argc, argv, envp);
+  dialsift::PosixConsoleDevice output;
+  dialsift::PosixKeyboardDevice input;
+  dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input);
+  dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
+                           !input.Redirected() && !output.Redirected());
+  int status;
+  try {
+    status = dialsift::Run(state);
+  } catch (const dialsift::ErrorStop& stop) {
+    status = dialsift::EndWithErrorStop(state, stop);
+  }
+  screen.console->Flush();
+  return status;
+}

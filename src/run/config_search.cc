@@ -1,0 +1,62 @@
+#include "run/config_search.h"
+
+#include "platform/environment.h"
+#include "platform/error_stop.h"
+#include "platform/file_system.h"
+#include "platform/line_reader.h"
+#include "run/run_parameters.h"
+
+namespace dialsift {
+namespace {
+
+constexpr CodeAddress kProbeAt = CodeAddress::Named("run.config-probe");
+constexpr CodeAddress kOpenAt = CodeAddress::Named("run.config-open");
+constexpr CodeAddress kReadAt = CodeAddress::Named("run.config-read");
+constexpr CodeAddress kTooLongAt = CodeAddress::Named("run.config-too-long");
+constexpr size_t kMaxText = 32767;
+
+}  // namespace
+
+std::string BuildPathList(const Environment& environment) {
+  return ".;" + environment.Variable("PATH");
+}
+
+std::string NextPathElement(std::string& path_list) {
+  std::string element;
+  size_t semicolon = path_list.find(';');
+  if (semicolon != std::string::npos) {
+    element = path_list.substr(0, semicolon + 1);
+    path_list.erase(0, semicolon + 1);
+  } else {
+    element.swap(path_list);
+  }
+  if (!element.empty() && (element.back() == ';' || element.back() == '\\')) element.pop_back();
+  return element;
+}
+
+std::optional<std::string> FindConfigFile(FileSystem& files, std::string path_list) {
+  std::string element;
+  do {
+    element = NextPathElement(path_list);
+    std::string probe = element + "\\dialsift.cfg";
+    if (!files.FindFirst(probe, kProbeAt).empty()) return probe;
+  } while (!element.empty() || !path_list.empty());
+  return std::nullopt;
+}
+
+std::string ReadConfigFile(FileSystem& files, std::string_view path) {
+  std::string text;
+  LineReader reader(files.OpenForReading(path, kOpenAt), kReadAt);
+  while (!reader.AtEnd()) {
+    std::string_view line = reader.ReadLine();
+    if (text.size() + line.size() + 1 > kMaxText) {
+      throw ErrorStop(msg::kConfigTooLong, kTooLongAt);
+    }
+    text.append(line);
+    text.push_back(' ');
+  }
+  UpperCase(text);
+  return text;
+}
+
+}  // namespace dialsift

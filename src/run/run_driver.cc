@@ -1,0 +1,101 @@
+#include "run/run_driver.h"
+
+#include <optional>
+#include <string>
+
+#include "directory/dial_directory.h"
+#include "platform/environment.h"
+#include "platform/error_stop.h"
+#include "platform/file_system.h"
+#include "run/config_search.h"
+#include "run/run_state.h"
+#include "run/version.h"
+#include "scan/exchange_table.h"
+#include "scan/number_matcher.h"
+#include "scan/seen_number_table.h"
+#include "scan/source_walk.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
+#include "screen/screens.h"
+#include "smart/smart_listing.h"
+
+namespace dialsift {
+namespace {
+
+constexpr CodeAddress kListingAt = CodeAddress::Named("run.listing-create");
+
+void CloseAllFiles(RunState& state) {
+  if (state.dial) state.dial->Close();
+  if (state.listing) state.listing->Close();
+}
+
+int ShowUsageAndEnd(RunState& state) {
+  ShowUsage(state.console);
+  CloseAllFiles(state);
+  return 0;
+}
+
+int EndOfRun(RunState& state, const SeenNumberTable& seen) {
+  ShowBoardCount(state.console, kVersionText, seen.BoardsFound());
+  if (seen.LeftOut() > 0) ShowLeftOut(state.console, seen.LeftOut());
+  // The count is the number of entries in the file: the boards found in smart
+  // mode, none in normal mode.
+  if (state.dial) state.dial->WriteDialHeader(state.dial->entries());
+  CloseAllFiles(state);
+  ShowEndOfRun(state.console);
+  return 0;
+}
+
+}  // namespace
+
+RunState::RunState(FileSystem& f, Environment& e, Console& c, Keyboard& k, bool i)
+    : files(f), environment(e), console(c), keyboard(k), interactive(i) {}
+RunState::~RunState() = default;
+
+int Run(RunState& state) {
+  const std::string path_list = BuildPathList(state.environment);
+  ClearStartScreen(state.console);
+
+  std::string text = ReadCommandLineText(state.environment);
+  if (text.empty()) {
+    std::optional<std::string> config = FindConfigFile(state.files, path_list);
+    if (config) text = ReadConfigFile(state.files, *config);
+  }
+  state.parameters = CutParameters(std::move(text));
+  RunParameters& parameters = state.parameters;
+  if (PromptForMarkedParameters(parameters, state.console, state.keyboard) ==
+      PromptOutcome::kBreak) {
+    CloseAllFiles(state);
+    if (state.interactive) state.keyboard.WaitForKey(state.console);
+    return 0;
+  }
+  if (!ValidateParameters(parameters)) return ShowUsageAndEnd(state);
+
+  DrawBanner(state.console, kVersionText);
+  DrawStatusLine(state.console, parameters.smartFlag == 1);
+
+  if (!CheckExchangeListFile(state.files, parameters.locallist)) return ShowUsageAndEnd(state);
+  const ExchangeTable exchanges = LoadExchangeTable(state.files, parameters.locallist);
+
+  state.listing = state.files.OpenForWriting(parameters.outputfile, kListingAt);
+  if (parameters.telixFlag == 1) state.dial = DialDirectory::Open(state.files);
+  if (parameters.smartFlag == 1) WriteSmartRunHeader(*state.listing, kVersionText);
+
+  SeenNumberTable seen;
+  NumberMatcher matcher(parameters.areacode, exchanges, seen,
+                        ListingTargets{*state.listing, state.console, state.dial.get(),
+                                       parameters.smartFlag == 1});
+  WalkSourceFiles(state.files, parameters.sourcefiles, parameters.outputfile, matcher);
+  return EndOfRun(state, seen);
+}
+
+int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
+  state.console.LineEnd();
+  state.console.WriteText(stop.ReportLine());
+  state.console.LineEnd();
+  state.files.CloseAll();
+  if (state.interactive) state.keyboard.WaitForKey(state.console);
+  return 255;
+}
+
+}  // namespace dialsift

@@ -1,0 +1,19 @@
+// The order of a run, from the parameters to the summary.
+#pragma once
+
+namespace dialsift {
+
+class ErrorStop;
+struct RunState;
+
+// Runs once and gives the exit status: 0 after a complete run, the usage
+// screen or Ctrl-C at a prompt. Errors that end the run are thrown as
+// ErrorStop.
+int Run(RunState& state);
+
+// The error stop: a line end, "<message> in module DIALSIFT at address
+// SSSS:OOOO", a line end, every open file closed with what was written kept,
+// the key wait when nothing is redirected. Gives the exit status 255.
+int EndWithErrorStop(RunState& state, const ErrorStop& stop);
+
+}  // namespace dialsift

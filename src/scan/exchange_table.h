@@ -1,0 +1,41 @@
+// The user's local exchanges: the non-empty lines of the exchange list file,
+// unchanged and in file order, at most 1000.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dialsift {
+
+class FileSystem;
+
+class ExchangeTable {
+ public:
+  static constexpr size_t kCapacity = 1000;
+
+  // Stores one entry; false when the table is full.
+  bool Add(std::string_view entry);
+  // True when an entry equals the exchange exactly (same length, same bytes).
+  bool IsLocalExchange(std::string_view exchange) const;
+
+  int16_t ExchangeCount() const { return static_cast<int16_t>(entries_.size()); }
+  const std::vector<std::string>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::string> entries_;
+  // The three-byte entries packed into integers: the lookup of the matcher's
+  // three-digit exchanges scans only these, with the same answer.
+  std::vector<uint32_t> three_byte_entries_;
+};
+
+// True when the exchange list file exists and holds at least one byte. Never
+// creates or deletes a file; a bad name stops the run.
+bool CheckExchangeListFile(FileSystem& files, std::string_view name);
+
+// Loads the table from the file. Stops the run with "Too many exchanges" on a
+// 1001st non-empty line.
+ExchangeTable LoadExchangeTable(FileSystem& files, std::string_view name);
+
+}  // namespace dialsift

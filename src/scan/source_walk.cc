@@ -1,0 +1,51 @@
+#include "scan/source_walk.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/line_reader.h"
+#include "scan/listing_targets.h"
+#include "scan/number_matcher.h"
+#include "screen/screens.h"
+
+namespace dialsift {
+namespace {
+
+constexpr CodeAddress kFindAt = CodeAddress::Named("scan.walk-find");
+constexpr CodeAddress kOpenAt = CodeAddress::Named("scan.walk-open");
+constexpr CodeAddress kReadAt = CodeAddress::Named("scan.walk-read");
+
+}  // namespace
+
+std::string_view SourceDirectoryPrefix(std::string_view pattern) {
+  size_t end = 0;
+  if (pattern.size() >= 2 && pattern[1] == ':') end = 2;
+  size_t separator = pattern.find_last_of("\\/");
+  if (separator != std::string_view::npos && separator + 1 > end) end = separator + 1;
+  return pattern.substr(0, end);
+}
+
+void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name) {
+  const std::string lines[3] = {std::string(80, '='), "SOURCE FILE - " + std::string(name),
+                                std::string(80, '-')};
+  for (const std::string& line : lines) WriteTextLine(targets.listing, line);
+  for (const std::string& line : lines) EchoLine(targets.screen, line);
+}
+
+void WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
+                     NumberMatcher& matcher) {
+  const std::string prefix(SourceDirectoryPrefix(pattern));
+  std::unique_ptr<LineReader> source;
+  for (std::string name = files.FindFirst(pattern, kFindAt); !name.empty();
+       name = files.FindNext()) {
+    if (name == destination) continue;
+    source.reset();
+    source = std::make_unique<LineReader>(files.OpenForReading(prefix + name, kOpenAt), kReadAt);
+    if (!matcher.targets().smart) WriteSourceSectionHeader(matcher.targets(), name);
+    matcher.StartSourceFile();
+    while (!source->AtEnd()) matcher.MatchSourceLine(*source);
+  }
+}
+
+}  // namespace dialsift

@@ -1,0 +1,228 @@
+// Whole runs in memory: parameters, exchange list, source walk and matcher
+// together, as the listing file and the plain screen show them.
+#include <gtest/gtest.h>
+
+#include "support/run_world.h"
+
+namespace dialsift {
+namespace {
+
+const std::string kRule(80, '=');
+const std::string kDash(80, '-');
+
+std::string Header(const std::string& name) {
+  return kRule + "\r\n" + "SOURCE FILE - " + name + "\r\n" + kDash + "\r\n";
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { world.Add("LOCAL.TXT", "555\r\n556\r\n"); }
+
+  std::string Screen() const { return world.screen_device.output; }
+  bool ScreenHasLine(const std::string& line) const {
+    return ("\n" + Screen()).find("\n" + line + "\n") != std::string::npos;
+  }
+
+  RunWorld world;
+};
+
+TEST_F(RunTest, NormalRunListsEachNewLocalLineUpperCasedUnderItsFileHeader) {
+  world.Add("A.LST",
+            "Star Base  (303) 555-0142  2400\r\n"
+            "Far Away   (719) 555-0100  2400\r\n"
+            "Not local  (303) 999-0100\r\n"
+            "Zebra bbs\t303-556-7777 x\r\n");
+  world.Add("B.LST", "again star base 303.555.0142 n/a\r\nnew one 3035550199 n/a\r\n");
+  EXPECT_EQ(world.Run("303 local.txt *.lst out.txt"), 0);
+  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") +
+                                        "STAR BASE  (303) 555-0142  2400\r\n"
+                                        "ZEBRA BBS\t303-556-7777 X\r\n" +
+                                        Header("B.LST") + "NEW ONE 3035550199 N/A\r\n");
+  EXPECT_TRUE(ScreenHasLine("BBS local board finder.  Version 1.04\xC3\x9F"));
+  EXPECT_TRUE(ScreenHasLine("MODE : Normal mode"));
+  EXPECT_TRUE(ScreenHasLine("STAR BASE  (303) 555-0142  2400"));
+  EXPECT_TRUE(ScreenHasLine("SOURCE FILE - B.LST"));
+  EXPECT_TRUE(ScreenHasLine("NEW ONE 3035550199 N/A"));
+  EXPECT_TRUE(ScreenHasLine("Number of boards found : 3"));
+  EXPECT_TRUE(ScreenHasLine("[END OF RUN]"));
+}
+
+TEST_F(RunTest, UsageEndsTheRunWithStatusZeroAndCreatesNothing) {
+  const char* tails[] = {"", "    ", "303 LOCAL.TXT *.LST OUT.TXT", "0 LOCAL.TXT *.LST OUT.TXT",
+                         "ABC LOCAL.TXT *.LST OUT.TXT", "303 MISSING.TXT *.LST OUT.TXT"};
+  for (const char* tail : tails) {
+    SCOPED_TRACE(tail);
+    RunWorld fresh;
+    fresh.Add("LOCAL.TXT", "555\r\n");
+    EXPECT_EQ(fresh.Run(tail), 0);
+    EXPECT_TRUE(("\n" + fresh.screen_device.output)
+                    .find("\nDIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} "
+                          "{smartmode}\n") != std::string::npos);
+    EXPECT_FALSE(fresh.File("OUT.TXT"));
+    EXPECT_FALSE(fresh.File("MISSING.TXT"));
+  }
+}
+
+TEST_F(RunTest, AnEmptyExchangeListGivesTheUsageScreenAfterTheBannerAndIsKept) {
+  world.Add("EMPTY.TXT", "");
+  EXPECT_EQ(world.Run("303 EMPTY.TXT *.LST OUT.TXT"), 0);
+  EXPECT_TRUE(ScreenHasLine("MODE : Normal mode"));
+  EXPECT_TRUE(ScreenHasLine("DIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}"));
+  EXPECT_EQ(world.File("EMPTY.TXT"), "");
+  EXPECT_FALSE(world.File("OUT.TXT"));
+}
+
+TEST_F(RunTest, ExchangeListLinesMatchOnlyWhenExactlyThreeDigits) {
+  world.Add("X.TXT", "555 \r\n0556\r\n55\r\n\r\n557");  // last line without a line end
+  world.Add("A.LST",
+            "a 303-555-0001 x\r\nb 303-556-0002 x\r\nc 303-055-0003 x\r\nd 303-557-0004 x\r\n");
+  EXPECT_EQ(world.Run("303 X.TXT A.LST OUT.TXT"), 0);
+  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "D 303-557-0004 X\r\n");
+}
+
+TEST_F(RunTest, ExchangeListOfLineEndsOnlyListsNothing) {
+  world.Add("X.TXT", "\r\n");
+  world.Add("A.LST", "a 303-555-0001 x\r\n");
+  EXPECT_EQ(world.Run("303 X.TXT A.LST OUT.TXT"), 0);
+  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST"));
+  EXPECT_TRUE(ScreenHasLine("Number of boards found : 0"));
+}
+
+TEST_F(RunTest, MoreThanAThousandExchangesStopBeforeTheListingIsCreated) {
+  std::string many;
+  for (int i = 0; i < 1001; ++i) many += std::to_string(100 + i % 900) + "\r\n";
+  world.Add("X.TXT", many);
+  world.Add("OUT.TXT", "old listing");
+  EXPECT_EQ(world.Run("303 X.TXT *.LST OUT.TXT"), 255);
+  EXPECT_NE(Screen().find("\nToo many exchanges in module DIALSIFT at address "), std::string::npos);
+  EXPECT_EQ(world.File("OUT.TXT"), "old listing");
+}
+
+TEST_F(RunTest, TheDestinationIsSkippedByItsBareName) {
+  world.host.AddDirectory("/work/LISTS");
+  world.Add("LISTS/A.LST", "a 303-555-0001 x\r\n");
+  world.Add("LISTS/OUT.TXT", "b 303-555-0002 x\r\n");
+  // Pattern in another directory: the file there with the destination's bare
+  // name is skipped.
+  EXPECT_EQ(world.Run("303 LOCAL.TXT LISTS\\*.* out.txt"), 0);
+  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n");
+  // The listing itself in the current directory, named in lower case.
+  RunWorld here;
+  here.Add("LOCAL.TXT", "555\r\n");
+  here.Add("OUT.TXT", "c 303-555-0003 x\r\n");
+  EXPECT_EQ(here.Run("303 LOCAL.TXT *.TXT out.txt"), 0);
+  EXPECT_EQ(*here.File("OUT.TXT"), Header("LOCAL.TXT"));
+}
+
+TEST_F(RunTest, TheListingReachedThroughADirectoryPartIsAlreadyOpen) {
+  world.Add("A.LST", "a 303-555-0001 x\r\n");
+  EXPECT_EQ(world.Run("303 LOCAL.TXT *.* .\\OUT.TXT"), 255);
+  EXPECT_NE(Screen().find("\nFile already open in module DIALSIFT at address "),
+            std::string::npos);
+  // What was written before the stop is kept.
+  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n" + Header("LOCAL.TXT"));
+}
+
+TEST_F(RunTest, PatternsListOrdinaryVisibleFilesInByteOrder) {
+  world.host.AddDirectory("/work/lists");
+  world.Add("lists/b.lst", "b 303-555-0002 x\r\n");
+  world.Add("lists/a.txt", "a 303-555-0001 x\r\n");
+  world.Add("lists/.hidden", "h 303-555-0003 x\r\n");
+  world.host.AddDirectory("/work/lists/sub.lst");
+  EXPECT_EQ(world.Run("303 LOCAL.TXT lists/ OUT.TXT"), 0);
+  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.TXT") + "A 303-555-0001 X\r\n" + Header("B.LST") +
+                                        "B 303-555-0002 X\r\n");
+  for (const char* pattern : {"lists\\*.zzz", "nodir\\*.*", "lists"}) {
+    RunWorld none;
+    none.Add("LOCAL.TXT", "555\r\n");
+    none.host.AddDirectory("/work/lists");
+    none.Add("lists/b.lst", "b 303-555-0002 x\r\n");
+    EXPECT_EQ(none.Run(std::string("303 LOCAL.TXT ") + pattern + " OUT.TXT"), 0) << pattern;
+    EXPECT_EQ(*none.File("OUT.TXT"), "") << pattern;
+    EXPECT_NE(none.screen_device.output.find("Number of boards found : 0"), std::string::npos);
+  }
+}
+
+TEST_F(RunTest, AnEmptySourceFileStillGetsItsHeader) {
+  world.Add("A.LST", "");
+  EXPECT_EQ(world.Run("303 LOCAL.TXT A.LST OUT.TXT"), 0);
+  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST"));
+  EXPECT_TRUE(ScreenHasLine("SOURCE FILE - A.LST"));
+}
+
+TEST_F(RunTest, ErrorStopsReportTheirMessageAndKeepTheListing) {
+  struct Case {
+    const char* tail;
+    const char* message;
+  } cases[] = {
+      {"303 LOCAL.TXT *.LST O+T.TXT", "Bad file name"},
+      {"303 LOCAL.TXT *.LST NODIR\\OUT.TXT", "Path not found"},
+      {"303 LOCAL.TXT *.LST D:OUT.TXT", "Device unavailable"},
+      {"303 LOC?L.TXT *.LST OUT.TXT", "Bad file name"},
+      {"303 LOCAL.TXT *.LST [INPUT]", "Input past end of file"},
+      {"303 LOCAL.TXT *.LST DIALSIFT.FON S TELIX", "File already open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    RunWorld fresh;
+    fresh.Add("LOCAL.TXT", "555\r\n");
+    EXPECT_EQ(fresh.Run(c.tail), 255);
+    const std::string& out = fresh.screen_device.output;
+    size_t at = out.find(std::string("\n") + c.message + " in module DIALSIFT at address ");
+    ASSERT_NE(at, std::string::npos) << out;
+    std::string address = out.substr(out.find("address ", at) + 8, 10);
+    EXPECT_EQ(address.size(), 10u);
+    EXPECT_EQ(address[4], ':');
+    EXPECT_EQ(address[9], '\n');
+  }
+}
+
+TEST_F(RunTest, DiskFullStopsTheRunAndKeepsWhatWasWritten) {
+  world.Add("A.LST", "a 303-555-0001 x\r\nb 303-555-0002 x\r\n");
+  const size_t header = Header("A.LST").size();
+  world.host.FailWrite("/work/OUT.TXT", ENOSPC, header + 18);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT"), 255);
+  EXPECT_NE(Screen().find("\nDisk full in module DIALSIFT at address "), std::string::npos);
+  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n");
+}
+
+TEST_F(RunTest, PromptsTakeAnswersFromTheRedirectedInput) {
+  world.Add("A.LST", "a 303-555-0001 x\r\n");
+  world.keys.input = " 303\r\nlocal.txt\na.lst\r\nout.txt\r\n";
+  EXPECT_EQ(world.Run("[INPUT] [INPUT] [INPUT] [INPUT] YES"), 0);
+  EXPECT_TRUE(ScreenHasLine("Enter the Area Code :  303"));
+  EXPECT_TRUE(ScreenHasLine("Enter the local prefix filename : local.txt"));
+  EXPECT_TRUE(ScreenHasLine("Enter the Destination filename : out.txt"));
+  EXPECT_TRUE(ScreenHasLine("MODE : Smart mode"));
+  EXPECT_TRUE(world.File("OUT.TXT"));
+}
+
+TEST_F(RunTest, AnEmptyAnswerForAFileNameGivesTheUsageScreen) {
+  world.keys.input = "\r\n";
+  EXPECT_EQ(world.Run("303 LOCAL.TXT [INPUT] OUT.TXT"), 0);
+  EXPECT_TRUE(ScreenHasLine("DIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}"));
+  EXPECT_FALSE(world.File("OUT.TXT"));
+}
+
+TEST_F(RunTest, ALineLongerThan32767CharactersStopsTheRun) {
+  world.Add("A.LST", std::string(32768, 'x') + "\r\n");
+  EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT"), 255);
+  EXPECT_NE(Screen().find("\nLine too long in module DIALSIFT at address "), std::string::npos);
+  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST"));
+}
+
+TEST_F(RunTest, BoardsBeyondTheThousandthAreLeftOutAndCounted) {
+  std::string list;
+  for (int i = 0; i < 1003; ++i) list += "b 303-555-" + std::to_string(1000 + i) + " x\r\n";
+  list += "again 303-555-2002 x\r\n";  // a left-out number met twice counts once
+  world.Add("A.LST", list);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT"), 0);
+  EXPECT_TRUE(ScreenHasLine("Number of boards found : 1000"));
+  EXPECT_NE(Screen().find("3 further local boards were left out"), std::string::npos);
+  std::string listing = *world.File("OUT.TXT");
+  EXPECT_NE(listing.find("303-555-1999"), std::string::npos);
+  EXPECT_EQ(listing.find("303-555-2000"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dialsift

@@ -1,0 +1,110 @@
+#include "scan/number_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console_device.h"
+#include "platform/file_system.h"
+#include "platform/memory_host.h"
+#include "scan/exchange_table.h"
+#include "scan/seen_number_table.h"
+#include "screen/plain_console.h"
+
+namespace dialsift {
+namespace {
+
+class NumberMatcherTest : public ::testing::Test {
+ protected:
+  NumberMatcherTest() { exchanges.Add("555"); }
+
+  // Lists the lines with area code 999 and gives the listing's bytes.
+  std::string Listing(std::initializer_list<std::string> lines, bool smart = false) {
+    {
+      auto listing = files.OpenForWriting("OUT.TXT", CodeAddress::Named("test"));
+      NumberMatcher matcher("999", exchanges, seen, ListingTargets{*listing, console, nullptr, smart});
+      matcher.StartSourceFile();
+      for (const std::string& line : lines) {
+        matcher.MatchLine(line);
+        header_line_seen = matcher.HeaderLineSeen();
+        name_column = matcher.NameColumn();
+      }
+      listing->Close();
+    }
+    return *host.Contents("/work/OUT.TXT");
+  }
+
+  MemoryHost host;
+  FileSystem files{host};
+  MemoryConsoleDevice device;
+  PlainConsole console{device};
+  ExchangeTable exchanges;
+  SeenNumberTable seen;
+  bool header_line_seen = false;
+  int16_t name_column = 0;
+};
+
+TEST_F(NumberMatcherTest, TheThirteenCharacterWindowMustHoldExactlyTenDigits) {
+  struct Case {
+    const char* line;
+    bool listed;
+  } cases[] = {
+      {"board (999) 555-0123", true},  // the window ends at the last character
+      {"board 999-555-0123 ", true},
+      {"board 999.555.0123 ", true},
+      {"board 999-555-01237", false},  // eleven digits
+      {"board 999-555-0123", false},   // the window does not fit
+      {"board 9995550123 N/A", true},
+      {"board 9995550123 2400", false},  // twelve digits
+      {"board 9995550123 N", false},     // fewer than three characters after
+      {"board 999-556-0123 ", false},    // exchange not local
+      {"999 board 999-555-0123 ", false},  // only the first occurrence counts
+      {"board (999)555-0123xyz", true},
+  };
+  for (const Case& c : cases) {
+    SeenNumberTable fresh;
+    seen = fresh;
+    std::string listing = Listing({c.line});
+    EXPECT_EQ(!listing.empty(), c.listed) << c.line;
+  }
+}
+
+TEST_F(NumberMatcherTest, ListsEachNumberOnceUpperCased) {
+  EXPECT_EQ(Listing({"a 999-555-0001 x", "b (999) 555-0001", "c 9995550002 n/a",
+                     "d 999.555.0002 y"}),
+            "A 999-555-0001 X\r\nC 9995550002 N/A\r\n");
+  EXPECT_EQ(seen.BoardsFound(), 2);
+  EXPECT_EQ(seen.Entry(0), 9995550001.0);
+}
+
+TEST_F(NumberMatcherTest, LeadingZerosAreKeptInTheNumber) {
+  SeenNumberTable table;
+  EXPECT_TRUE(table.Add(55501230.0));  // 0055501230
+  EXPECT_TRUE(table.Contains(55501230.0));
+  EXPECT_FALSE(table.Contains(555012300.0));
+}
+
+TEST_F(NumberMatcherTest, HeaderLinesAreSeenInSmartMode) {
+  std::string listing = Listing({"  Board Name   Sysops  Phone", "x"}, true);
+  EXPECT_TRUE(header_line_seen);
+  EXPECT_EQ(name_column, 9);
+  EXPECT_TRUE(listing.empty());
+  Listing({"USERNAME SYSOPS 999-555-0009 xx"}, true);
+  EXPECT_EQ(name_column, 5);
+}
+
+TEST(ExchangeTableTest, EntriesMatchExactlyAndTheTableHoldsAThousand) {
+  ExchangeTable table;
+  for (const char* entry : {"555", "556", "555 ", "0555", "55", "55\t"}) table.Add(entry);
+  EXPECT_TRUE(table.IsLocalExchange("555"));
+  EXPECT_TRUE(table.IsLocalExchange("556"));
+  EXPECT_FALSE(table.IsLocalExchange("055"));
+  EXPECT_FALSE(table.IsLocalExchange("557"));
+  EXPECT_TRUE(table.IsLocalExchange("0555"));  // any text compares exactly
+  EXPECT_EQ(table.ExchangeCount(), 6);
+  ExchangeTable full;
+  for (int i = 0; i < 1000; ++i) EXPECT_TRUE(full.Add("123"));
+  EXPECT_FALSE(full.Add("124"));
+  EXPECT_FALSE(full.IsLocalExchange("124"));
+}
+
+}  // namespace
+}  // namespace dialsift

@@ -1,0 +1,37 @@
+#include "support/run_world.h"
+
+#include "platform/error_stop.h"
+#include "run/run_driver.h"
+#include "run/run_state.h"
+
+namespace dialsift {
+
+RunWorld::RunWorld() = default;
+RunWorld::~RunWorld() = default;
+
+int RunWorld::Run(const std::string& tail) {
+  environment.tail = tail;
+  RunState state(files, environment, console, keyboard, interactive);
+  int status;
+  try {
+    status = dialsift::Run(state);
+  } catch (const ErrorStop& stop) {
+    status = EndWithErrorStop(state, stop);
+  }
+  console.Flush();
+  return status;
+}
+
+static std::string HostPath(const std::string& name) {
+  return name.starts_with("/") ? name : "/work/" + name;
+}
+
+std::optional<std::string> RunWorld::File(const std::string& name) const {
+  return host.Contents(HostPath(name));
+}
+
+void RunWorld::Add(const std::string& name, const std::string& bytes) {
+  host.AddFile(HostPath(name), bytes);
+}
+
+}  // namespace dialsift

@@ -1,0 +1,40 @@
+// A whole run in memory: an in-memory host with the current directory /work,
+// an environment, a plain screen recorded as text and a redirected keyboard.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/console_device.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/keyboard_device.h"
+#include "platform/memory_host.h"
+#include "screen/keyboard.h"
+#include "screen/plain_console.h"
+
+namespace dialsift {
+
+struct RunWorld {
+  RunWorld();
+  ~RunWorld();
+
+  // Runs with the command tail as main would, error stop included; gives the
+  // exit status.
+  int Run(const std::string& tail);
+  // A file of the current directory (or an absolute host path).
+  std::optional<std::string> File(const std::string& name) const;
+  void Add(const std::string& name, const std::string& bytes);
+
+  MemoryHost host;
+  FileSystem files{host};
+  MemoryEnvironment environment;
+  MemoryConsoleDevice screen_device;
+  PlainConsole console{screen_device};
+  MemoryKeyboardDevice keys;
+  RedirectedKeyboard keyboard{keys};
+  bool interactive = false;
+};
+
+}  // namespace dialsift
