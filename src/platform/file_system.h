@@ -18,6 +18,7 @@ namespace dialsift {
 class Host;
 class HostFile;
 class FileSystem;
+struct HostStat;
 
 // A file open for reading. Read failures stop the run.
 class InputFile {
@@ -56,7 +57,8 @@ class OutputFile {
   uint64_t inode() const { return inode_; }
 
  private:
-  void Flush();
+  // Writes the buffer out; 0 or the host's errno value.
+  int Flush();
 
   FileSystem* owner_;
   std::unique_ptr<HostFile> file_;
@@ -76,17 +78,21 @@ class FileSystem {
   // "Path/File access error", "File already open", ...
   std::unique_ptr<InputFile> OpenForReading(std::string_view name, CodeAddress at);
   // Creates the file (under the name as given, in its resolved directory) or
-  // empties an existing one, and holds it open for writing.
+  // empties an existing one, and holds it open for writing. A file already held
+  // open for writing stops the run before anything is emptied.
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view name, CodeAddress at);
-  // The length of an existing ordinary file; nullopt when there is none of
-  // that name. Bad names stop the run as for opening.
+  // The length of an existing file; nullopt when there is none of that name
+  // (or it is a directory). Bad names and missing directories stop the run as
+  // for opening.
   std::optional<uint64_t> FileLength(std::string_view name, CodeAddress at);
 
   // Wildcard lookup. FindFirst takes a pattern (wildcards allowed in its last
   // component; a pattern ending in a separator lists the whole directory) and
-  // gives the first matching ordinary, non-hidden file as a bare upper-case
-  // name, in byte order of the names; FindNext gives the next. Both give the
-  // empty text when nothing (more) matches or the directory does not exist.
+  // gives the first matching ordinary, non-hidden file as its upper-cased host
+  // name, in byte order of the host names; FindNext gives the next. The
+  // pattern's directory part plus a listed name opens exactly that file. Both
+  // give the empty text when nothing (more) matches or the directory does not
+  // exist or cannot be searched; bad names stop the run as for opening.
   std::string FindFirst(std::string_view pattern, CodeAddress at);
   std::string FindNext();
 
@@ -99,6 +105,8 @@ class FileSystem {
  private:
   friend class OutputFile;
   void Release(OutputFile* file);
+  // Stops with "File already open" when the file is held open for writing.
+  void CheckNotOpenForWriting(const HostStat& stat, CodeAddress at) const;
 
   Host& host_;
   std::vector<OutputFile*> open_for_writing_;

@@ -1,0 +1,204 @@
+#include "platform/file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/host.h"
+#include "platform/host_error.h"
+#include "platform/host_path.h"
+#include "platform/pc_name.h"
+
+namespace dialsift {
+namespace {
+
+constexpr size_t kOutputBufferSize = 64 * 1024;
+
+// The host path a one-file name stands for: the existing entry, or the path
+// under the last component as given when no entry has that name.
+struct Target {
+  std::string path;
+  bool found = false;
+};
+
+Target ResolveTarget(Host& host, std::string_view name, CodeAddress at) {
+  PcName pc = ParsePcName(name, NameUse::kOneFile, host.MaxPath(), at);
+  std::string directory;
+  if (int error = ResolveDirectory(host, pc, directory)) {
+    StopOnHostError(error, HostErrorPlace::kDirectory, at);
+  }
+  Target target;
+  target.found = true;  // a name ending in a separator is the directory itself
+  std::string entry = pc.last;
+  if (!pc.last.empty()) {
+    if (int error = FindEntry(host, directory, pc.last, entry)) {
+      StopOnHostError(error, HostErrorPlace::kDirectory, at);
+    }
+    target.found = !entry.empty();
+    if (!target.found) entry = pc.last;
+  }
+  target.path = JoinHostPath(directory, entry);
+  if (target.path.size() > host.MaxPath()) throw ErrorStop(msg::kBadFileName, at);
+  return target;
+}
+
+// A wildcard lookup in a directory that is not there (or cannot be searched)
+// lists nothing.
+bool IsMissingDirectory(int error) {
+  return error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM;
+}
+
+}  // namespace
+
+InputFile::InputFile(std::unique_ptr<HostFile> file, CodeAddress at)
+    : file_(std::move(file)), at_(at) {}
+
+InputFile::~InputFile() { file_->Close(); }
+
+size_t InputFile::Read(char* buffer, size_t size) {
+  size_t got = 0;
+  if (int error = file_->Read(buffer, size, got)) {
+    StopOnHostError(error, HostErrorPlace::kFile, at_);
+  }
+  return got;
+}
+
+OutputFile::OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, uint64_t device,
+                       uint64_t inode, CodeAddress at)
+    : owner_(&owner), file_(std::move(file)), device_(device), inode_(inode), at_(at) {
+  buffer_.reserve(kOutputBufferSize);
+}
+
+OutputFile::~OutputFile() { CloseQuietly(); }
+
+void OutputFile::Write(std::string_view bytes) {
+  if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
+  buffer_.append(bytes);
+  if (buffer_.size() >= kOutputBufferSize) {
+    if (int error = Flush()) StopOnHostError(error, HostErrorPlace::kFile, at_);
+  }
+}
+
+void OutputFile::Seek(uint64_t offset) {
+  if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
+  int error = Flush();
+  if (error == 0) error = file_->Seek(offset);
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_);
+}
+
+void OutputFile::Close() {
+  if (!file_) return;
+  int error = Flush();
+  int close_error = file_->Close();
+  file_.reset();
+  owner_->Release(this);
+  if (error == 0) error = close_error;
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_);
+}
+
+void OutputFile::CloseQuietly() {
+  if (!file_) return;
+  Flush();
+  file_->Close();
+  file_.reset();
+  owner_->Release(this);
+}
+
+int OutputFile::Flush() {
+  if (buffer_.empty()) return 0;
+  // The buffer is dropped even when the write fails, so that nothing is
+  // written twice when the error stop closes the file.
+  int error = file_->Write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return error;
+}
+
+FileSystem::FileSystem(Host& host) : host_(host) {}
+
+FileSystem::~FileSystem() { CloseAll(); }
+
+void FileSystem::CheckNotOpenForWriting(const HostStat& stat, CodeAddress at) const {
+  for (const OutputFile* file : open_for_writing_) {
+    if (file->device() == stat.device && file->inode() == stat.inode) {
+      throw ErrorStop(msg::kFileAlreadyOpen, at);
+    }
+  }
+}
+
+std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, CodeAddress at) {
+  Target target = ResolveTarget(host_, name, at);
+  if (!target.found) throw ErrorStop(msg::kFileNotFound, at);
+  HostStat stat;
+  if (int error = host_.Stat(target.path, stat)) {
+    StopOnHostError(error, HostErrorPlace::kFile, at);
+  }
+  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at);
+  CheckNotOpenForWriting(stat, at);
+  std::unique_ptr<HostFile> file;
+  if (int error = host_.OpenRead(target.path, file)) {
+    StopOnHostError(error, HostErrorPlace::kFile, at);
+  }
+  return std::make_unique<InputFile>(std::move(file), at);
+}
+
+std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, CodeAddress at) {
+  Target target = ResolveTarget(host_, name, at);
+  HostStat stat;
+  if (target.found) {
+    // Checked before the host empties the file. ENOENT: a dangling link,
+    // which the host creates the file through.
+    int error = host_.Stat(target.path, stat);
+    if (error != 0 && error != ENOENT) StopOnHostError(error, HostErrorPlace::kFile, at);
+    if (error == 0 && stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at);
+    if (error == 0) CheckNotOpenForWriting(stat, at);
+  }
+  std::unique_ptr<HostFile> file;
+  if (int error = host_.OpenWrite(target.path, file)) {
+    StopOnHostError(error, HostErrorPlace::kFile, at);
+  }
+  if (int error = host_.Stat(target.path, stat)) {
+    file->Close();
+    StopOnHostError(error, HostErrorPlace::kFile, at);
+  }
+  auto output = std::make_unique<OutputFile>(*this, std::move(file), stat.device, stat.inode, at);
+  open_for_writing_.push_back(output.get());
+  return output;
+}
+
+std::optional<uint64_t> FileSystem::FileLength(std::string_view name, CodeAddress at) {
+  Target target = ResolveTarget(host_, name, at);
+  if (!target.found) return std::nullopt;
+  HostStat stat;
+  int error = host_.Stat(target.path, stat);
+  if (error == ENOENT) return std::nullopt;
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at);
+  if (stat.kind == HostKind::kDirectory) return std::nullopt;
+  return stat.size;
+}
+
+std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
+  found_.clear();
+  next_found_ = 0;
+  PcName pc = ParsePcName(pattern, NameUse::kPattern, host_.MaxPath(), at);
+  std::string directory;
+  int error = ResolveDirectory(host_, pc, directory);
+  if (error == 0) error = ListMatchingFiles(host_, directory, pc.last, found_);
+  if (error != 0 && !IsMissingDirectory(error)) {
+    StopOnHostError(error, HostErrorPlace::kDirectory, at);
+  }
+  return FindNext();
+}
+
+std::string FileSystem::FindNext() {
+  return next_found_ < found_.size() ? found_[next_found_++] : std::string();
+}
+
+void FileSystem::CloseAll() {
+  while (!open_for_writing_.empty()) open_for_writing_.back()->CloseQuietly();
+}
+
+void FileSystem::Release(OutputFile* file) {
+  open_for_writing_.erase(std::remove(open_for_writing_.begin(), open_for_writing_.end(), file),
+                          open_for_writing_.end());
+}
+
+}  // namespace dialsift

@@ -1,0 +1,98 @@
+#include "platform/host_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+#include "platform/host.h"
+#include "platform/pc_name.h"
+#include "platform/wildcard_match.h"
+
+namespace dialsift {
+
+std::string JoinHostPath(std::string_view directory, std::string_view name) {
+  if (name.empty()) return directory.empty() ? "." : std::string(directory);
+  if (directory.empty()) return std::string(name);
+  std::string path(directory);
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+int FindEntry(Host& host, const std::string& directory, std::string_view name, std::string& entry) {
+  entry.clear();
+  // The exact-case entry wins; probing it first spares listing the directory.
+  HostStat stat;
+  if (host.Stat(JoinHostPath(directory, name), stat) == 0) {
+    entry = name;
+    return 0;
+  }
+  std::vector<std::string> names;
+  if (int error = host.List(JoinHostPath(directory, ""), names)) return error;
+  const std::string* first = nullptr;
+  for (const std::string& candidate : names) {
+    if (candidate == name) {  // e.g. a dangling link
+      entry = candidate;
+      return 0;
+    }
+    if (SameNameIgnoringCase(candidate, name) && (first == nullptr || candidate < *first)) {
+      first = &candidate;
+    }
+  }
+  if (first != nullptr) entry = *first;
+  return 0;
+}
+
+int ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
+  std::string base = name.from_root ? host.Root() : std::string();
+  std::vector<std::string> resolved;
+  auto current = [&] {
+    std::string path = base;
+    for (const std::string& part : resolved) path = JoinHostPath(path, part);
+    return path;
+  };
+  for (const std::string& part : name.directories) {
+    if (part == "..") {
+      if (!resolved.empty() && resolved.back() != "..") {
+        resolved.pop_back();
+      } else if (!name.from_root) {
+        resolved.push_back(part);  // above the current directory
+      }
+      continue;
+    }
+    std::string entry;
+    if (int error = FindEntry(host, current(), part, entry)) return error;
+    if (entry.empty()) return ENOENT;
+    resolved.push_back(entry);
+  }
+  directory = current();
+  return 0;
+}
+
+int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
+                      std::vector<std::string>& names) {
+  names.clear();
+  std::vector<std::string> entries;
+  if (int error = host.List(JoinHostPath(directory, ""), entries)) return error;
+  std::sort(entries.begin(), entries.end());
+  // Per upper-cased name, the entry that opening that name finds: the first
+  // in byte order (an all-upper-case spelling, when present, sorts first).
+  std::map<std::string, const std::string*> opened;
+  for (const std::string& entry : entries) opened.emplace(UpperCaseName(entry), &entry);
+  std::vector<const std::string*> listed;
+  for (const auto& [upper, entry] : opened) {
+    if (entry->front() == '.' || !IsPcComponent(*entry) || !WildcardMatch(pattern, *entry)) {
+      continue;
+    }
+    HostStat stat;
+    if (host.Stat(JoinHostPath(directory, *entry), stat) == 0 && stat.kind == HostKind::kFile) {
+      listed.push_back(entry);
+    }
+  }
+  std::sort(listed.begin(), listed.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
+  for (const std::string* entry : listed) names.push_back(UpperCaseName(*entry));
+  return 0;
+}
+
+}  // namespace dialsift

@@ -1,0 +1,36 @@
+// Host paths built from PC names: each component looked up case-insensitively
+// in its directory, and directory listings given back as PC names.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dialsift {
+
+class Host;
+struct PcName;
+
+// directory + "/" + name; "" stands for the current directory, so
+// JoinHostPath("", "a") is "a" and JoinHostPath("", "") is ".".
+std::string JoinHostPath(std::string_view directory, std::string_view name);
+
+// The host name of the entry that name resolves to in directory: the entry of
+// exactly that name, else the first in byte order that matches ignoring the
+// case of a-z. Returns 0 (entry empty when there is none) or an errno value.
+int FindEntry(Host& host, const std::string& directory, std::string_view name, std::string& entry);
+
+// The host path of the directory part of name ("" for the current directory),
+// ".." taken lexically and never above the root. Returns 0, ENOENT when a
+// component is missing, or the host's errno value.
+int ResolveDirectory(Host& host, const PcName& name, std::string& directory);
+
+// The ordinary, non-hidden files of directory whose names match pattern, as
+// upper-cased names in byte order of their host names. Where several host
+// names upper-case alike, the name appears once, and only when the entry that
+// FindEntry gives for it is such a file. Names that could not be opened again
+// as PC names are left out. Returns 0 or an errno value.
+int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
+                      std::vector<std::string>& names);
+
+}  // namespace dialsift

@@ -1,0 +1,289 @@
+#include "platform/memory_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace dialsift {
+
+struct MemoryHost::Node {
+  NodeKind kind = NodeKind::kDirectory;
+  std::string name;
+  uint64_t inode = 0;
+  std::string bytes;                           // kFile
+  std::string target;                          // kLink: an absolute path
+  std::vector<std::unique_ptr<Node>> entries;  // kDirectory, in creation order
+
+  Node* Find(std::string_view entry) const {
+    for (const auto& node : entries) {
+      if (node->name == entry) return node.get();
+    }
+    return nullptr;
+  }
+};
+
+namespace {
+
+constexpr int kMaxLinkHops = 16;
+
+std::vector<std::string> Split(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (i > start) parts.emplace_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+// An open file: a position in a node, with the failures of its path.
+class MemoryHost::File : public HostFile {
+ public:
+  File(MemoryHost& host, Node* node, std::string key, bool writable)
+      : host_(host), node_(node), key_(std::move(key)), writable_(writable) {}
+
+  int Read(char* buffer, size_t size, size_t& got) override {
+    got = 0;
+    if (writable_) return EBADF;
+    if (host_.read_chunk_ > 0) size = std::min(size, host_.read_chunk_);
+    if (const Failure* failure = host_.FindFailure(key_, Operation::kRead)) {
+      if (done_ >= failure->after) return failure->error;
+      size = std::min<uint64_t>(size, failure->after - done_);
+    }
+    const std::string& bytes = node_->bytes;
+    if (position_ < bytes.size()) {
+      got = std::min<uint64_t>(size, bytes.size() - position_);
+      std::memcpy(buffer, bytes.data() + position_, got);
+    }
+    position_ += got;
+    done_ += got;
+    return 0;
+  }
+
+  int Write(const char* data, size_t size) override {
+    if (!writable_) return EBADF;
+    size_t allowed = size;
+    const Failure* failure = host_.FindFailure(key_, Operation::kWrite);
+    if (failure != nullptr) {
+      allowed = failure->after > done_ ? std::min<uint64_t>(size, failure->after - done_) : 0;
+    }
+    std::string& bytes = node_->bytes;
+    if (bytes.size() < position_) bytes.resize(position_, '\0');  // a hole reads as zeros
+    bytes.replace(position_, std::min<uint64_t>(allowed, bytes.size() - position_), data, allowed);
+    position_ += allowed;
+    done_ += allowed;
+    return allowed < size ? failure->error : 0;
+  }
+
+  int Seek(uint64_t offset) override {
+    if (const Failure* failure = host_.FindFailure(key_, Operation::kSeek)) return failure->error;
+    position_ = offset;
+    return 0;
+  }
+
+  int Close() override {
+    if (const Failure* failure = host_.FindFailure(key_, Operation::kClose)) return failure->error;
+    return 0;
+  }
+
+ private:
+  MemoryHost& host_;
+  Node* node_;
+  std::string key_;
+  bool writable_;
+  uint64_t position_ = 0;
+  uint64_t done_ = 0;
+};
+
+MemoryHost::MemoryHost() : root_(std::make_unique<Node>()) {
+  root_->inode = next_inode_++;
+  SetCurrentDirectory("/work");
+}
+
+MemoryHost::~MemoryHost() = default;
+
+std::string MemoryHost::Normalize(std::string_view path) const {
+  std::string absolute =
+      !path.empty() && path[0] == '/' ? std::string(path) : current_ + "/" + std::string(path);
+  std::vector<std::string> parts;
+  for (std::string& part : Split(absolute)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(std::move(part));
+  }
+  std::string normal;
+  for (const std::string& part : parts) normal += "/" + part;
+  return normal.empty() ? "/" : normal;
+}
+
+int MemoryHost::Walk(std::string_view path, bool follow_last, Node*& out) const {
+  std::vector<std::string> parts = Split(Normalize(path));
+  std::vector<Node*> stack{root_.get()};
+  int hops = 0;
+  for (size_t i = 0; i < parts.size();) {
+    if (stack.back()->kind != NodeKind::kDirectory) return ENOTDIR;
+    if (parts[i] == "..") {  // only from a link target
+      if (stack.size() > 1) stack.pop_back();
+      ++i;
+      continue;
+    }
+    Node* node = stack.back()->Find(parts[i]);
+    if (node == nullptr) return ENOENT;
+    bool last = i + 1 == parts.size();
+    if (node->kind == NodeKind::kLink && (!last || follow_last)) {
+      if (++hops > kMaxLinkHops) return ELOOP;
+      std::vector<std::string> rest = Split(node->target);
+      rest.insert(rest.end(), parts.begin() + static_cast<std::ptrdiff_t>(i) + 1, parts.end());
+      parts = std::move(rest);
+      stack.assign(1, root_.get());
+      i = 0;
+      continue;
+    }
+    stack.push_back(node);
+    ++i;
+  }
+  out = stack.back();
+  return 0;
+}
+
+MemoryHost::Node* MemoryHost::MakeDirectories(std::string_view path) {
+  Node* directory = root_.get();
+  for (const std::string& part : Split(Normalize(path))) {
+    Node* next = directory->Find(part);
+    if (next == nullptr) {
+      auto node = std::make_unique<Node>();
+      node->name = part;
+      node->inode = next_inode_++;
+      next = node.get();
+      directory->entries.push_back(std::move(node));
+    }
+    if (next->kind == NodeKind::kLink) Walk(next->target, true, next);
+    directory = next;
+  }
+  return directory;
+}
+
+MemoryHost::Node* MemoryHost::AddNode(std::string_view path, NodeKind kind) {
+  std::string normal = Normalize(path);
+  size_t slash = normal.rfind('/');
+  Node* directory = MakeDirectories(normal.substr(0, slash + 1));
+  std::string name = normal.substr(slash + 1);
+  Node* node = directory->Find(name);
+  if (node == nullptr) {
+    auto fresh = std::make_unique<Node>();
+    fresh->name = name;
+    fresh->inode = next_inode_++;
+    node = fresh.get();
+    directory->entries.push_back(std::move(fresh));
+  }
+  node->kind = kind;
+  return node;
+}
+
+void MemoryHost::AddFile(std::string_view path, std::string_view bytes) {
+  AddNode(path, NodeKind::kFile)->bytes = std::string(bytes);
+}
+
+void MemoryHost::AddDirectory(std::string_view path) { MakeDirectories(path); }
+
+void MemoryHost::AddLink(std::string_view path, std::string_view target) {
+  std::string absolute = Normalize(target);
+  AddNode(path, NodeKind::kLink)->target = absolute;
+}
+
+void MemoryHost::SetCurrentDirectory(std::string_view path) {
+  std::string normal = Normalize(path);
+  MakeDirectories(normal);
+  current_ = normal;
+}
+
+void MemoryHost::Fail(std::string_view path, Operation operation, int error, uint64_t after) {
+  failures_[{Normalize(path), operation}] = Failure{error, after};
+}
+
+const MemoryHost::Failure* MemoryHost::FindFailure(const std::string& key,
+                                                   Operation operation) const {
+  auto it = failures_.find({key, operation});
+  return it == failures_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> MemoryHost::Contents(std::string_view path) const {
+  Node* node = nullptr;
+  if (Walk(path, true, node) != 0 || node->kind != NodeKind::kFile) return std::nullopt;
+  return node->bytes;
+}
+
+bool MemoryHost::Exists(std::string_view path) const {
+  Node* node = nullptr;
+  return Walk(path, false, node) == 0;
+}
+
+int MemoryHost::List(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
+  if (const Failure* failure = FindFailure(Normalize(directory), Operation::kList)) {
+    return failure->error;
+  }
+  Node* node = nullptr;
+  if (int error = Walk(directory, true, node)) return error;
+  if (node->kind != NodeKind::kDirectory) return ENOTDIR;
+  for (const auto& entry : node->entries) names.push_back(entry->name);
+  return 0;
+}
+
+int MemoryHost::Stat(const std::string& path, HostStat& out) {
+  if (const Failure* failure = FindFailure(Normalize(path), Operation::kStat)) {
+    return failure->error;
+  }
+  Node* node = nullptr;
+  if (int error = Walk(path, true, node)) return error;
+  out.kind = node->kind == NodeKind::kFile ? HostKind::kFile : HostKind::kDirectory;
+  out.size = node->bytes.size();
+  out.device = 1;
+  out.inode = node->inode;
+  return 0;
+}
+
+int MemoryHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
+  std::string key = Normalize(path);
+  if (const Failure* failure = FindFailure(key, Operation::kOpenRead)) return failure->error;
+  Node* node = nullptr;
+  if (int error = Walk(path, true, node)) return error;
+  if (node->kind != NodeKind::kFile) return EISDIR;
+  out = std::make_unique<File>(*this, node, key, false);
+  return 0;
+}
+
+int MemoryHost::OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) {
+  std::string key = Normalize(path);
+  if (const Failure* failure = FindFailure(key, Operation::kOpenWrite)) return failure->error;
+  Node* node = nullptr;
+  int error = Walk(path, true, node);
+  if (error == ENOENT) {
+    Node* link = nullptr;
+    if (Walk(path, false, link) == 0) return OpenWrite(link->target, out);  // dangling link
+    size_t slash = key.rfind('/');
+    Node* directory = nullptr;
+    if (int parent_error = Walk(key.substr(0, slash + 1), true, directory)) return parent_error;
+    if (directory->kind != NodeKind::kDirectory) return ENOTDIR;
+    node = AddNode(key, NodeKind::kFile);
+    effects_.push_back("create " + key);
+  } else if (error != 0) {
+    return error;
+  } else if (node->kind != NodeKind::kFile) {
+    return EISDIR;
+  } else {
+    node->bytes.clear();
+    effects_.push_back("empty " + key);
+  }
+  out = std::make_unique<File>(*this, node, key, true);
+  return 0;
+}
+
+}  // namespace dialsift

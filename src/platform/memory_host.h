@@ -1,0 +1,81 @@
+// A complete in-memory host for tests: a tree of directories, files and
+// symbolic links under "/", a current directory ("/work" to start with), a
+// record of the files created and emptied, and failures injected per path.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace dialsift {
+
+class MemoryHost : public Host {
+ public:
+  // The host operations a failure can be injected into.
+  enum class Operation { kList, kStat, kOpenRead, kOpenWrite, kRead, kWrite, kSeek, kClose };
+
+  MemoryHost();
+  ~MemoryHost() override;
+
+  // World building. Paths are absolute or relative to the current directory;
+  // missing parent directories are created. AddFile replaces an existing file.
+  void AddFile(std::string_view path, std::string_view bytes = {});
+  void AddDirectory(std::string_view path);
+  // A symbolic link at path to target (a file or a directory, may dangle).
+  void AddLink(std::string_view path, std::string_view target);
+  // Makes path (created when missing) the current directory.
+  void SetCurrentDirectory(std::string_view path);
+
+  // Makes operation on path (as the caller spells it, "." and ".." folded)
+  // fail with the errno value error. Read and write fail once `after` bytes
+  // have gone through that handle, so what came before is kept.
+  void Fail(std::string_view path, Operation operation, int error, uint64_t after = 0);
+  // At most bytes per Read call, as from a pipe (0: no limit).
+  void SetReadChunk(size_t bytes) { read_chunk_ = bytes; }
+  void SetMaxPath(size_t bytes) { max_path_ = bytes; }
+
+  // The bytes of the file at path (links followed); nullopt when no file.
+  std::optional<std::string> Contents(std::string_view path) const;
+  // True when an entry exists at path (a dangling link counts).
+  bool Exists(std::string_view path) const;
+  // What the program did, in order: "create /work/OUT.TXT", "empty /work/a".
+  const std::vector<std::string>& effects() const { return effects_; }
+
+  int List(const std::string& directory, std::vector<std::string>& names) override;
+  int Stat(const std::string& path, HostStat& out) override;
+  int OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  int OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  std::string Root() const override { return "/"; }
+  size_t MaxPath() const override { return max_path_; }
+
+ private:
+  enum class NodeKind { kFile, kDirectory, kLink };
+  struct Node;
+  struct Failure {
+    int error;
+    uint64_t after;
+  };
+  class File;
+
+  std::string Normalize(std::string_view path) const;
+  int Walk(std::string_view path, bool follow_last, Node*& out) const;
+  Node* MakeDirectories(std::string_view path);
+  Node* AddNode(std::string_view path, NodeKind kind);
+  const Failure* FindFailure(const std::string& key, Operation operation) const;
+
+  std::unique_ptr<Node> root_;
+  std::string current_ = "/";
+  std::map<std::pair<std::string, Operation>, Failure> failures_;
+  std::vector<std::string> effects_;
+  size_t read_chunk_ = 0;
+  size_t max_path_ = 4096;
+  uint64_t next_inode_ = 1;
+};
+
+}  // namespace dialsift

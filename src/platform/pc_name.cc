@@ -1,0 +1,99 @@
+#include "platform/pc_name.h"
+
+namespace dialsift {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsWildcard(char c) { return c == '*' || c == '?'; }
+
+bool IsBadCharacter(char c) {
+  if (static_cast<unsigned char>(c) < 0x20) return true;
+  switch (c) {
+    case '"':
+    case '+':
+    case ',':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '[':
+    case ']':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+PcName ParsePcName(std::string_view name, NameUse use, size_t max_path, CodeAddress at) {
+  if (name.empty() || name.size() > max_path) throw ErrorStop(msg::kBadFileName, at);
+  std::string_view rest = name;
+  if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) {
+    if (FoldCase(rest[0]) != 'C') throw ErrorStop(msg::kDeviceUnavailable, at);
+    rest.remove_prefix(2);
+  }
+  for (char c : rest) {
+    if (IsBadCharacter(c)) throw ErrorStop(msg::kBadFileName, at);
+  }
+
+  PcName parsed;
+  parsed.from_root = !rest.empty() && IsSeparator(rest.front());
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || IsSeparator(rest[i])) {
+      parts.push_back(rest.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  std::string_view last = parts.back();
+  parts.pop_back();
+  for (std::string_view part : parts) {
+    for (char c : part) {
+      if (IsWildcard(c)) throw ErrorStop(msg::kBadFileName, at);
+    }
+    if (part.empty() || part == ".") continue;  // doubled separator, "."
+    parsed.directories.emplace_back(part);
+  }
+  if (last == "." || last == "..") {
+    if (last == "..") parsed.directories.emplace_back(last);
+    last = {};
+  }
+  if (use == NameUse::kOneFile) {
+    for (char c : last) {
+      if (IsWildcard(c)) throw ErrorStop(msg::kBadFileName, at);
+    }
+  }
+  parsed.last = std::string(last);
+  return parsed;
+}
+
+bool IsPcComponent(std::string_view host_name) {
+  for (char c : host_name) {
+    if (IsBadCharacter(c) || IsWildcard(c) || IsSeparator(c)) return false;
+  }
+  return !host_name.empty();
+}
+
+std::string UpperCaseName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = FoldCase(c);
+  return upper;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace dialsift

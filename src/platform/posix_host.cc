@@ -1,0 +1,117 @@
+#include "platform/posix_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace dialsift {
+namespace {
+
+class PosixFile : public HostFile {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int Read(char* buffer, size_t size, size_t& got) override {
+    got = 0;
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) {
+        got = static_cast<size_t>(n);
+        return 0;
+      }
+      if (errno != EINTR) return errno;
+    }
+  }
+
+  int Write(const char* data, size_t size) override {
+    while (size > 0) {
+      ssize_t n = ::write(fd_, data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return 0;
+  }
+
+  int Seek(uint64_t offset) override {
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+  }
+
+  int Close() override {
+    if (fd_ < 0) return 0;
+    int result = ::close(fd_) < 0 ? errno : 0;
+    fd_ = -1;
+    return result == EINTR ? 0 : result;  // the descriptor is gone either way
+  }
+
+ private:
+  int fd_;
+};
+
+int Open(const std::string& path, int flags, std::unique_ptr<HostFile>& out) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  out = std::make_unique<PosixFile>(fd);
+  return 0;
+}
+
+}  // namespace
+
+PosixHost::PosixHost(std::string root) : root_(std::move(root)) {}
+
+int PosixHost::List(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return errno;
+  int result = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      result = errno;
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return result;
+}
+
+int PosixHost::Stat(const std::string& path, HostStat& out) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) < 0) return errno;
+  out.kind = S_ISREG(st.st_mode)   ? HostKind::kFile
+             : S_ISDIR(st.st_mode) ? HostKind::kDirectory
+                                   : HostKind::kOther;
+  out.size = static_cast<uint64_t>(st.st_size);
+  out.device = static_cast<uint64_t>(st.st_dev);
+  out.inode = static_cast<uint64_t>(st.st_ino);
+  return 0;
+}
+
+int PosixHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
+  return Open(path, O_RDONLY, out);
+}
+
+int PosixHost::OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) {
+  return Open(path, O_WRONLY | O_CREAT | O_TRUNC, out);
+}
+
+size_t PosixHost::MaxPath() const { return PATH_MAX; }
+
+}  // namespace dialsift

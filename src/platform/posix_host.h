@@ -1,0 +1,28 @@
+// Host over the real POSIX file system.
+#pragma once
+
+#include <string>
+
+#include "platform/host.h"
+
+namespace dialsift {
+
+class PosixHost : public Host {
+ public:
+  // root: the host directory that the PC root "\" stands for. Relative paths
+  // are relative to the process's current directory.
+  explicit PosixHost(std::string root = "/");
+
+  int List(const std::string& directory, std::vector<std::string>& names) override;
+  int Stat(const std::string& path, HostStat& out) override;
+  int OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // Creates with mode 0666 (the umask applies) or truncates.
+  int OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  std::string Root() const override { return root_; }
+  size_t MaxPath() const override;
+
+ private:
+  std::string root_;
+};
+
+}  // namespace dialsift

@@ -1,0 +1,270 @@
+// The PC-name file system over the real POSIX host and over the in-memory
+// host, one table of cases for both.
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/line_reader.h"
+#include "test_world.h"
+
+namespace dialsift {
+namespace {
+
+constexpr CodeAddress kAt = CodeAddress::Named("test.files");
+
+// The world every case runs in, built out of byte order on purpose.
+void BuildWorld(TestWorld& world) {
+  world.File("top.txt", "top");
+  world.File("work/local.txt", "555\r\n");
+  world.File("work/Lists/c.LsT", "c");
+  world.File("work/Lists/x.y.z", "xyz");
+  world.File("work/Lists/a.lst", "a");
+  world.File("work/Lists/readme.txt", "readme");
+  world.File("work/Lists/B.LST", "b");
+  world.File("work/Lists/abc", "abc");
+  world.File("work/Lists/.hidden.lst", "hidden");
+  world.File("work/Lists/a+b.lst", "not a PC name");
+  world.Directory("work/Lists/sub.lst");
+  world.Link("work/Lists/link.lst", "work/Lists/readme.txt");
+  world.Link("work/Lists/dirlink.lst", "work/Lists/sub.lst");
+  world.File("work/Case/same.txt", "lower");
+  world.File("work/Case/Only.Txt", "only");
+  world.File("work/Case/SAME.TXT", "upper");
+  world.File("work/Case/Same.txt", "mixed");
+  world.File("work/Case/dup", "dup file");
+  world.Directory("work/Case/Dup");
+}
+
+// What a call gave: the bytes read (or listed names, or length) or the stop.
+std::string StopText(const ErrorStop& stop) {
+  EXPECT_EQ(stop.address().Text(), kAt.Text());
+  return "stop: " + stop.message();
+}
+
+std::string ReadAll(FileSystem& files, std::string_view name) {
+  try {
+    std::unique_ptr<InputFile> file = files.OpenForReading(name, kAt);
+    std::string bytes(100, '\0');
+    bytes.resize(file->Read(bytes.data(), bytes.size()));
+    return bytes;
+  } catch (const ErrorStop& stop) {
+    return StopText(stop);
+  }
+}
+
+class FileSystemTest : public testing::TestWithParam<HostType> {
+ protected:
+  void SetUp() override {
+    world_ = MakeTestWorld(GetParam());
+    if (!world_->CaseSensitive()) GTEST_SKIP() << "needs a case-sensitive file system";
+    BuildWorld(*world_);
+    files_ = std::make_unique<FileSystem>(world_->host());
+  }
+  void TearDown() override { files_.reset(); }
+
+  std::unique_ptr<TestWorld> world_;
+  std::unique_ptr<FileSystem> files_;
+};
+
+TEST_P(FileSystemTest, OpensForReadingByPcName) {
+  const struct {
+    std::string name;
+    std::string result;
+  } kCases[] = {
+      {"LOCAL.TXT", "555\r\n"},    // case-insensitive
+      {"c:Local.Txt", "555\r\n"},  // C: is the current drive, relative
+      {"\\TOP.TXT", "top"},        // the root
+      {"C:/top.txt", "top"},
+      {"\\..\\TOP.TXT", "top"},  // never above the root
+      {"lists/B.lst", "b"},
+      {".\\LISTS\\\\C.LST", "c"},  // ".", doubled separator
+      {"lists\\..\\local.txt", "555\r\n"},
+      {"C:\\WORK\\LISTS\\X.Y.Z", "xyz"},
+      {"lists\\LINK.LST", "readme"},  // a link reads as its target
+      {"CASE\\SAME.TXT", "upper"},    // the exact-case entry wins
+      {"case\\same.txt", "lower"},
+      {"case\\Same.txt", "mixed"},
+      {"case\\sAME.TXT", "upper"},  // else the first in byte order
+      {"case\\dup", "dup file"},
+      {"case\\DUP", "stop: Path/File access error"},  // "Dup" is a directory
+      {"D:LOCAL.TXT", "stop: Device unavailable"},
+      {"z:\\local.txt", "stop: Device unavailable"},
+      {"", "stop: Bad file name"},
+      {"lo?al.txt", "stop: Bad file name"},
+      {"*.txt", "stop: Bad file name"},
+      {"li*\\a.lst", "stop: Bad file name"},
+      {"lists\\a:b", "stop: Bad file name"},
+      {"1:local.txt", "stop: Bad file name"},
+      {std::string("a\x01"
+                   "b"),
+       "stop: Bad file name"},
+      {std::string(5000, 'a'), "stop: Bad file name"},
+      {"nodir\\local.txt", "stop: Path not found"},
+      {"local.txt\\x", "stop: Path not found"},
+      {"missing.txt", "stop: File not found"},
+      {"lists", "stop: Path/File access error"},
+      {"lists\\", "stop: Path/File access error"},
+      {"lists\\dirlink.lst", "stop: Path/File access error"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ReadAll(*files_, c.name), c.result) << c.name;
+  for (char bad : std::string_view("\"+,;<=>[]|")) {
+    EXPECT_EQ(ReadAll(*files_, std::string("a") + bad + "b"), "stop: Bad file name") << bad;
+  }
+}
+
+TEST_P(FileSystemTest, CreatesOrEmptiesForWriting) {
+  const struct {
+    std::string name;
+    std::string host_path;  // the file that receives the bytes
+    bool created;           // a new entry in its directory
+  } kCases[] = {
+      {"OUT.TXT", "work/OUT.TXT", true},  // under the name as given
+      {"dialsift.fon", "work/dialsift.fon", true},
+      {"LOCAL.TXT", "work/local.txt", false},  // the existing file
+      {"lists\\NEW.LST", "work/Lists/NEW.LST", true},
+      {"\\NEW.TXT", "NEW.TXT", true},
+      {"case\\SAME.TXT", "work/Case/SAME.TXT", false},
+      {"lists\\link.lst", "work/Lists/readme.txt", false},
+  };
+  for (const auto& c : kCases) {
+    std::string directory = c.host_path.substr(0, c.host_path.rfind('/') + 1);
+    size_t entries = world_->Names(directory).size();
+    std::unique_ptr<OutputFile> out = files_->OpenForWriting(c.name, kAt);
+    WriteTextLine(*out, "new");
+    out->Close();
+    EXPECT_EQ(world_->Contents(c.host_path), "new\r\n") << c.name;
+    EXPECT_EQ(world_->Names(directory).size(), entries + (c.created ? 1 : 0)) << c.name;
+  }
+  const struct {
+    std::string name;
+    std::string stop;
+  } kStops[] = {
+      {"lists", "stop: Path/File access error"}, {"nodir\\OUT.TXT", "stop: Path not found"},
+      {"D:OUT.TXT", "stop: Device unavailable"}, {"OUT?.TXT", "stop: Bad file name"},
+      {"OUT+.TXT", "stop: Bad file name"},
+  };
+  for (const auto& c : kStops) {
+    try {
+      files_->OpenForWriting(c.name, kAt);
+      ADD_FAILURE() << c.name << " opened";
+    } catch (const ErrorStop& stop) {
+      EXPECT_EQ(StopText(stop), c.stop) << c.name;
+    }
+  }
+}
+
+TEST_P(FileSystemTest, TakesFileLength) {
+  EXPECT_EQ(files_->FileLength("LOCAL.TXT", kAt), 5u);
+  EXPECT_EQ(files_->FileLength("lists\\LINK.LST", kAt), 6u);
+  EXPECT_EQ(files_->FileLength("missing.txt", kAt), std::nullopt);
+  EXPECT_EQ(files_->FileLength("lists", kAt), std::nullopt);
+  EXPECT_EQ(files_->FileLength("lists\\", kAt), std::nullopt);
+  for (std::string_view name : {"nodir\\x", "a+b", "D:x"}) {
+    EXPECT_THROW(files_->FileLength(name, kAt), ErrorStop) << name;
+  }
+}
+
+TEST_P(FileSystemTest, ListsMatchingFiles) {
+  const std::vector<std::string> kAll = {"B.LST",    "A.LST",      "ABC",  "C.LST",
+                                         "LINK.LST", "README.TXT", "X.Y.Z"};
+  const struct {
+    std::string pattern;
+    std::vector<std::string> names;
+  } kCases[] = {
+      {"lists\\*", kAll},  // byte order of host names: "B.LST" before "a.lst"
+      {"LISTS\\*.*", kAll},
+      {"lists\\", kAll},
+      {"C:\\WORK\\LISTS/", kAll},
+      {"lists\\*.LST", {"B.LST", "A.LST", "C.LST", "LINK.LST"}},
+      {"lists\\?.lst", {"B.LST", "A.LST", "C.LST"}},
+      {"lists\\A*.*", {"A.LST", "ABC"}},
+      {"lists\\*.", {"ABC"}},
+      {"lists\\*y*", {"X.Y.Z"}},
+      {"lists\\a.lst", {"A.LST"}},  // a plain name probes for one file
+      {"lists\\.*", {}},            // hidden names never
+      {"lists\\sub.lst", {}},       // nor directories
+      {"lists", {}},
+      {"nodir\\*.*", {}},                     // a missing directory lists nothing
+      {"case\\*", {"ONLY.TXT", "SAME.TXT"}},  // "DUP" would open the directory "Dup"
+      {".\\local.txt", {"LOCAL.TXT"}},
+      {"C:\\\\top.txt", {"TOP.TXT"}},
+      {"\\*.txt", {"TOP.TXT"}},
+      {"C:*.*", {"LOCAL.TXT"}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> names;
+    for (std::string name = files_->FindFirst(c.pattern, kAt); !name.empty();
+         name = files_->FindNext()) {
+      names.push_back(name);
+    }
+    EXPECT_EQ(names, c.names) << c.pattern;
+    // The directory prefix plus a listed name opens that file.
+    std::string prefix = c.pattern.substr(0, c.pattern.find_last_of("\\/:") + 1);
+    for (const std::string& name : names) {
+      EXPECT_EQ(ReadAll(*files_, prefix + name).rfind("stop:", 0), std::string::npos) << name;
+    }
+  }
+  EXPECT_EQ(ReadAll(*files_, "case\\SAME.TXT"), "upper");
+  for (std::string_view pattern : {"li*\\*.lst", "lists\\a+*", "", "D:*.*"}) {
+    EXPECT_THROW(files_->FindFirst(pattern, kAt), ErrorStop) << pattern;
+  }
+}
+
+TEST_P(FileSystemTest, FileOpenForWritingCannotBeOpenedAgain) {
+  world_->File("work/data.txt", "old");
+  world_->Link("work/alias.txt", "work/data.txt");
+  std::unique_ptr<OutputFile> out = files_->OpenForWriting("data.txt", kAt);
+  const std::string bytes(70000, 'x');  // more than the buffer: on the host already
+  out->Write(bytes);
+  for (std::string_view name :
+       {"DATA.TXT", ".\\Data.Txt", "lists\\..\\DATA.TXT", "C:\\WORK\\DATA.TXT", "alias.txt"}) {
+    EXPECT_EQ(ReadAll(*files_, name), "stop: File already open") << name;
+    try {
+      files_->OpenForWriting(name, kAt);
+      ADD_FAILURE() << name << " opened";
+    } catch (const ErrorStop& stop) {
+      EXPECT_EQ(StopText(stop), "stop: File already open") << name;
+    }
+  }
+  out->Close();
+  EXPECT_EQ(world_->Contents("work/data.txt"), bytes);  // nothing emptied
+  EXPECT_EQ(ReadAll(*files_, "ALIAS.TXT"), bytes.substr(0, 100));
+}
+
+TEST_P(FileSystemTest, SeeksAndWritesOverTheStart) {
+  std::unique_ptr<OutputFile> out = files_->OpenForWriting("dialsift.fon", kAt);
+  out->Seek(4);
+  out->Write("xy");
+  out->Seek(0);
+  out->Write("ab");
+  out->Close();
+  out->Close();  // twice does nothing
+  EXPECT_EQ(world_->Contents("work/dialsift.fon"), std::string("ab\0\0xy", 6));
+}
+
+TEST_P(FileSystemTest, FullDeviceStopsWithDiskFull) {
+  world_->FullDevice("work/full");
+  std::unique_ptr<OutputFile> out = files_->OpenForWriting("FULL", kAt);
+  out->Write("abc");
+  try {
+    out->Close();
+    ADD_FAILURE() << "closed";
+  } catch (const ErrorStop& stop) {
+    EXPECT_EQ(StopText(stop), "stop: Disk full");
+  }
+  // A write that fills the buffer stops at once; closing afterwards is quiet.
+  std::unique_ptr<OutputFile> again = files_->OpenForWriting("full", kAt);
+  EXPECT_THROW(again->Write(std::string(70000, 'x')), ErrorStop);
+  files_->CloseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, FileSystemTest,
+                         testing::Values(HostType::kPosix, HostType::kMemory),
+                         [](const testing::TestParamInfo<HostType>& info) {
+                           return info.param == HostType::kPosix ? "Posix" : "Memory";
+                         });
+
+}  // namespace
+}  // namespace dialsift

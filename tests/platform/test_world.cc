@@ -1,0 +1,96 @@
+#include "test_world.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/memory_host.h"
+#include "platform/posix_host.h"
+
+namespace dialsift {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixWorld : public TestWorld {
+ public:
+  PosixWorld() : saved_cwd_(fs::current_path()) {
+    std::string scratch = (fs::temp_directory_path() / "dialsift-platform-XXXXXX").string();
+    if (::mkdtemp(scratch.data()) == nullptr) std::abort();
+    root_ = scratch;
+    fs::create_directory(root_ / "work");
+    fs::current_path(root_ / "work");
+    host_ = std::make_unique<PosixHost>(root_.string());
+  }
+  ~PosixWorld() override {
+    fs::current_path(saved_cwd_);
+    fs::remove_all(root_);
+  }
+
+  Host& host() override { return *host_; }
+  void File(std::string_view path, std::string_view bytes) override {
+    fs::create_directories((root_ / path).parent_path());
+    std::ofstream((root_ / path), std::ios::binary).write(bytes.data(), bytes.size());
+  }
+  void Directory(std::string_view path) override { fs::create_directories(root_ / path); }
+  void Link(std::string_view path, std::string_view target) override {
+    fs::create_symlink(root_ / target, root_ / path);
+  }
+  void FullDevice(std::string_view path) override { fs::create_symlink("/dev/full", root_ / path); }
+  bool CaseSensitive() override { return !fs::exists(root_ / "WORK"); }
+
+ private:
+  fs::path saved_cwd_;
+  fs::path root_;
+  std::unique_ptr<PosixHost> host_;
+};
+
+class MemoryWorld : public TestWorld {
+ public:
+  Host& host() override { return host_; }
+  void File(std::string_view path, std::string_view bytes) override {
+    host_.AddFile("/" + std::string(path), bytes);
+  }
+  void Directory(std::string_view path) override { host_.AddDirectory("/" + std::string(path)); }
+  void Link(std::string_view path, std::string_view target) override {
+    host_.AddLink("/" + std::string(path), "/" + std::string(target));
+  }
+  void FullDevice(std::string_view path) override {
+    File(path, "");
+    host_.Fail("/" + std::string(path), MemoryHost::Operation::kWrite, ENOSPC);
+  }
+
+ private:
+  MemoryHost host_;
+};
+
+}  // namespace
+
+std::optional<std::string> TestWorld::Contents(std::string_view path) {
+  std::unique_ptr<HostFile> file;
+  std::string full = host().Root() + "/" + std::string(path);
+  if (host().OpenRead(full, file) != 0) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  size_t got = 0;
+  while (file->Read(buffer, sizeof buffer, got) == 0 && got > 0) bytes.append(buffer, got);
+  return bytes;
+}
+
+std::vector<std::string> TestWorld::Names(std::string_view directory) {
+  std::vector<std::string> names;
+  host().List(host().Root() + "/" + std::string(directory), names);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::unique_ptr<TestWorld> MakeTestWorld(HostType type) {
+  if (type == HostType::kPosix) return std::make_unique<PosixWorld>();
+  return std::make_unique<MemoryWorld>();
+}
+
+}  // namespace dialsift
