@@ -40,14 +40,19 @@ class DialDirectory {
   // Stops the run on failure ("File already open" when the listing is it).
   static std::unique_ptr<DialDirectory> Open(FileSystem& files);
 
+  // Takes a file already positioned at offset 64.
   explicit DialDirectory(std::unique_ptr<OutputFile> file);
   ~DialDirectory();
 
-  // AppendDialEntry: one entry at the write position.
+  // AppendDialEntry: one entry at the write position, which moves on by 86.
+  // Write failures ("Disk full", ...) stop the run.
   void AppendDialEntry(std::string_view board_name, std::string_view ten_digits);
-  // WriteDialHeader: the header with its count over the first 64 bytes.
+  // WriteDialHeader: the header with its count over the first 64 bytes. Leaves
+  // the write position at 64, so it is the last write before Close.
   void WriteDialHeader(int16_t count);
+  // Flushes and closes; a failure stops the run. Closing twice does nothing.
   void Close();
+  // The number of entries appended so far.
   int16_t entries() const { return entries_; }
 
  private:
