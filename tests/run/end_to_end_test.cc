@@ -60,7 +60,7 @@ class EndToEndTest : public ::testing::Test {
 
 TEST_F(EndToEndTest, NormalRunFromTheCommandLine) {
   CopyFixture("normal");
-  ASSERT_EQ(Run("303 local.txt '*.lst' out.txt"), 0) << stdout_;
+  ASSERT_EQ(Run("303 local.txt '*.lst' out.txt N"), 0) << stdout_;
   EXPECT_EQ(Output("OUT.TXT"), Expected("normal", "OUT.TXT"));
   EXPECT_EQ(stdout_, Expected("normal", "stdout.txt"));
 }
@@ -88,10 +88,10 @@ TEST_F(EndToEndTest, SmartRunFindingNothingLeavesTheHeadersOnly) {
 
 TEST_F(EndToEndTest, ErrorStopExitsWith255AndNamesTheFault) {
   CopyFixture("normal");
-  EXPECT_EQ(Run("303 LOCAL.TXT '*.LST' /dev/full"), 255);
+  EXPECT_EQ(Run("303 LOCAL.TXT '*.LST' /dev/full N"), 255);
   EXPECT_NE(stdout_.find("\nDisk full in module DIALSIFT at address "), std::string::npos)
       << stdout_;
-  EXPECT_EQ(Run("303 LOCAL.TXT '*.LST' '[INPUT]'"), 255);
+  EXPECT_EQ(Run("303 LOCAL.TXT '*.LST' '[INPUT]' N"), 255);
   EXPECT_NE(stdout_.find("\nInput past end of file in module DIALSIFT at address "),
             std::string::npos)
       << stdout_;

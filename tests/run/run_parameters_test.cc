@@ -42,7 +42,7 @@ const CutCase kCutCases[] = {
     // moves every later one up a place.
     {" 303 L *.LST O.TXT S ", "", "303", "L", "*.LST", "O.TXT S", 0, 0},
     // Only the space separates: a tab belongs to the parameter.
-    {"303\tL *.LST O.TXT", "303\tL", "*.LST", "O.TXT", "", "", 0, 0},
+    {"303\tL *.LST O.TXT", "303\tL", "*.LST", "", "", "O.TXT", 0, 0},
     // No space left: the parameter is empty and the text stays.
     {"303", "", "", "", "", "303", 0, 0},
     {"", "", "", "", "", "", 0, 0},

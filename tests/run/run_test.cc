@@ -35,7 +35,7 @@ TEST_F(RunTest, NormalRunListsEachNewLocalLineUpperCasedUnderItsFileHeader) {
             "Not local  (303) 999-0100\r\n"
             "Zebra bbs\t303-556-7777 x\r\n");
   world.Add("B.LST", "again star base 303.555.0142 n/a\r\nnew one 3035550199 n/a\r\n");
-  EXPECT_EQ(world.Run("303 local.txt *.lst out.txt"), 0);
+  EXPECT_EQ(world.Run("303 local.txt *.lst out.txt N"), 0);
   EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") +
                                         "STAR BASE  (303) 555-0142  2400\r\n"
                                         "ZEBRA BBS\t303-556-7777 X\r\n" +
@@ -67,7 +67,7 @@ TEST_F(RunTest, UsageEndsTheRunWithStatusZeroAndCreatesNothing) {
 
 TEST_F(RunTest, AnEmptyExchangeListGivesTheUsageScreenAfterTheBannerAndIsKept) {
   world.Add("EMPTY.TXT", "");
-  EXPECT_EQ(world.Run("303 EMPTY.TXT *.LST OUT.TXT"), 0);
+  EXPECT_EQ(world.Run("303 EMPTY.TXT *.LST OUT.TXT N"), 0);
   EXPECT_TRUE(ScreenHasLine("MODE : Normal mode"));
   EXPECT_TRUE(ScreenHasLine("DIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}"));
   EXPECT_EQ(world.File("EMPTY.TXT"), "");
@@ -78,14 +78,14 @@ TEST_F(RunTest, ExchangeListLinesMatchOnlyWhenExactlyThreeDigits) {
   world.Add("X.TXT", "555 \r\n0556\r\n55\r\n\r\n557");  // last line without a line end
   world.Add("A.LST",
             "a 303-555-0001 x\r\nb 303-556-0002 x\r\nc 303-055-0003 x\r\nd 303-557-0004 x\r\n");
-  EXPECT_EQ(world.Run("303 X.TXT A.LST OUT.TXT"), 0);
+  EXPECT_EQ(world.Run("303 X.TXT A.LST OUT.TXT N"), 0);
   EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "D 303-557-0004 X\r\n");
 }
 
 TEST_F(RunTest, ExchangeListOfLineEndsOnlyListsNothing) {
   world.Add("X.TXT", "\r\n");
   world.Add("A.LST", "a 303-555-0001 x\r\n");
-  EXPECT_EQ(world.Run("303 X.TXT A.LST OUT.TXT"), 0);
+  EXPECT_EQ(world.Run("303 X.TXT A.LST OUT.TXT N"), 0);
   EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST"));
   EXPECT_TRUE(ScreenHasLine("Number of boards found : 0"));
 }
@@ -95,7 +95,7 @@ TEST_F(RunTest, MoreThanAThousandExchangesStopBeforeTheListingIsCreated) {
   for (int i = 0; i < 1001; ++i) many += std::to_string(100 + i % 900) + "\r\n";
   world.Add("X.TXT", many);
   world.Add("OUT.TXT", "old listing");
-  EXPECT_EQ(world.Run("303 X.TXT *.LST OUT.TXT"), 255);
+  EXPECT_EQ(world.Run("303 X.TXT *.LST OUT.TXT N"), 255);
   EXPECT_NE(Screen().find("\nToo many exchanges in module DIALSIFT at address "), std::string::npos);
   EXPECT_EQ(world.File("OUT.TXT"), "old listing");
 }
@@ -106,19 +106,19 @@ TEST_F(RunTest, TheDestinationIsSkippedByItsBareName) {
   world.Add("LISTS/OUT.TXT", "b 303-555-0002 x\r\n");
   // Pattern in another directory: the file there with the destination's bare
   // name is skipped.
-  EXPECT_EQ(world.Run("303 LOCAL.TXT LISTS\\*.* out.txt"), 0);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT LISTS\\*.* out.txt N"), 0);
   EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n");
   // The listing itself in the current directory, named in lower case.
   RunWorld here;
   here.Add("LOCAL.TXT", "555\r\n");
   here.Add("OUT.TXT", "c 303-555-0003 x\r\n");
-  EXPECT_EQ(here.Run("303 LOCAL.TXT *.TXT out.txt"), 0);
+  EXPECT_EQ(here.Run("303 LOCAL.TXT *.TXT out.txt N"), 0);
   EXPECT_EQ(*here.File("OUT.TXT"), Header("LOCAL.TXT"));
 }
 
 TEST_F(RunTest, TheListingReachedThroughADirectoryPartIsAlreadyOpen) {
   world.Add("A.LST", "a 303-555-0001 x\r\n");
-  EXPECT_EQ(world.Run("303 LOCAL.TXT *.* .\\OUT.TXT"), 255);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT *.* .\\OUT.TXT N"), 255);
   EXPECT_NE(Screen().find("\nFile already open in module DIALSIFT at address "),
             std::string::npos);
   // What was written before the stop is kept.
@@ -131,7 +131,7 @@ TEST_F(RunTest, PatternsListOrdinaryVisibleFilesInByteOrder) {
   world.Add("lists/a.txt", "a 303-555-0001 x\r\n");
   world.Add("lists/.hidden", "h 303-555-0003 x\r\n");
   world.host.AddDirectory("/work/lists/sub.lst");
-  EXPECT_EQ(world.Run("303 LOCAL.TXT lists/ OUT.TXT"), 0);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT lists/ OUT.TXT N"), 0);
   EXPECT_EQ(*world.File("OUT.TXT"), Header("A.TXT") + "A 303-555-0001 X\r\n" + Header("B.LST") +
                                         "B 303-555-0002 X\r\n");
   for (const char* pattern : {"lists\\*.zzz", "nodir\\*.*", "lists"}) {
@@ -139,7 +139,7 @@ TEST_F(RunTest, PatternsListOrdinaryVisibleFilesInByteOrder) {
     none.Add("LOCAL.TXT", "555\r\n");
     none.host.AddDirectory("/work/lists");
     none.Add("lists/b.lst", "b 303-555-0002 x\r\n");
-    EXPECT_EQ(none.Run(std::string("303 LOCAL.TXT ") + pattern + " OUT.TXT"), 0) << pattern;
+    EXPECT_EQ(none.Run(std::string("303 LOCAL.TXT ") + pattern + " OUT.TXT N"), 0) << pattern;
     EXPECT_EQ(*none.File("OUT.TXT"), "") << pattern;
     EXPECT_NE(none.screen_device.output.find("Number of boards found : 0"), std::string::npos);
   }
@@ -147,7 +147,7 @@ TEST_F(RunTest, PatternsListOrdinaryVisibleFilesInByteOrder) {
 
 TEST_F(RunTest, AnEmptySourceFileStillGetsItsHeader) {
   world.Add("A.LST", "");
-  EXPECT_EQ(world.Run("303 LOCAL.TXT A.LST OUT.TXT"), 0);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT A.LST OUT.TXT N"), 0);
   EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST"));
   EXPECT_TRUE(ScreenHasLine("SOURCE FILE - A.LST"));
 }
@@ -157,11 +157,11 @@ TEST_F(RunTest, ErrorStopsReportTheirMessageAndKeepTheListing) {
     const char* tail;
     const char* message;
   } cases[] = {
-      {"303 LOCAL.TXT *.LST O+T.TXT", "Bad file name"},
-      {"303 LOCAL.TXT *.LST NODIR\\OUT.TXT", "Path not found"},
-      {"303 LOCAL.TXT *.LST D:OUT.TXT", "Device unavailable"},
-      {"303 LOC?L.TXT *.LST OUT.TXT", "Bad file name"},
-      {"303 LOCAL.TXT *.LST [INPUT]", "Input past end of file"},
+      {"303 LOCAL.TXT *.LST O+T.TXT N", "Bad file name"},
+      {"303 LOCAL.TXT *.LST NODIR\\OUT.TXT N", "Path not found"},
+      {"303 LOCAL.TXT *.LST D:OUT.TXT N", "Device unavailable"},
+      {"303 LOC?L.TXT *.LST OUT.TXT N", "Bad file name"},
+      {"303 LOCAL.TXT *.LST [INPUT] N", "Input past end of file"},
       {"303 LOCAL.TXT *.LST DIALSIFT.FON S TELIX", "File already open"},
   };
   for (const Case& c : cases) {
@@ -183,7 +183,7 @@ TEST_F(RunTest, DiskFullStopsTheRunAndKeepsWhatWasWritten) {
   world.Add("A.LST", "a 303-555-0001 x\r\nb 303-555-0002 x\r\n");
   const size_t header = Header("A.LST").size();
   world.host.Fail("/work/OUT.TXT", MemoryHost::Operation::kWrite, ENOSPC, header + 18);
-  EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT"), 255);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 255);
   EXPECT_NE(Screen().find("\nDisk full in module DIALSIFT at address "), std::string::npos);
   EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n");
 }
@@ -201,14 +201,14 @@ TEST_F(RunTest, PromptsTakeAnswersFromTheRedirectedInput) {
 
 TEST_F(RunTest, AnEmptyAnswerForAFileNameGivesTheUsageScreen) {
   world.keys.input = "\r\n";
-  EXPECT_EQ(world.Run("303 LOCAL.TXT [INPUT] OUT.TXT"), 0);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT [INPUT] OUT.TXT N"), 0);
   EXPECT_TRUE(ScreenHasLine("DIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}"));
   EXPECT_FALSE(world.File("OUT.TXT"));
 }
 
 TEST_F(RunTest, ALineLongerThan32767CharactersStopsTheRun) {
   world.Add("A.LST", std::string(32768, 'x') + "\r\n");
-  EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT"), 255);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 255);
   EXPECT_NE(Screen().find("\nLine too long in module DIALSIFT at address "), std::string::npos);
   EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST"));
 }
@@ -218,7 +218,7 @@ TEST_F(RunTest, BoardsBeyondTheThousandthAreLeftOutAndCounted) {
   for (int i = 0; i < 1003; ++i) list += "b 303-555-" + std::to_string(1000 + i) + " x\r\n";
   list += "again 303-555-2002 x\r\n";  // a left-out number met twice counts once
   world.Add("A.LST", list);
-  EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT"), 0);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 0);
   EXPECT_TRUE(ScreenHasLine("Number of boards found : 1000"));
   EXPECT_NE(Screen().find("3 further local boards were left out"), std::string::npos);
   std::string listing = *world.File("OUT.TXT");

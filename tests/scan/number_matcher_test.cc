@@ -87,7 +87,7 @@ TEST_F(NumberMatcherTest, HeaderLinesAreSeenInSmartMode) {
   EXPECT_TRUE(header_line_seen);
   EXPECT_EQ(name_column, 9);
   EXPECT_TRUE(listing.empty());
-  Listing({"USERNAME SYSOPS 999-555-0009 xx"}, true);
+  Listing({"USERNAME SYSOPS PHONE"}, true);
   EXPECT_EQ(name_column, 5);
 }
 

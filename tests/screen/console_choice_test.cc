@@ -1,0 +1,71 @@
+#include "screen/console_choice.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console_device.h"
+#include "platform/keyboard_device.h"
+#include "screen/line_keyboard.h"
+#include "screen/plain_console.h"
+#include "screen/terminal_console.h"
+#include "screen/terminal_keyboard.h"
+
+namespace dialsift {
+namespace {
+
+enum class Form { kPlain, kTerminal };
+enum class Keys { kRedirected, kEditor, kLine };
+
+TEST(ConsoleChoiceTest, TheFormFollowsTheFactsOfTheDevices) {
+  struct Case {
+    bool out_redirected;
+    int columns;
+    int rows;
+    const char* term;
+    bool in_redirected;
+    Form form;
+    Keys keys;
+  } cases[] = {
+      {true, 80, 25, "xterm", true, Form::kPlain, Keys::kRedirected},
+      {true, 80, 25, "xterm", false, Form::kPlain, Keys::kLine},
+      {false, 80, 25, "xterm", false, Form::kTerminal, Keys::kEditor},
+      {false, 200, 60, "screen", true, Form::kTerminal, Keys::kRedirected},
+      {false, 79, 25, "xterm", false, Form::kPlain, Keys::kLine},
+      {false, 80, 24, "xterm", false, Form::kPlain, Keys::kLine},
+      {false, 80, 25, "", false, Form::kPlain, Keys::kLine},
+      {false, 80, 25, "dumb", true, Form::kPlain, Keys::kRedirected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " " << c.term);
+    MemoryConsoleDevice out;
+    out.redirected = c.out_redirected;
+    out.columns = c.columns;
+    out.rows = c.rows;
+    out.term = c.term;
+    MemoryKeyboardDevice in;
+    in.redirected = c.in_redirected;
+    ConsoleSet set = ChooseConsole(out, in);
+    Console* console = set.console.get();
+    Keyboard* keyboard = set.keyboard.get();
+    EXPECT_EQ(dynamic_cast<TerminalConsole*>(console) != nullptr, c.form == Form::kTerminal);
+    EXPECT_EQ(dynamic_cast<PlainConsole*>(console) != nullptr, c.form == Form::kPlain);
+    EXPECT_EQ(dynamic_cast<RedirectedKeyboard*>(keyboard) != nullptr, c.keys == Keys::kRedirected);
+    EXPECT_EQ(dynamic_cast<TerminalKeyboard*>(keyboard) != nullptr, c.keys == Keys::kEditor);
+    EXPECT_EQ(dynamic_cast<LineKeyboard*>(keyboard) != nullptr, c.keys == Keys::kLine);
+  }
+}
+
+TEST(ConsoleChoiceTest, TheTerminalIsQuietWhileTheSetLivesAndPutBackAfter) {
+  MemoryConsoleDevice out;
+  out.redirected = false;
+  MemoryKeyboardDevice in;
+  in.redirected = false;
+  {
+    ConsoleSet set = ChooseConsole(out, in);
+    EXPECT_EQ(in.mode, KeyboardMode::kQuiet);
+    EXPECT_FALSE(out.reset_sequence.empty());
+  }
+  EXPECT_EQ(in.mode, KeyboardMode::kNormal);
+}
+
+}  // namespace
+}  // namespace dialsift

@@ -1,0 +1,231 @@
+// The keyboards: answers from a redirected input, the raw-mode line editor on
+// the terminal form, the terminal's own line entry under the plain form, and
+// the error stop's key wait.
+#include "screen/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/console_device.h"
+#include "platform/error_stop.h"
+#include "platform/keyboard_device.h"
+#include "screen/line_keyboard.h"
+#include "screen/plain_console.h"
+#include "screen/screen_console.h"
+#include "screen/terminal_console.h"
+#include "screen/terminal_keyboard.h"
+
+namespace dialsift {
+namespace {
+
+std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+// Reads answers until the input ends; the last entry is the error stop's
+// message when one stopped the reading.
+std::vector<std::string> Answers(Keyboard& keyboard, Console& console) {
+  std::vector<std::string> answers;
+  for (;;) {
+    try {
+      answers.push_back(keyboard.ReadLine(console).text);
+    } catch (const ErrorStop& stop) {
+      answers.push_back("stop: " + stop.message());
+      return answers;
+    }
+  }
+}
+
+TEST(RedirectedKeyboardTest, CrLfAndCrLfEndAnAnswerAndTheEndOfInputStops) {
+  const std::string stop = "stop: Input past end of file";
+  struct Case {
+    std::string input;
+    std::vector<std::string> answers;
+  } cases[] = {
+      {"a\rb\nc\r\nd\r", {"a", "b", "c", "d", stop}},
+      {"\r\n\r\n\n", {"", "", "", stop}},
+      {"\r\r\n", {"", "", stop}},
+      {"a\r\n", {"a", stop}},  // the LF after the CR is taken with the next answer
+      {"", {stop}},
+      {"abc", {stop}},  // a last answer without its line end is not complete
+      {" 3 03 \r", {" 3 03 ", stop}},
+      {std::string(300, 'x') + "\ry\r", {std::string(255, 'x'), "y", stop}},
+  };
+  for (const Case& c : cases) {
+    MemoryConsoleDevice out;
+    PlainConsole console(out);
+    MemoryKeyboardDevice keys(c.input);
+    RedirectedKeyboard keyboard(keys);
+    EXPECT_EQ(Answers(keyboard, console), c.answers) << c.input;
+  }
+}
+
+TEST(RedirectedKeyboardTest, TheAnswerIsShownAfterThePrompt) {
+  MemoryConsoleDevice out;
+  PlainConsole console(out);
+  MemoryKeyboardDevice keys("303\r\n");
+  RedirectedKeyboard keyboard(keys);
+  console.WriteText("Enter the Area Code : ");
+  EXPECT_FALSE(keyboard.ReadLine(console).broken);
+  console.Flush();
+  EXPECT_EQ(out.output, "Enter the Area Code : 303\n");
+}
+
+class TerminalKeyboardTest : public ::testing::Test {
+ protected:
+  TerminalKeyboardTest() {
+    out.redirected = false;
+    keys.redirected = false;
+  }
+  // Types the keys after the prompt at (row, 1) of the start window.
+  KeyboardLine Type(const std::string& bytes, int row = 1) {
+    keys.input = bytes;
+    keys.next = 0;
+    screen().ClearWindow();
+    screen().SetCursor(row, 1);
+    console.WriteText("Answer: ");
+    return keyboard.ReadLine(console);
+  }
+  ScreenConsole& screen() { return console.screen(); }
+
+  MemoryConsoleDevice out;
+  MemoryKeyboardDevice keys;
+  TerminalConsole console{out, std::chrono::hours(1)};
+  TerminalKeyboard keyboard{keys, console};
+};
+
+TEST_F(TerminalKeyboardTest, TheEditingKeysMakeTheAnswer) {
+  struct Case {
+    std::string keys;
+    std::string answer;
+  } cases[] = {
+      {"303\r", "303"},
+      {"33\x1b[D" "0\r", "303"},
+      {"03\x1b[H" "3\r", "303"},
+      {"3x3\x1b[D\x7f" "0\r", "303"},
+      {"3x03\x1b[H\x1b[C\x1b[3~\r", "303"},
+      {"999\x1b[H\x1b[2~" "30\x1b[F" "3\r", "3093"},
+      {"garbage\x1bx\r", "x"},      // Esc clears, then x
+      {"12\x1b[A\x1b[5~\t3\r", "123"},  // other keys are ignored
+      {"\r", ""},
+  };
+  for (const Case& c : cases) {
+    KeyboardLine line = Type(c.keys);
+    EXPECT_EQ(line.text, c.answer) << c.keys;
+    EXPECT_FALSE(line.broken);
+    EXPECT_EQ(screen().RowText(1), Padded("Answer: " + c.answer)) << c.keys;
+    EXPECT_EQ(screen().CursorRow(), 2);
+    EXPECT_EQ(screen().CursorColumn(), 1);
+  }
+}
+
+TEST_F(TerminalKeyboardTest, RawModeIsHeldForTheEntryAndQuietModeAfterIt) {
+  EXPECT_EQ(keys.mode, KeyboardMode::kQuiet);
+  Type("a\r");
+  EXPECT_EQ(keys.mode, KeyboardMode::kQuiet);
+  EXPECT_THROW(Type("abc"), ErrorStop);  // the input ends inside the answer
+  EXPECT_EQ(keys.mode, KeyboardMode::kQuiet);
+  MemoryKeyboardDevice other;
+  other.redirected = false;
+  {
+    TerminalKeyboard second(other, console);
+    EXPECT_EQ(other.mode, KeyboardMode::kQuiet);
+  }
+  EXPECT_EQ(other.mode, KeyboardMode::kNormal);  // the mode found, put back
+}
+
+TEST_F(TerminalKeyboardTest, CtrlCShowsBreakAfterTheText) {
+  KeyboardLine line = Type("abc\x1b[D\x1b[D\x03");
+  EXPECT_TRUE(line.broken);
+  EXPECT_EQ(line.text, "abc");
+  EXPECT_EQ(screen().RowText(1), Padded("Answer: abc*Break*"));
+}
+
+TEST_F(TerminalKeyboardTest, The256thCharacterIsRefusedWithABeep) {
+  out.output.clear();
+  KeyboardLine line = Type(std::string(256, 'x') + "\r");
+  EXPECT_EQ(line.text, std::string(255, 'x'));
+  EXPECT_NE(out.output.find('\a'), std::string::npos);
+}
+
+TEST_F(TerminalKeyboardTest, ALongAnswerWrapsAndScrollsTheWindow) {
+  // Prompt on row 24, the bottom of the start window: 8 + 100 characters
+  // take two rows, so the window scrolls once and the entry moves up with it.
+  KeyboardLine line = Type(std::string(100, 'x') + "\x1b[D\x1b[D\x1b[D" "Y\x1b[F\x7f\r", 24);
+  std::string expected = std::string(97, 'x') + "Y" + std::string(2, 'x');
+  EXPECT_EQ(line.text, expected);
+  EXPECT_EQ(screen().RowText(22), "Answer: " + expected.substr(0, 72));
+  EXPECT_EQ(screen().RowText(23), Padded(expected.substr(72)));
+  EXPECT_EQ(screen().RowText(24), std::string(80, ' '));
+  EXPECT_EQ(screen().CursorRow(), 24);
+}
+
+TEST_F(TerminalKeyboardTest, AnAnswerEndingInColumn80TakesOneLineEnd) {
+  Type(std::string(72, 'x') + "\r", 3);
+  EXPECT_EQ(screen().RowText(3), "Answer: " + std::string(72, 'x'));
+  EXPECT_EQ(screen().CursorRow(), 4);
+  EXPECT_EQ(screen().CursorColumn(), 1);
+}
+
+TEST_F(TerminalKeyboardTest, TheKeyWaitPausesDiscardsAndTakesOneWholeKey) {
+  keys.input = "typed ahead\x1b[Arest";
+  keys.typeahead_end = 11;
+  screen().SetCursor(5, 1);
+  keyboard.WaitForKey(console);
+  EXPECT_EQ(screen().RowText(6), Padded("Hit any key to return to system"));
+  EXPECT_EQ(screen().CursorRow(), 7);
+  EXPECT_EQ(keys.paused, 500);
+  EXPECT_EQ(keys.discarded, "typed ahead");
+  EXPECT_EQ(keys.input.substr(keys.next), "rest");  // the arrow key, all of it
+  EXPECT_EQ(keys.mode, KeyboardMode::kQuiet);
+  EXPECT_NE(out.output.find("Hit any key"), std::string::npos);
+}
+
+// Ctrl-C in the terminal's own line entry ends the read.
+class BreakingKeyboardDevice : public MemoryKeyboardDevice {
+ public:
+  int ReadByte() override {
+    modes.push_back(mode);
+    return next < input.size() ? MemoryKeyboardDevice::ReadByte() : kInterrupted;
+  }
+  std::vector<KeyboardMode> modes;
+};
+
+TEST(LineKeyboardTest, ThePromptIsShownAndTheAnswerWrittenUnlessTheTerminalEchoedIt) {
+  for (bool typing_shown : {false, true}) {
+    MemoryConsoleDevice out;
+    PlainConsole console(out);
+    MemoryKeyboardDevice keys("a.lst\nrest");
+    keys.redirected = false;
+    LineKeyboard keyboard(keys, console, typing_shown);
+    console.WriteText("Enter the Source filename : ");
+    EXPECT_EQ(keyboard.ReadLine(console).text, "a.lst");
+    EXPECT_EQ(keys.mode, KeyboardMode::kNormal);
+    console.WriteText("next");
+    console.LineEnd();
+    console.Flush();
+    EXPECT_EQ(out.output, typing_shown ? "Enter the Source filename : next\n"
+                                       : "Enter the Source filename : a.lst\nnext\n");
+    EXPECT_THROW(keyboard.ReadLine(console), ErrorStop);  // "rest" has no line end
+  }
+}
+
+TEST(LineKeyboardTest, CtrlCEndsTheEntryWithBreak) {
+  MemoryConsoleDevice out;
+  PlainConsole console(out);
+  BreakingKeyboardDevice keys;
+  keys.input = "30";
+  keys.redirected = false;
+  LineKeyboard keyboard(keys, console, true);
+  console.WriteText("Enter the Area Code : ");
+  KeyboardLine line = keyboard.ReadLine(console);
+  EXPECT_TRUE(line.broken);
+  keyboard.WaitForKey(console);
+  EXPECT_EQ(keys.modes.front(), KeyboardMode::kLineEntry);
+  EXPECT_EQ(keys.modes.back(), KeyboardMode::kRaw);  // the key wait reads raw
+  EXPECT_EQ(keys.mode, KeyboardMode::kNormal);
+  console.Flush();
+  EXPECT_EQ(out.output, "Enter the Area Code : *Break*\nHit any key to return to system\n");
+}
+
+}  // namespace
+}  // namespace dialsift

@@ -1,0 +1,170 @@
+// The terminal form: the model drawn with VT sequences, coalesced.
+#include "screen/terminal_console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console_device.h"
+#include "screen/screens.h"
+
+namespace dialsift {
+namespace {
+
+const std::string kVersion = "1.04\xE1";
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The text of a frame with its CSI sequences taken out.
+std::string WithoutSequences(const std::string& frame) {
+  std::string text;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    if (frame[i] != '\x1b') {
+      text += frame[i];
+      continue;
+    }
+    i += 2;  // ESC [
+    while (i < frame.size() && !(frame[i] >= 0x40 && frame[i] <= 0x7E)) ++i;
+  }
+  return text;
+}
+
+class TerminalConsoleTest : public ::testing::Test {
+ protected:
+  TerminalConsoleTest() { device.redirected = false; }
+  // Everything written since the last call.
+  std::string Written() {
+    std::string written = device.output.substr(taken_);
+    taken_ = device.output.size();
+    return written;
+  }
+  void StartScan() {
+    ClearStartScreen(console);
+    DrawBanner(console, kVersion);
+    DrawStatusLine(console, false);
+  }
+
+  MemoryConsoleDevice device;
+  TerminalConsole console{device, std::chrono::hours(1)};
+
+ private:
+  size_t taken_ = 0;
+};
+
+TEST_F(TerminalConsoleTest, TheFirstFrameClearsAndDrawsEveryRowInPcColours) {
+  StartScan();
+  EXPECT_EQ(device.writes, 0);  // nothing before the interval or Flush
+  console.Flush();
+  EXPECT_EQ(device.writes, 1);
+  const std::string frame = Written();
+  EXPECT_EQ(frame.rfind("\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u);  // no alternate screen
+  EXPECT_EQ(frame.find("\x1b[?1049h"), std::string::npos);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_NE(frame.find("\x1b[" + std::to_string(row) + ";1H"), std::string::npos) << row;
+  }
+  // White on blue, then the title with the version text's ß.
+  EXPECT_NE(frame.find("\x1b[1;1H\x1b[97;44mBBS local board finder.  Version 1.04ß   "),
+            std::string::npos);
+  EXPECT_NE(frame.find("\x1b[24;1H\x1b[97;44mMODE : Normal mode "), std::string::npos);
+  EXPECT_NE(frame.find("\x1b[3;1H\x1b[37;40m" + std::string(80, ' ')), std::string::npos);
+  // Default colours again and the cursor shown at the model's cursor.
+  EXPECT_TRUE(frame.ends_with("\x1b[0m\x1b[4;1H\x1b[?25h"));
+  // 25 rows of 80 glyphs.
+  EXPECT_EQ(WithoutSequences(frame).size(), 25u * 80 + 1);  // ß takes two bytes
+}
+
+TEST_F(TerminalConsoleTest, LaterFramesRedrawOnlyTheRowsThatChanged) {
+  StartScan();
+  console.Flush();
+  Written();
+  console.Flush();
+  EXPECT_EQ(Written(), "");
+  EchoLine(console, "STAR BASE (303) 555-0142");
+  console.Flush();
+  const std::string frame = Written();
+  EXPECT_EQ(Count(frame, ";1H"), 2u);  // row 4, then the cursor on row 5
+  EXPECT_NE(frame.find("\x1b[4;1H\x1b[37;40mSTAR BASE (303) 555-0142"), std::string::npos);
+  EXPECT_TRUE(frame.ends_with("\x1b[0m\x1b[5;1H\x1b[?25h"));
+  console.SetCursor(10, 7);
+  console.Flush();
+  EXPECT_EQ(Written(), "\x1b[?25l\x1b[10;7H\x1b[?25h");
+}
+
+TEST_F(TerminalConsoleTest, ListBytesAreGlyphsAndNeverReachTheTerminalRaw) {
+  StartScan();
+  console.Flush();
+  Written();
+  EchoLine(console, std::string("A\x1b[2J\x1b[31m\x07\x0c\x0d\x0a\x00\x01\xE1\xFF", 18) + "Z");
+  console.Flush();
+  const std::string frame = Written();
+  EXPECT_NE(frame.find("A←[2J←[31m•♀♪◙ ☺ß\u00A0Z"), std::string::npos);
+  EXPECT_EQ(frame.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(frame.find("\x1b[31m"), std::string::npos);
+  for (char byte : WithoutSequences(frame)) {
+    EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) << int(byte);
+  }
+}
+
+TEST_F(TerminalConsoleTest, TheSixteenColoursMapOntoSgr) {
+  struct Case {
+    int foreground;
+    int background;
+    const char* sgr;
+  } cases[] = {
+      {7, 0, "\x1b[37;40m"},  {15, 9, "\x1b[97;44m"}, {9, 0, "\x1b[94;40m"},
+      {10, 0, "\x1b[92;40m"}, {14, 0, "\x1b[93;40m"}, {0, 7, "\x1b[30;47m"},
+      {4, 12, "\x1b[31;41m"}, {6, 3, "\x1b[33;46m"},  {8, 5, "\x1b[90;45m"},
+  };
+  for (const Case& c : cases) {
+    console.SetCursor(1, 1);
+    console.SetColour(c.foreground, c.background);
+    console.WriteText("#");
+    console.Flush();
+    EXPECT_NE(Written().find(std::string(c.sgr) + "#"), std::string::npos) << c.sgr;
+  }
+}
+
+TEST_F(TerminalConsoleTest, TheSummaryLeavesTheCursorOnRow8) {
+  StartScan();
+  for (int n = 0; n < 40; ++n) EchoLine(console, "listed " + std::to_string(n));
+  ShowBoardCount(console, kVersion, 40);
+  ShowEndOfRun(console);
+  console.Flush();
+  const std::string frame = Written();
+  EXPECT_NE(frame.find("\x1b[92;40mNumber of boards found :\x1b[97;40m 40 \x1b[94;40m"),
+            std::string::npos);
+  EXPECT_NE(frame.find("\x1b[93;40m[END OF RUN]"), std::string::npos);
+  EXPECT_EQ(frame.find("listed"), std::string::npos);
+  EXPECT_TRUE(frame.ends_with("\x1b[0m\x1b[8;1H\x1b[?25h"));
+}
+
+TEST_F(TerminalConsoleTest, ChangesAreDrawnOnceTheIntervalHasPassed) {
+  MemoryConsoleDevice eager;
+  eager.redirected = false;
+  TerminalConsole every_change(eager, std::chrono::milliseconds(0));
+  StartScan();
+  DrawBanner(every_change, kVersion);
+  EXPECT_GT(eager.writes, 0);
+  // Coalesced: thousands of lines, one frame at Flush.
+  for (int n = 0; n < 5000; ++n) EchoLine(console, "line " + std::to_string(n));
+  EXPECT_EQ(device.writes, 0);
+  console.Flush();
+  EXPECT_EQ(device.writes, 1);
+}
+
+TEST_F(TerminalConsoleTest, PastTheEndTheCursorIsShownInColumn80AndABeepIsABell) {
+  console.SetCursor(3, 1);
+  console.WriteText(std::string(80, 'x'));
+  console.Flush();
+  EXPECT_TRUE(Written().ends_with("\x1b[3;80H\x1b[?25h"));
+  console.Beep();
+  EXPECT_EQ(Written(), "\a");
+  EXPECT_EQ(device.reset_sequence, "\x1b[0m\x1b[?25h\x1b[25;1H\r\n");
+}
+
+}  // namespace
+}  // namespace dialsift
