@@ -17,12 +17,18 @@ class ConsoleDevice {
   virtual bool Size(int& columns, int& rows) const = 0;
   // The TERM variable, empty when unset.
   virtual std::string TermName() const = 0;
+  // Bytes that put the terminal's display back in order (colours, cursor),
+  // written when a signal ends the program in the middle of drawing.
+  virtual void SetResetSequence(std::string_view bytes) = 0;
 };
 
 // Records everything written; for tests.
 class MemoryConsoleDevice : public ConsoleDevice {
  public:
-  void Write(std::string_view bytes) override { output.append(bytes); }
+  void Write(std::string_view bytes) override {
+    output.append(bytes);
+    ++writes;
+  }
   bool Redirected() const override { return redirected; }
   bool Size(int& c, int& r) const override {
     c = columns;
@@ -30,12 +36,15 @@ class MemoryConsoleDevice : public ConsoleDevice {
     return !redirected;
   }
   std::string TermName() const override { return term; }
+  void SetResetSequence(std::string_view bytes) override { reset_sequence = bytes; }
 
   std::string output;
+  int writes = 0;  // calls of Write
   bool redirected = true;
   int columns = 80;
   int rows = 25;
   std::string term = "xterm";
+  std::string reset_sequence;
 };
 
 }  // namespace dialsift

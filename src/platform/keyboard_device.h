@@ -1,31 +1,87 @@
-// The standard input: bytes, and whether it is redirected.
+// The standard input: bytes, whether it is redirected and, when it is a
+// terminal, the terminal modes the prompts need.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 namespace dialsift {
 
+// How a terminal on the standard input treats what is typed.
+enum class KeyboardMode {
+  kNormal,     // as the program found it
+  kQuiet,      // no echo, keys passed on at once; Ctrl-C still stops the program
+  kRaw,        // every key passed on as bytes, Ctrl-C included
+  kLineEntry,  // as found (line editing and echo by the terminal), but Ctrl-C
+               // ends the read with kInterrupted instead of the program
+};
+
 class KeyboardDevice {
  public:
+  // ReadByte results besides a byte 0 to 255.
+  static constexpr int kEnd = -1;          // the input has ended
+  static constexpr int kInterrupted = -2;  // Ctrl-C in kLineEntry mode
+  static constexpr int kTimedOut = -3;     // nothing came within the time
+
   virtual ~KeyboardDevice() = default;
   // True when the standard input is not a terminal.
   virtual bool Redirected() const = 0;
-  // The next byte, or -1 at the end of the input. Blocks.
+  // The next byte, or kEnd / kInterrupted. Blocks.
   virtual int ReadByte() = 0;
+  // As ReadByte, but gives kTimedOut when no byte came within the time.
+  virtual int ReadByteWithin(int milliseconds) = 0;
+  // Drops every byte typed but not yet read.
+  virtual void DiscardTypeahead() = 0;
+  // Sets the terminal mode; does nothing when the input is redirected. The
+  // mode the program found is restored on every way out of the program.
+  virtual void SetMode(KeyboardMode mode) = 0;
+  virtual KeyboardMode Mode() const = 0;
+  // Waits the given time.
+  virtual void Pause(int milliseconds) = 0;
 };
 
-// Serves a fixed input; for tests.
+// Holds a terminal mode for a scope and puts the previous one back.
+class KeyboardModeScope {
+ public:
+  KeyboardModeScope(KeyboardDevice& device, KeyboardMode mode)
+      : device_(device), previous_(device.Mode()) {
+    device_.SetMode(mode);
+  }
+  ~KeyboardModeScope() { device_.SetMode(previous_); }
+  KeyboardModeScope(const KeyboardModeScope&) = delete;
+  KeyboardModeScope& operator=(const KeyboardModeScope&) = delete;
+
+ private:
+  KeyboardDevice& device_;
+  KeyboardMode previous_;
+};
+
+// Serves a fixed input, all of it typed ahead; records modes, discards and
+// pauses. For tests.
 class MemoryKeyboardDevice : public KeyboardDevice {
  public:
   explicit MemoryKeyboardDevice(std::string in = {}) : input(std::move(in)) {}
   bool Redirected() const override { return redirected; }
   int ReadByte() override {
-    return next < input.size() ? static_cast<unsigned char>(input[next++]) : -1;
+    return next < input.size() ? static_cast<unsigned char>(input[next++]) : kEnd;
   }
+  int ReadByteWithin(int) override { return ReadByte(); }
+  void DiscardTypeahead() override {
+    discarded += input.substr(next, typeahead_end > next ? typeahead_end - next : 0);
+    if (typeahead_end > next) next = typeahead_end;
+  }
+  void SetMode(KeyboardMode m) override { mode = m; }
+  KeyboardMode Mode() const override { return mode; }
+  void Pause(int milliseconds) override { paused += milliseconds; }
 
   std::string input;
   size_t next = 0;
   bool redirected = true;
+  size_t typeahead_end = 0;  // DiscardTypeahead drops the input up to here
+  std::string discarded;
+  KeyboardMode mode = KeyboardMode::kNormal;
+  int paused = 0;
 };
 
 }  // namespace dialsift
