@@ -12,10 +12,10 @@ TEST(Cp437Test, GlyphsOfTheControlAsciiAndHighRanges) {
     unsigned char byte;
     const char* glyph;
   } cases[] = {
-      {0x00, " "},       {0x01, "☺"}, {0x07, "•"}, {0x09, "○"}, {0x0A, "◙"}, {0x0D, "♪"},
-      {0x1A, "→"},       {0x1B, "←"}, {0x1F, "▼"}, {0x20, " "}, {0x41, "A"}, {0x7E, "~"},
-      {0x7F, "⌂"},       {0x80, "Ç"}, {0x9B, "¢"}, {0xB0, "░"}, {0xC9, "╔"}, {0xDB, "█"},
-      {0xE1, "ß"},       {0xE3, "π"}, {0xFB, "√"}, {0xFE, "■"}, {0xFF, "\u00A0"},
+      {0x00, " "}, {0x01, "☺"}, {0x07, "•"}, {0x09, "○"}, {0x0A, "◙"},      {0x0D, "♪"},
+      {0x1A, "→"}, {0x1B, "←"}, {0x1F, "▼"}, {0x20, " "}, {0x41, "A"},      {0x7E, "~"},
+      {0x7F, "⌂"}, {0x80, "Ç"}, {0x9B, "¢"}, {0xB0, "░"}, {0xC9, "╔"},      {0xDB, "█"},
+      {0xE1, "ß"}, {0xE3, "π"}, {0xFB, "√"}, {0xFE, "■"}, {0xFF, "\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp437Glyph(c.byte), c.glyph) << int(c.byte);
 }

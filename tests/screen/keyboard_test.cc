@@ -99,12 +99,21 @@ TEST_F(TerminalKeyboardTest, TheEditingKeysMakeTheAnswer) {
     std::string answer;
   } cases[] = {
       {"303\r", "303"},
-      {"33\x1b[D" "0\r", "303"},
-      {"03\x1b[H" "3\r", "303"},
-      {"3x3\x1b[D\x7f" "0\r", "303"},
+      {"33\x1b[D"
+       "0\r",
+       "303"},
+      {"03\x1b[H"
+       "3\r",
+       "303"},
+      {"3x3\x1b[D\x7f"
+       "0\r",
+       "303"},
       {"3x03\x1b[H\x1b[C\x1b[3~\r", "303"},
-      {"999\x1b[H\x1b[2~" "30\x1b[F" "3\r", "3093"},
-      {"garbage\x1bx\r", "x"},      // Esc clears, then x
+      {"999\x1b[H\x1b[2~"
+       "30\x1b[F"
+       "3\r",
+       "3093"},
+      {"garbage\x1bx\r", "x"},          // Esc clears, then x
       {"12\x1b[A\x1b[5~\t3\r", "123"},  // other keys are ignored
       {"\r", ""},
   };
@@ -150,7 +159,10 @@ TEST_F(TerminalKeyboardTest, The256thCharacterIsRefusedWithABeep) {
 TEST_F(TerminalKeyboardTest, ALongAnswerWrapsAndScrollsTheWindow) {
   // Prompt on row 24, the bottom of the start window: 8 + 100 characters
   // take two rows, so the window scrolls once and the entry moves up with it.
-  KeyboardLine line = Type(std::string(100, 'x') + "\x1b[D\x1b[D\x1b[D" "Y\x1b[F\x7f\r", 24);
+  KeyboardLine line = Type(std::string(100, 'x') +
+                               "\x1b[D\x1b[D\x1b[D"
+                               "Y\x1b[F\x7f\r",
+                           24);
   std::string expected = std::string(97, 'x') + "Y" + std::string(2, 'x');
   EXPECT_EQ(line.text, expected);
   EXPECT_EQ(screen().RowText(22), "Answer: " + expected.substr(0, 72));

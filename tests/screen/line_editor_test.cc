@@ -59,8 +59,8 @@ TEST(LineEditorTest, KeysEditTheTextAtTheCursor) {
       {"abc", Cat({kIns, kIns, kHome, "X"}), "Xabc", 1},     // insert again
       {"abc", kEsc, "", 0},
       {"abc", Cat({kLeft, kEsc, "d"}), "d", 1},
-      {"abc", "\x1bx", "x", 1},                 // Esc, then x
-      {"abc", "\x01Z\x05!", "Zabc!", 5},        // Ctrl-A, Ctrl-E
+      {"abc", "\x1bx", "x", 1},                    // Esc, then x
+      {"abc", "\x01Z\x05!", "Zabc!", 5},           // Ctrl-A, Ctrl-E
       {"abc", "\x1b[A\x1b[6~\t\x1bOP", "abc", 3},  // ignored keys
       {"ab", "\xE1", "ab\xE1", 3},
   };

@@ -43,8 +43,8 @@ TEST_F(PlainConsoleTest, AWholeRunIsItsTextsInOrderWithoutBands) {
   ShowBoardCount(console, kVersion, 1);
   ShowLeftOut(console, 1);
   ShowEndOfRun(console);
-  EXPECT_EQ(Output(), "Enter the Area Code : 303\n" + kBanner +
-                          "MODE : Normal mode\n" + std::string(80, '=') +
+  EXPECT_EQ(Output(), "Enter the Area Code : 303\n" + kBanner + "MODE : Normal mode\n" +
+                          std::string(80, '=') +
                           "\n"
                           "SOURCE FILE - A.LST\n"
                           "STAR BASE       (303) 555-0142  " +

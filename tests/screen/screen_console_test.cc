@@ -43,7 +43,8 @@ TEST_F(ScreenConsoleTest, TheScanScreenHasBannerEchoWindowAndStatusLine) {
     screen = ScreenConsole();
     StartScan(smart);
     EXPECT_EQ(screen.RowText(1), Padded("BBS local board finder.  Version " + kVersion));
-    EXPECT_EQ(screen.RowText(2), Padded("Finds the boards in your BBS lists that are a local call."));
+    EXPECT_EQ(screen.RowText(2),
+              Padded("Finds the boards in your BBS lists that are a local call."));
     EXPECT_EQ(screen.RowText(24), Padded(smart ? "MODE : Smart mode" : "MODE : Normal mode"));
     for (int row : {1, 2, 24}) ExpectRowColour(row, 15, 1);  // 15 on 9 shows as white on blue
     for (int row = 3; row <= 25; ++row) {
@@ -154,7 +155,9 @@ TEST_F(ScreenConsoleTest, ATabAdvancesToTheNextOfColumns9And17AndSoOn) {
 
 TEST_F(ScreenConsoleTest, ControlBytesAreKeptAsCellsNotObeyed) {
   StartScan();
-  EchoLine(screen, "A\x1b[2J\x07\x0c\x0a\x0d" "B");
+  EchoLine(screen,
+           "A\x1b[2J\x07\x0c\x0a\x0d"
+           "B");
   EXPECT_EQ(screen.RowText(4).substr(0, 9), "A\x1b[2J\x07\x0c\x0a\x0d");
   EXPECT_EQ(screen.At(4, 10).byte, 'B');
   EXPECT_EQ(screen.RowText(1).substr(0, 3), "BBS");

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Writes the benchmark corpus: BBS list files with CR LF line ends and a
+LOCAL.TXT of local exchanges, the same bytes for the same arguments.
+
+Each file is a run of sections in one of three layouts (fixed columns under a
+"BOARD NAME ... SYSOP ..." header line, a comma list, fields split by double
+spaces), with title, rule, comment and blank lines between them. Board lines
+are drawn from one pool of boards, so every board recurs many times within and
+across files, with the number in one of the four written forms each time.
+
+Prints, as its last line, "expected <n>": the number of distinct local numbers
+that a run over the corpus finds, worked out from the matching rules (the first
+occurrence of the area code, the 13-character window, exactly ten digits, a
+local exchange).
+"""
+import argparse
+import os
+import random
+
+AREA = "303"
+OTHER_AREAS = ["719", "307", "505", "801", "602", "913", "816", "402",
+               "512", "214", "415", "212", "617", "206", "404", "305"]
+FIRST = ["Gary", "Ann", "Mel", "Pete", "Kathy", "Jim", "Rita", "Ray", "Lou",
+         "Dave", "Sue", "Marta", "Dana", "Hal", "Bonnie", "Art", "Walt", "Ed",
+         "Jo Ann", "Nick", "Vern", "Lupe", "Dale", "Phil", "Gus", "Lyle",
+         "Carla", "Tom", "Bob", "Earl", "Wes", "Trudy", "Moe", "Irene", "Stan"]
+LAST = ["Lindqvist", "Whitfield", "Duarte", "Sandoval", "Orr", "Trask",
+        "Moreland", "Ortiz", "Brandt", "Kimball", "Hanley", "Kuehn", "Whitley",
+        "Brewer", "Tate", "Lomax", "Higgins", "Marsh", "Pruitt", "Pappas",
+        "Olsen", "Archuleta", "Jensen", "Carver", "Pike", "Gaines", "Fenn",
+        "Vickers", "Ferris", "Nystrom", "Okafor", "Reyes", "Szabo", "Lund"]
+WORD1 = ["Rocky", "Mile High", "Blue", "Red", "Silver", "Golden", "Iron",
+         "Lost", "Hidden", "Midnight", "Electric", "Crystal", "Frozen", "Wild",
+         "Lonesome", "Painted", "Rusty", "Copper", "Granite", "Prairie",
+         "Thunder", "Cosmic", "Digital", "Black Cat", "Dragon's", "Wizard's",
+         "Pirate's", "Captain's", "Old Mill", "High Plains"]
+WORD2 = ["Mountain", "Spruce", "Canyon", "River", "Mesa", "Ridge", "Creek",
+         "Peak", "Valley", "Junction", "Station", "Harbor", "Tower", "Castle",
+         "Cellar", "Attic", "Garage", "Outpost", "Trading Post", "Lodge",
+         "Saloon", "Depot", "Frontier", "Hideaway", "Crossing"]
+WORD3 = ["BBS", "Online", "Exchange", "Connection", "Data Line", "Link",
+         "Hub", "Net", "Board", "Info Systems", "Express", "", "", ""]
+CITIES_303 = ["Denver", "Boulder", "Golden", "Aurora", "Lakewood", "Arvada",
+              "Littleton", "Englewood", "Westminster", "Thornton", "Brighton",
+              "Castle Rock", "Evergreen", "Longmont", "Greeley", "Loveland"]
+CITIES_OTHER = ["Colo. Springs", "Cheyenne WY", "Santa Fe NM", "Salt Lake UT",
+                "Phoenix AZ", "Topeka KS", "Kansas City", "Omaha NE",
+                "Austin TX", "Dallas TX", "San Francisco", "New York NY",
+                "Boston MA", "Seattle WA", "Atlanta GA", "Miami FL"]
+BAUDS = ["2400", "9600", "14.4K", "14400", "HST", "V.32", "9600 HST",
+         "28.8K", "1200", "v.32bis"]
+TITLES = ["FRONT RANGE BBS LIST -- UPDATED {m:02d}/{d:02d}/9{y}",
+          "ROCKY MOUNTAIN BULLETIN BOARDS, ISSUE {m}",
+          "BBS ROUNDUP  -  PAGE {d}",
+          "Regional board list, revision {m}.{d}"]
+COMMENTS = ["Numbers change often; hang up if a voice answers.",
+            "Send corrections to the list keeper.",
+            "Boards not heard from in 90 days are dropped.",
+            "* = new this month   + = subscription board",
+            "Call at your own risk.  Long distance rates apply outside your area."]
+
+
+def Number(rng, area, exchange):
+    return area + exchange + "%04d" % rng.randrange(10000)
+
+
+def Written(number, form):
+    a, e, n = number[:3], number[3:6], number[6:]
+    return ("(%s) %s-%s" % (a, e, n), "%s-%s-%s" % (a, e, n),
+            "%s.%s.%s" % (a, e, n), number)[form]
+
+
+def BuildPool(rng, local_exchanges, local_boards):
+    """Boards as (name, sysop, city, number). One in five is in the area code,
+    of those one in three in a local exchange."""
+    local_set = set(local_exchanges)
+    other_303 = [e for e in ("%03d" % x for x in range(200, 1000))
+                 if e not in local_set]
+    numbers = set()
+    pool = []
+
+    def Add(area, exchanges, count, cities):
+        while count > 0:
+            number = Number(rng, area() if callable(area) else area,
+                            rng.choice(exchanges))
+            if number in numbers:
+                continue
+            numbers.add(number)
+            name = " ".join(w for w in (rng.choice(WORD1), rng.choice(WORD2),
+                                        rng.choice(WORD3)) if w)
+            if rng.random() < 0.004:
+                name = "Area 303 " + rng.choice(WORD3[:6])
+            sysop = rng.choice(FIRST) + " " + rng.choice(LAST)
+            pool.append((name, sysop, rng.choice(cities), number))
+            count -= 1
+
+    all_exchanges = ["%03d" % x for x in range(200, 1000)]
+    Add(AREA, local_exchanges, local_boards, CITIES_303)
+    Add(AREA, other_303, 2 * local_boards, CITIES_303)
+    Add(lambda: rng.choice(OTHER_AREAS), all_exchanges, 12 * local_boards,
+        CITIES_OTHER)
+    rng.shuffle(pool)
+    return pool
+
+
+def BoardLine(rng, layout, board):
+    name, sysop, city, number = board
+    form = rng.randrange(4)
+    phone = Written(number, form)
+    baud = rng.choice(BAUDS)
+    if layout == 0:  # fixed columns
+        return "%-26s%-18s%-16s%-16s%s" % (name[:24], sysop, city, phone, baud)
+    if layout == 1:  # comma list; bare digits never directly before the rate
+        if form == 3:
+            return "%s, %s, %s, %s, %s" % (name, phone, city, sysop, baud)
+        return "%s, %s, %s, %s, %s" % (name, sysop, city, phone, baud)
+    gap = "   " if form == 3 else "  "  # double spaces
+    return "%s  %s  %s%s%s%s" % (name, sysop, rng.choice(("", city + "  ")),
+                                 phone, gap, baud)
+
+
+def SectionHead(rng, layout):
+    title = rng.choice(TITLES).format(m=rng.randrange(1, 13),
+                                      d=rng.randrange(1, 29),
+                                      y=rng.randrange(10))
+    lines = ["", " " * rng.randrange(0, 20) + title]
+    if rng.random() < 0.5:
+        lines.append(rng.choice(COMMENTS))
+    lines.append("")
+    if layout == 0:
+        lines.append("%-26s%-18s%-16s%-16s%s" % ("BOARD NAME", "SYSOP", "CITY",
+                                                 "PHONE", "BAUD"))
+        lines.append("-" * 25 + " " + "-" * 17 + " " + "-" * 15 + " " +
+                     "-" * 15 + " " + "-" * 6)
+    elif layout == 1:
+        lines.append("Board, sysop, city, number, top speed.")
+    return lines
+
+
+class Matcher:
+    """The matching rules, to know how many boards a run must find."""
+
+    def __init__(self, local_exchanges):
+        self.local = set(local_exchanges)
+        self.found = set()
+
+    def See(self, line):
+        p = line.find(AREA)
+        if p < 0 or p + 13 > len(line):
+            return
+        digits = "".join(c for c in line[p:p + 13] if c.isdigit())
+        if len(digits) == 10 and digits[3:6] in self.local:
+            self.found.add(digits)
+
+
+def WriteFile(path, rng, pool, size, matcher):
+    written = 0
+    with open(path, "wb") as f:
+        while written < size:
+            layout = rng.randrange(3)
+            lines = SectionHead(rng, layout)
+            for _ in range(rng.randrange(200, 2000)):
+                r = rng.random()
+                if r < 0.02:
+                    lines.append("")
+                elif r < 0.03:
+                    lines.append(rng.choice(COMMENTS))
+                else:
+                    lines.append(BoardLine(rng, layout, rng.choice(pool)))
+            # End on a whole line close to the size asked for.
+            kept, length = 0, 0
+            while kept < len(lines) and written + length < size:
+                length += len(lines[kept]) + 2
+                kept += 1
+            lines = lines[:kept]
+            for line in lines:
+                matcher.See(line)
+            f.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
+            written += length
+    return written
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--size-mb", type=int, default=200,
+                    help="total size in MB of 10^6 bytes")
+    ap.add_argument("--files", type=int, default=8)
+    ap.add_argument("--local-boards", type=int, default=800,
+                    help="distinct local numbers in the pool (the run lists "
+                         "at most 1000)")
+    ap.add_argument("--seed", type=int, default=1993)
+    args = ap.parse_args()
+
+    rng = random.Random(args.seed)
+    local_exchanges = sorted(rng.sample(["%03d" % x for x in range(200, 1000)
+                                         if x != 303], 20))
+    pool = BuildPool(rng, local_exchanges, args.local_boards)
+    os.makedirs(args.out, exist_ok=True)
+    with open(os.path.join(args.out, "LOCAL.TXT"), "wb") as f:
+        f.write(("\r\n".join(local_exchanges) + "\r\n").encode("ascii"))
+
+    matcher = Matcher(local_exchanges)
+    per_file = args.size_mb * 1000000 // args.files
+    total = 0
+    for i in range(args.files):
+        file_rng = random.Random(args.seed * 1000 + i)
+        total += WriteFile(os.path.join(args.out, "BENCH%02d.LST" % (i + 1)),
+                           file_rng, pool, per_file, matcher)
+    print("wrote %d files, %d bytes, to %s" % (args.files, total, args.out))
+    print("expected %d" % len(matcher.found))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,27 @@
+// The standard output of the process.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/console_device.h"
+
+namespace dialsift {
+
+class PosixConsoleDevice : public ConsoleDevice {
+ public:
+  PosixConsoleDevice();
+  // Writes all bytes. A failing standard output (a full disk, a closed
+  // terminal) loses what cannot be written: the console never stops the run.
+  void Write(std::string_view bytes) override;
+  bool Redirected() const override { return redirected_; }
+  bool Size(int& columns, int& rows) const override;
+  std::string TermName() const override;
+  void SetResetSequence(std::string_view bytes) override;
+
+ private:
+  bool redirected_;
+  bool failed_ = false;
+};
+
+}  // namespace dialsift

@@ -1,0 +1,131 @@
+#include "platform/posix_terminal_restore.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace dialsift::terminal_restore {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT};
+
+// What the signal handlers need, and so the one global state of the program.
+struct State {
+  int fd = -1;
+  termios modes[4] = {};  // indexed by KeyboardMode
+  volatile sig_atomic_t saved = 0;
+  volatile sig_atomic_t mode = 0;
+  volatile sig_atomic_t break_armed = 0;
+  volatile sig_atomic_t break_seen = 0;
+  volatile sig_atomic_t handlers = 0;
+  char reset[64] = {};
+  volatile sig_atomic_t reset_length = 0;
+};
+State state;
+
+void RestoreModes() {
+  if (state.saved) tcsetattr(state.fd, TCSANOW, &state.modes[0]);
+}
+
+void WriteReset() {
+  for (ssize_t done = 0; done < state.reset_length;) {
+    ssize_t n = write(STDOUT_FILENO, state.reset + done, state.reset_length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+}
+
+void Catch(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void OnSignal(int signal_number) {
+  const int saved_errno = errno;
+  if (signal_number == SIGINT && state.break_armed) {
+    state.break_seen = 1;  // the read in progress returns EINTR
+  } else if (signal_number == SIGCONT) {
+    Catch(SIGTSTP, OnSignal, SA_RESTART);
+    if (state.saved) tcsetattr(state.fd, TCSANOW, &state.modes[state.mode]);
+  } else {
+    RestoreModes();
+    WriteReset();
+    // Stop or die of the same signal once this handler returns.
+    Catch(signal_number, SIG_DFL, 0);
+    raise(signal_number);
+  }
+  errno = saved_errno;
+}
+
+void InstallHandlers() {
+  if (state.handlers) return;
+  state.handlers = 1;
+  for (int signal_number : kEndingSignals) {
+    struct sigaction old = {};
+    sigaction(signal_number, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
+    // No SA_RESTART for SIGINT, so that a break ends a blocking read.
+    Catch(signal_number, OnSignal, signal_number == SIGINT ? 0 : SA_RESTART);
+  }
+  Catch(SIGTSTP, OnSignal, SA_RESTART);
+  Catch(SIGCONT, OnSignal, SA_RESTART);
+  std::atexit(RestoreModes);
+}
+
+}  // namespace
+
+bool Save(int fd) {
+  if (state.saved) return true;
+  termios found;
+  if (tcgetattr(fd, &found) != 0) return false;
+  termios quiet = found;
+  quiet.c_lflag &= ~(ECHO | ICANON);
+  quiet.c_cc[VMIN] = 1;
+  quiet.c_cc[VTIME] = 0;
+  termios raw = quiet;
+  raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~(ISIG | IEXTEN);
+  state.fd = fd;
+  state.modes[static_cast<int>(KeyboardMode::kNormal)] = found;
+  state.modes[static_cast<int>(KeyboardMode::kQuiet)] = quiet;
+  state.modes[static_cast<int>(KeyboardMode::kRaw)] = raw;
+  state.modes[static_cast<int>(KeyboardMode::kLineEntry)] = found;
+  state.saved = 1;
+  InstallHandlers();
+  return true;
+}
+
+void Apply(KeyboardMode mode) {
+  if (!state.saved) return;
+  state.break_armed = 0;
+  state.break_seen = 0;
+  state.mode = static_cast<int>(mode);
+  tcsetattr(state.fd, TCSANOW, &state.modes[state.mode]);
+  state.break_armed = mode == KeyboardMode::kLineEntry;
+}
+
+bool TakeBreak() {
+  if (!state.break_seen) return false;
+  state.break_seen = 0;
+  return true;
+}
+
+void SetScreenReset(std::string_view bytes) {
+  const size_t length = std::min(bytes.size(), sizeof state.reset - 1);
+  state.reset_length = 0;
+  std::memcpy(state.reset, bytes.data(), length);
+  state.reset_length = static_cast<sig_atomic_t>(length);
+  InstallHandlers();
+}
+
+}  // namespace dialsift::terminal_restore

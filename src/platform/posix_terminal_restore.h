@@ -1,0 +1,25 @@
+// Puts a terminal back the way the program found it on every way out: a
+// normal return, exit(), and the signals that end or stop the program
+// (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT: restore, then die of the same
+// signal; SIGTSTP: restore and stop, SIGCONT: take the program's mode again).
+#pragma once
+
+#include <string_view>
+
+#include "platform/keyboard_device.h"
+
+namespace dialsift::terminal_restore {
+
+// Remembers the modes of the terminal on fd (the first call only) and installs
+// the handlers. False when fd is not a terminal.
+bool Save(int fd);
+// Gives the saved terminal one of the modes; kLineEntry turns Ctrl-C into a
+// break that ends the current read (see TakeBreak).
+void Apply(KeyboardMode mode);
+// True once when Ctrl-C was typed in kLineEntry mode since the last call.
+bool TakeBreak();
+// Bytes written to the standard output when a signal ends the program (at
+// most 63 bytes are kept); installs the handlers.
+void SetScreenReset(std::string_view bytes);
+
+}  // namespace dialsift::terminal_restore

@@ -1,0 +1,44 @@
+#include "screen/console_choice.h"
+
+#include <string>
+
+#include "platform/console_device.h"
+#include "platform/keyboard_device.h"
+#include "screen/line_keyboard.h"
+#include "screen/plain_console.h"
+#include "screen/terminal_console.h"
+#include "screen/terminal_keyboard.h"
+
+namespace dialsift {
+
+bool WantsTerminalForm(const ConsoleDevice& out) {
+  int columns = 0;
+  int rows = 0;
+  if (out.Redirected() || !out.Size(columns, rows)) return false;
+  const std::string term = out.TermName();
+  return columns >= 80 && rows >= 25 && !term.empty() && term != "dumb";
+}
+
+ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in) {
+  ConsoleSet set;
+  if (WantsTerminalForm(out)) {
+    auto console = std::make_unique<TerminalConsole>(out);
+    if (in.Redirected()) {
+      set.keyboard = std::make_unique<RedirectedKeyboard>(in);
+    } else {
+      set.keyboard = std::make_unique<TerminalKeyboard>(in, *console);
+    }
+    set.console = std::move(console);
+  } else {
+    auto console = std::make_unique<PlainConsole>(out);
+    if (in.Redirected()) {
+      set.keyboard = std::make_unique<RedirectedKeyboard>(in);
+    } else {
+      set.keyboard = std::make_unique<LineKeyboard>(in, *console, !out.Redirected());
+    }
+    set.console = std::move(console);
+  }
+  return set;
+}
+
+}  // namespace dialsift

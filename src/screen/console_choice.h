@@ -1,0 +1,30 @@
+// Chooses once, from the facts of the standard output and input, the form of
+// the console and the keyboard that goes with it.
+#pragma once
+
+#include <memory>
+
+#include "screen/console.h"
+#include "screen/keyboard.h"
+
+namespace dialsift {
+
+class ConsoleDevice;
+class KeyboardDevice;
+
+struct ConsoleSet {
+  std::unique_ptr<Console> console;
+  std::unique_ptr<Keyboard> keyboard;  // destroy before console (declared after it)
+};
+
+// The terminal form when the standard output is a terminal of at least 80 x 25
+// whose TERM is set and not "dumb", else the plain form. The keyboard: answers
+// from a redirected standard input, else the line editor in raw mode on the
+// terminal form, or the terminal's own line entry with the plain form. The
+// devices must outlive the set; destroying the set puts the terminal back.
+ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in);
+
+// True when the standard output can show the terminal form.
+bool WantsTerminalForm(const ConsoleDevice& out);
+
+}  // namespace dialsift

@@ -1,0 +1,97 @@
+#include "screen/key_decoder.h"
+
+namespace dialsift {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr size_t kLongestSequence = 16;
+
+// The key of a CSI or SS3 sequence from its final byte and first parameter.
+Key SequenceKey(char final_byte, int parameter) {
+  switch (final_byte) {
+    case 'C':
+      return Key::kRight;
+    case 'D':
+      return Key::kLeft;
+    case 'H':
+      return Key::kHome;
+    case 'F':
+      return Key::kEnd;
+    case '~':
+      switch (parameter) {
+        case 1:
+        case 7:
+          return Key::kHome;
+        case 2:
+          return Key::kInsert;
+        case 3:
+          return Key::kDelete;
+        case 4:
+        case 8:
+          return Key::kEnd;
+        default:
+          return Key::kIgnored;
+      }
+    default:
+      return Key::kIgnored;
+  }
+}
+
+DecodedKey ControlKey(unsigned char byte) {
+  switch (byte) {
+    case '\r':
+    case '\n':
+      return {Key::kEnter, 0, 1};
+    case 0x7F:
+    case 0x08:
+      return {Key::kBackspace, 0, 1};
+    case 0x03:
+      return {Key::kBreak, 0, 1};
+    case 0x01:
+      return {Key::kHome, 0, 1};  // Ctrl-A
+    case 0x05:
+      return {Key::kEnd, 0, 1};  // Ctrl-E
+    case 0x02:
+      return {Key::kLeft, 0, 1};  // Ctrl-B
+    case 0x06:
+      return {Key::kRight, 0, 1};  // Ctrl-F
+    default:
+      return {Key::kIgnored, 0, 1};
+  }
+}
+
+}  // namespace
+
+DecodedKey DecodeKey(std::string_view bytes, bool final) {
+  unsigned char first = static_cast<unsigned char>(bytes[0]);
+  if (first != kEsc) {
+    if ((first >= 0x20 && first < 0x7F) || first >= 0x80) return {Key::kCharacter, bytes[0], 1};
+    return ControlKey(first);
+  }
+  if (bytes.size() == 1) return {final ? Key::kEscape : Key::kIncomplete, 0, 1};
+  char introducer = bytes[1];
+  if (introducer == 'O') {  // SS3: ESC O letter
+    if (bytes.size() == 2) return {final ? Key::kIgnored : Key::kIncomplete, 0, 2};
+    return {SequenceKey(bytes[2], 0), 0, 3};
+  }
+  if (introducer != '[') return {Key::kEscape, 0, 1};  // the next byte is a key of its own
+  // CSI: ESC [ parameters (digits and ';') final byte 0x40 to 0x7E.
+  int parameter = 0;
+  bool first_parameter = true;
+  for (size_t i = 2; i < bytes.size() && i < kLongestSequence; ++i) {
+    unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x40 && byte <= 0x7E) return {SequenceKey(bytes[i], parameter), 0, i + 1};
+    if (byte == ';') {
+      first_parameter = false;
+    } else if (byte >= '0' && byte <= '9') {
+      if (first_parameter) parameter = parameter * 10 + (byte - '0');
+      if (parameter > 9999) parameter = 9999;
+    } else if (byte < 0x20 || byte > 0x3F) {
+      return {Key::kIgnored, 0, i};  // not a sequence after all
+    }
+  }
+  if (bytes.size() >= kLongestSequence) return {Key::kIgnored, 0, kLongestSequence};
+  return {final ? Key::kIgnored : Key::kIncomplete, 0, bytes.size()};
+}
+
+}  // namespace dialsift

@@ -1,0 +1,30 @@
+// Reads whole keys from a terminal keyboard: the bytes of a VT sequence are
+// gathered, and an ESC with nothing after it within a moment is the Esc key.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "screen/key_decoder.h"
+
+namespace dialsift {
+
+class KeyboardDevice;
+
+class KeyReader {
+ public:
+  // How long the rest of a sequence may take to arrive after its first byte.
+  static constexpr int kSequenceWaitMs = 50;
+
+  explicit KeyReader(KeyboardDevice& device) : device_(device) {}
+  // The next key; blocks. Empty when the input has ended (or was interrupted).
+  std::optional<DecodedKey> Next();
+  // True when another key has already been typed.
+  bool Pending();
+
+ private:
+  KeyboardDevice& device_;
+  std::string bytes_;  // read but not yet decoded
+};
+
+}  // namespace dialsift

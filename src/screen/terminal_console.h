@@ -1,0 +1,53 @@
+// The console on a terminal of at least 80 x 25: the screen model, drawn by
+// the VT renderer. Updates are coalesced: a change is drawn once the interval
+// has passed since the last frame, and everything is drawn at Flush.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "screen/console.h"
+#include "screen/screen_console.h"
+#include "screen/vt_renderer.h"
+
+namespace dialsift {
+
+class ConsoleDevice;
+
+class TerminalConsole : public Console {
+ public:
+  static constexpr std::chrono::milliseconds kFrameInterval{10};
+
+  explicit TerminalConsole(ConsoleDevice& device,
+                           std::chrono::milliseconds interval = kFrameInterval);
+
+  void ClearWindow() override;
+  void SetColour(int foreground, int background) override;
+  void SetCursor(int row, int column) override;
+  void SetWindow(int top, int bottom) override;
+  void SetWholeScreenWindow() override;
+  void WriteText(std::string_view text) override;
+  void LineEnd() override;
+  // Draws the latest state now; the cursor is shown where the model has it.
+  void Flush() override;
+
+  // Sounds the terminal's bell at once.
+  void Beep();
+  // The model, for the line editor, which places the cursor itself; draw
+  // with Flush afterwards.
+  ScreenConsole& screen() { return screen_; }
+
+ private:
+  // Draws when the interval has passed since the last frame.
+  void Changed();
+
+  ConsoleDevice& device_;
+  std::chrono::milliseconds interval_;
+  std::chrono::steady_clock::time_point last_frame_;
+  ScreenConsole screen_;
+  VtRenderer renderer_;
+  std::string frame_;
+};
+
+}  // namespace dialsift

@@ -1,0 +1,225 @@
+// The built program in a real terminal: tmux runs it at 80 x 25, send-keys
+// types, capture-pane shows the screen (with -e, its colours).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dialsift {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Slurp(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// 25 local boards; the last line holds escape sequences and control bytes.
+std::string BoardList() {
+  std::string list = "NAME                SYSOP        NUMBER\r\n";
+  for (int n = 1; n <= 24; ++n) {
+    std::string nn = (n < 10 ? "0" : "") + std::to_string(n);
+    list += "Board " + nn + "            Sysop " + nn + "     303-555-01" + nn + " 2400\r\n";
+  }
+  return list + "Evil \x1b[2J\x1b[31mred\x07\x01 bbs   303-555-0125 2400\r\n";
+}
+
+class TmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    socket_ = "dialsift-" + std::to_string(::getpid()) + "-" + name;
+    dir_ = fs::temp_directory_path() / socket_;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write("LOCAL.TXT", "555\r\n");
+    Write("A.LST", BoardList());
+  }
+  void TearDown() override {
+    if (socket_.empty()) return;
+    Tmux("kill-server >/dev/null 2>&1");
+    fs::remove_all(dir_);
+  }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  int Tmux(const std::string& arguments) {
+    return std::system(("tmux -L " + socket_ + " " + arguments).c_str());
+  }
+  // Starts the program with the arguments (as typed at a shell) in an 80 x 25
+  // pane; the pane then shows "rc=<status>" and keeps still.
+  void Start(const std::string& arguments) {
+    Write("run.sh", "cd " + Quoted(dir_.string()) + "\nstty -g > stty.before\n" +
+                        Quoted(DIALSIFT_BINARY) + " " + arguments +
+                        "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
+    ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
+                   Quoted("sh " + Quoted((dir_ / "run.sh").string()))),
+              0);
+  }
+  void Keys(const std::string& keys) { ASSERT_EQ(Tmux("send-keys -t main " + keys), 0); }
+  std::vector<std::string> Screen(bool colours = false) {
+    std::istringstream text(
+        Slurp("tmux -L " + socket_ + " capture-pane -p -t main" + (colours ? " -e" : "")));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(text, row);) rows.push_back(row);
+    rows.resize(25);
+    return rows;
+  }
+  std::string Row(int row) { return Screen()[row - 1]; }
+  // Waits (at most 20 s) until the screen holds the text.
+  bool WaitFor(const std::string& text) {
+    for (int tries = 0; tries < 400; ++tries) {
+      for (const std::string& row : Screen()) {
+        if (row.find(text) != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The exit status the pane shows, once it shows one; -1 when none came.
+  int ExitStatus() {
+    if (!WaitFor("rc=")) return -1;
+    for (const std::string& row : Screen()) {
+      if (row.rfind("rc=", 0) == 0) return std::atoi(row.c_str() + 3);
+    }
+    return -1;
+  }
+  bool TerminalAsFound() {
+    for (int tries = 0; tries < 100 && !fs::exists(dir_ / "stty.after"); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::string before = ReadFile(dir_ / "stty.before");
+    return !before.empty() && before == ReadFile(dir_ / "stty.after");
+  }
+  static void Pause(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+
+  std::string socket_;
+  fs::path dir_;
+};
+
+TEST_F(TmuxTest, TheSummaryStaysWithTheShellBelowIt) {
+  Start("303 LOCAL.TXT A.LST OUT.TXT N");
+  ASSERT_EQ(ExitStatus(), 0);
+  std::vector<std::string> rows = Screen();
+  EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
+  EXPECT_EQ(rows[1], "Finds the boards in your BBS lists that are a local call.");
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(rows[3], "Number of boards found : 25");
+  EXPECT_EQ(rows[5], "[END OF RUN]");
+  EXPECT_EQ(rows[7], "rc=0");  // the cursor rested on row 8
+  for (int row = 8; row < 25; ++row) EXPECT_EQ(rows[row], "") << row;
+  std::vector<std::string> colours = Screen(true);
+  EXPECT_EQ(colours[0].rfind("\x1b[97m\x1b[44mBBS local board finder.", 0), 0u) << colours[0];
+  EXPECT_NE(colours[3].find("\x1b[92mNumber of boards found :\x1b[97m 25 "), std::string::npos)
+      << colours[3];
+  EXPECT_NE(colours[5].find("\x1b[93m[END OF RUN]"), std::string::npos) << colours[5];
+  EXPECT_TRUE(TerminalAsFound());
+}
+
+TEST_F(TmuxTest, TheScanScreenAndAnErrorStopThatWaitsForAKey) {
+  // B.LST stops the run with "Line too long" after A.LST has filled the echo
+  // window; the stop leaves the scan screen standing until a key is pressed.
+  Write("B.LST", std::string(40000, 'x') + "\r\n");
+  Start("303 LOCAL.TXT '*.LST' OUT.TXT N");
+  ASSERT_TRUE(WaitFor("Hit any key to return to system"));
+  std::vector<std::string> rows = Screen();
+  EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(rows[22], "");
+  EXPECT_EQ(rows[23], "MODE : Normal mode");
+  EXPECT_EQ(rows[24], "");
+  EXPECT_EQ(rows[21], "Hit any key to return to system");
+  EXPECT_EQ(rows[19].rfind("Line too long in module DIALSIFT at address ", 0), 0u) << rows[19];
+  EXPECT_EQ(rows[16], "SOURCE FILE - B.LST");
+  // The list's ESC [ 2 J, ESC [ 31 m, BEL and 0x01 are glyphs, not obeyed.
+  EXPECT_EQ(rows[14], "EVIL ←[2J←[31MRED•☺ BBS   303-555-0125 2400");
+  EXPECT_EQ(rows[13], "BOARD 24            SYSOP 24     303-555-0124 2400");
+  for (int row = 3; row < 22; ++row) {
+    EXPECT_EQ(rows[row].find("BOARD 01"), std::string::npos) << "row " << row + 1 << " kept";
+  }
+  std::vector<std::string> colours = Screen(true);
+  EXPECT_NE(colours[0].find("\x1b[44m"), std::string::npos) << colours[0];
+  EXPECT_NE(colours[23].find("\x1b[44mMODE : Normal mode"), std::string::npos) << colours[23];
+  for (const std::string& row : colours) EXPECT_EQ(row.find("\x1b[31m"), std::string::npos);
+
+  Pause(1200);  // past the pause; the program still waits
+  EXPECT_EQ(Row(23), "");
+  Keys("Up");
+  EXPECT_EQ(ExitStatus(), 255);
+  // The line end after the key scrolled the echo window; the shell goes on
+  // on its bottom row.
+  EXPECT_EQ(Row(21), "Hit any key to return to system");
+  EXPECT_EQ(Row(22), "rc=255");
+  EXPECT_TRUE(TerminalAsFound());
+}
+
+TEST_F(TmuxTest, ThePromptsAreEditedWithTheEditingKeys) {
+  Start("'[INPUT]' '[INPUT]' '[INPUT]' '[INPUT]' N");
+  ASSERT_TRUE(WaitFor("Enter the Area Code :"));
+  Keys("33 Left 0 Enter");
+  ASSERT_TRUE(WaitFor("Enter the local prefix filename :"));
+  Keys("XLOCAL.TXTY Home DC End BSpace Enter");
+  ASSERT_TRUE(WaitFor("Enter the Source filename :"));
+  Keys("garbage");
+  ASSERT_TRUE(WaitFor("Enter the Source filename : garbage"));
+  Keys("Escape");
+  Pause(200);  // lets the lone ESC count as the Esc key
+  Keys("A.LST Enter");
+  ASSERT_TRUE(WaitFor("Enter the Destination filename :"));
+  Keys("xut.txt Home IC o Enter");
+  ASSERT_EQ(ExitStatus(), 0);
+  EXPECT_EQ(Row(4), "Number of boards found : 25");
+  EXPECT_TRUE(fs::exists(dir_ / "OUT.TXT"));  // "out.txt", upper-cased
+  EXPECT_FALSE(fs::exists(dir_ / "XUT.TXT"));
+  EXPECT_NE(ReadFile(dir_ / "OUT.TXT").find("BOARD 24"), std::string::npos);
+  EXPECT_TRUE(TerminalAsFound());
+}
+
+TEST_F(TmuxTest, CtrlCAtAPromptBreaksAndEndsWithStatusZero) {
+  Start("'[INPUT]' LOCAL.TXT A.LST OUT.TXT N");
+  ASSERT_TRUE(WaitFor("Enter the Area Code :"));
+  Keys("30 C-c");
+  ASSERT_TRUE(WaitFor("Hit any key to return to system"));
+  EXPECT_EQ(Row(1), "Enter the Area Code : 30*Break*");
+  EXPECT_EQ(Row(2), "Hit any key to return to system");
+  Pause(1000);
+  Keys("x");
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
+  EXPECT_TRUE(TerminalAsFound());
+}
+
+}  // namespace
+}  // namespace dialsift
