@@ -1,10 +1,9 @@
 #include "scan/number_matcher.h"
 
-#include <cstring>
-
 #include "directory/dial_directory.h"
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
+#include "scan/area_code_search.h"
 #include "scan/exchange_table.h"
 #include "scan/seen_number_table.h"
 #include "screen/screens.h"
@@ -23,12 +22,6 @@ void UpperInto(std::string_view line, std::string& out) {
   for (char& c : out) {
     if (IsLowerLetter(c)) c = static_cast<char>(c - 'a' + 'A');
   }
-}
-
-size_t Find(std::string_view haystack, std::string_view needle) {
-  const void* hit = memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
-  return hit == nullptr ? std::string_view::npos
-                        : static_cast<size_t>(static_cast<const char*>(hit) - haystack.data());
 }
 
 }  // namespace
@@ -75,7 +68,7 @@ void NumberMatcher::MatchLine(std::string_view line) {
     UpperInto(line, upper_);
     upper_ready = true;
   }
-  size_t at = Find(upper_ready ? std::string_view(upper_) : line, areacode_);
+  size_t at = FindFirstOccurrence(upper_ready ? std::string_view(upper_) : line, areacode_);
   if (at == std::string_view::npos || at + kWindow > line.size()) return;
 
   char digits[10];

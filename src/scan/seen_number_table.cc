@@ -1,16 +1,37 @@
 #include "scan/seen_number_table.h"
 
-namespace dialsift {
+#include <cstring>
+#include <limits>
 
-SeenNumberTable::SeenNumberTable() = default;
+namespace dialsift {
+namespace {
+
+typedef double Doubles2 __attribute__((vector_size(16)));
+
+}  // namespace
+
+// Unused entries hold NaN, which equals no value, so the scan may run over
+// whole pairs past the count.
+SeenNumberTable::SeenNumberTable() { values_.fill(std::numeric_limits<double>::quiet_NaN()); }
 SeenNumberTable::~SeenNumberTable() = default;
 
 bool SeenNumberTable::Contains(double value) const {
-  // A branch-free scan of all entries: the compiler vectorises it, and the
-  // answer is the same as stopping at the first equal entry.
-  bool found = false;
-  for (int16_t i = 0; i < count_; ++i) found |= values_[i] == value;
-  return found;
+  // A branch-free scan of every entry, two at a time: the same answer as
+  // stopping at the first equal entry, without a branch per entry.
+  static_assert(kCapacity % 4 == 0);
+  const Doubles2 wanted = {value, value};
+  auto equal_a = wanted != wanted;  // all lanes false
+  auto equal_b = equal_a;
+  const double* v = values_.data();
+  for (int i = 0; i < count_; i += 4) {
+    Doubles2 a, b;
+    std::memcpy(&a, v + i, sizeof a);
+    std::memcpy(&b, v + i + 2, sizeof b);
+    equal_a |= a == wanted;
+    equal_b |= b == wanted;
+  }
+  auto any = equal_a | equal_b;
+  return (any[0] | any[1]) != 0;
 }
 
 bool SeenNumberTable::Add(double value) {

@@ -14,7 +14,7 @@ class KeyboardDevice;
 
 struct ConsoleSet {
   std::unique_ptr<Console> console;
-  std::unique_ptr<Keyboard> keyboard;  // destroy before console (declared after it)
+  std::unique_ptr<Keyboard> keyboard;  // may refer to the console: declared after it
 };
 
 // The terminal form when the standard output is a terminal of at least 80 x 25

@@ -26,7 +26,8 @@ class Keyboard {
 };
 
 // Answers from a redirected standard input: one line each, ended by CR, LF or
-// CR LF; the answer is shown after the prompt as if typed.
+// CR LF (the LF of a CR LF may come with the next answer); at most 255
+// characters are kept. The answer is shown after the prompt as if typed.
 class RedirectedKeyboard : public Keyboard {
  public:
   explicit RedirectedKeyboard(KeyboardDevice& device) : device_(device) {}

@@ -17,6 +17,7 @@ class ConsoleDevice;
 
 class TerminalConsole : public Console {
  public:
+  // The shortest time between two frames drawn for changes.
   static constexpr std::chrono::milliseconds kFrameInterval{10};
 
   explicit TerminalConsole(ConsoleDevice& device,
