@@ -97,6 +97,16 @@ TEST_F(EndToEndTest, ErrorStopExitsWith255AndNamesTheFault) {
       << stdout_;
 }
 
+TEST_F(EndToEndTest, NoArgumentsRunWhatTheConfigurationFileDescribes) {
+  CopyFixture("smart_telix");
+  std::ofstream(dir_ / "dialsift.cfg", std::ios::binary) << "303 local.txt *.lst out.txt\r\n"
+                                                            "smart telix\r\n";
+  ASSERT_EQ(Run(""), 0) << stdout_;
+  EXPECT_NE(stdout_.find("MODE : Smart mode"), std::string::npos);
+  EXPECT_EQ(Output("OUT.TXT"), Expected("smart_telix", "OUT.TXT"));
+  EXPECT_EQ(Output("dialsift.fon"), Expected("smart_telix", "dialsift.fon"));
+}
+
 TEST_F(EndToEndTest, UsageWithoutArgumentsCreatesNothing) {
   CopyFixture("normal");
   EXPECT_EQ(Run(""), 0);
