@@ -145,6 +145,16 @@ TEST_F(RunTest, PatternsListOrdinaryVisibleFilesInByteOrder) {
   }
 }
 
+TEST_F(RunTest, NormalModeWithTelixWritesTheDirectoryHeaderAlone) {
+  world.Add("A.LST", "a 303-555-0001 x\r\nb 303-556-0002 x\r\n");
+  world.Add("dialsift.fon", std::string(500, 'x'));  // an older directory is replaced
+  EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT N TELIX"), 0);
+  EXPECT_TRUE(ScreenHasLine("Number of boards found : 2"));
+  // The count is the number of entries in the file: none in normal mode.
+  EXPECT_EQ(world.File("dialsift.fon"), std::string("\x1A\x29\x2B\x2E\x01\x00\x00\x00", 8) +
+                                            "0" + std::string(55, ' '));
+}
+
 TEST_F(RunTest, AnEmptySourceFileStillGetsItsHeader) {
   world.Add("A.LST", "");
   EXPECT_EQ(world.Run("303 LOCAL.TXT A.LST OUT.TXT N"), 0);
