@@ -48,10 +48,6 @@ int EndOfRun(RunState& state, const SeenNumberTable& seen) {
 
 }  // namespace
 
-RunState::RunState(FileSystem& f, Environment& e, Console& c, Keyboard& k, bool i)
-    : files(f), environment(e), console(c), keyboard(k), interactive(i) {}
-RunState::~RunState() = default;
-
 int Run(RunState& state) {
   const std::string path_list = BuildPathList(state.environment);
   ClearStartScreen(state.console);

@@ -16,7 +16,8 @@ class Keyboard;
 class OutputFile;
 
 struct RunState {
-  RunState(FileSystem& f, Environment& e, Console& c, Keyboard& k, bool i);
+  RunState(FileSystem& files, Environment& environment, Console& console, Keyboard& keyboard,
+           bool interactive);
   ~RunState();
 
   FileSystem& files;

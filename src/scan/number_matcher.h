@@ -32,7 +32,7 @@ class NumberMatcher {
   ListingTargets& targets() { return targets_; }
 
  private:
-  // The ten digits of the window at index start, or false when there are not
+  // Collects the digits of the 13-character window; false unless there are
   // exactly ten.
   static bool CollectTenDigits(std::string_view window, char (&digits)[10]);
   void ListBoard(std::string_view upper_line, std::string_view ten_digits);
