@@ -155,6 +155,12 @@ TEST_F(RunTest, NormalModeWithTelixWritesTheDirectoryHeaderAlone) {
                                             "0" + std::string(55, ' '));
 }
 
+TEST_F(RunTest, TheExchangeListIsLoadedBeforeItBecomesTheListing) {
+  world.Add("A.LST", "a 303-555-0001 x\r\n");
+  EXPECT_EQ(world.Run("303 LOCAL.TXT A.LST LOCAL.TXT N"), 0);
+  EXPECT_EQ(*world.File("LOCAL.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n");
+}
+
 TEST_F(RunTest, AnEmptySourceFileStillGetsItsHeader) {
   world.Add("A.LST", "");
   EXPECT_EQ(world.Run("303 LOCAL.TXT A.LST OUT.TXT N"), 0);
