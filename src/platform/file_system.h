@@ -100,7 +100,6 @@ class FileSystem {
   // ignoring failures. Used by the error stop.
   void CloseAll();
 
-  Host& host() { return host_; }
 
  private:
   friend class OutputFile;

@@ -93,13 +93,16 @@ TEST_F(NumberMatcherTest, HeaderLinesAreSeenInSmartMode) {
 
 TEST(ExchangeTableTest, EntriesMatchExactlyAndTheTableHoldsAThousand) {
   ExchangeTable table;
-  for (const char* entry : {"555", "556", "555 ", "0555", "55", "55\t"}) table.Add(entry);
+  for (const char* entry : {"555", "556", "555 ", "0555", "55", "55\t", "555"}) table.Add(entry);
+  // Every entry is kept as given, repeats included, in file order.
+  EXPECT_EQ(table.entries(),
+            (std::vector<std::string>{"555", "556", "555 ", "0555", "55", "55\t", "555"}));
   EXPECT_TRUE(table.IsLocalExchange("555"));
   EXPECT_TRUE(table.IsLocalExchange("556"));
   EXPECT_FALSE(table.IsLocalExchange("055"));
   EXPECT_FALSE(table.IsLocalExchange("557"));
   EXPECT_TRUE(table.IsLocalExchange("0555"));  // any text compares exactly
-  EXPECT_EQ(table.ExchangeCount(), 6);
+  EXPECT_EQ(table.ExchangeCount(), 7);
   ExchangeTable full;
   for (int i = 0; i < 1000; ++i) EXPECT_TRUE(full.Add("123"));
   EXPECT_FALSE(full.Add("124"));
