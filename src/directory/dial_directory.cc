@@ -2,6 +2,7 @@
 
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
+#include "platform/text_rules.h"
 
 namespace dialsift {
 namespace {
@@ -17,13 +18,6 @@ void AppendLittleEndian16(std::string& out, uint16_t value) {
 
 void AppendLittleEndian32(std::string& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/pc_name.h"
 
+#include "platform/text_rules.h"
+
 namespace dialsift {
 namespace {
 
@@ -26,17 +28,15 @@ bool IsBadCharacter(char c) {
   }
 }
 
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
 PcName ParsePcName(std::string_view name, NameUse use, size_t max_path, CodeAddress at) {
   if (name.empty() || name.size() > max_path) throw ErrorStop(msg::kBadFileName, at);
   std::string_view rest = name;
-  if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) {
-    if (FoldCase(rest[0]) != 'C') throw ErrorStop(msg::kDeviceUnavailable, at);
+  if (rest.size() >= 2 && rest[1] == ':' && IsAsciiLetter(rest[0])) {
+    if (UpperCaseByte(rest[0]) != 'C') throw ErrorStop(msg::kDeviceUnavailable, at);
     rest.remove_prefix(2);
   }
   for (char c : rest) {
@@ -82,16 +82,12 @@ bool IsPcComponent(std::string_view host_name) {
   return !host_name.empty();
 }
 
-std::string UpperCaseName(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = FoldCase(c);
-  return upper;
-}
+std::string UpperCaseName(std::string_view name) { return UpperCased(name); }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    if (UpperCaseByte(a[i]) != UpperCaseByte(b[i])) return false;
   }
   return true;
 }

@@ -4,7 +4,7 @@
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
-#include "run/run_parameters.h"
+#include "platform/text_rules.h"
 
 namespace dialsift {
 namespace {

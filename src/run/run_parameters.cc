@@ -4,30 +4,12 @@
 #include <array>
 
 #include "platform/environment.h"
+#include "platform/text_rules.h"
 #include "run/numeric_value.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
 
 namespace dialsift {
-
-void UpperCase(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
-std::string UpperCased(std::string_view text) {
-  std::string copy(text);
-  UpperCase(copy);
-  return copy;
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 std::string ReadCommandLineText(const Environment& environment) {
   std::string tail = environment.CommandTail();

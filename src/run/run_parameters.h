@@ -24,12 +24,6 @@ struct RunParameters {
 
 inline constexpr std::string_view kInputMarker = "[INPUT]";
 
-// Upper-cases a to z only.
-void UpperCase(std::string& text);
-std::string UpperCased(std::string_view text);
-// Removes 0x20 spaces at both ends.
-std::string_view TrimSpaces(std::string_view text);
-
 // The command tail from its first non-space byte up to the first CR or NUL,
 // upper-cased and trimmed; empty when it holds only spaces.
 std::string ReadCommandLineText(const Environment& environment);

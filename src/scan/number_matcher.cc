@@ -3,6 +3,7 @@
 #include "directory/dial_directory.h"
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
+#include "platform/text_rules.h"
 #include "scan/area_code_search.h"
 #include "scan/exchange_table.h"
 #include "scan/seen_number_table.h"
@@ -14,16 +15,6 @@ namespace {
 
 constexpr size_t kWindow = 13;
 
-bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
-bool IsLetter(char c) { return IsLowerLetter(c) || (c >= 'A' && c <= 'Z'); }
-
-void UpperInto(std::string_view line, std::string& out) {
-  out.assign(line);
-  for (char& c : out) {
-    if (IsLowerLetter(c)) c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
 }  // namespace
 
 NumberMatcher::NumberMatcher(std::string_view areacode, const ExchangeTable& exchanges,
@@ -33,7 +24,7 @@ NumberMatcher::NumberMatcher(std::string_view areacode, const ExchangeTable& exc
       exchanges_(exchanges),
       seen_(seen),
       targets_(targets) {
-  for (char c : areacode_) areacode_has_letters_ |= IsLetter(c);
+  for (char c : areacode_) areacode_has_letters_ |= IsAsciiLetter(c);
 }
 
 void NumberMatcher::MatchSourceLine(LineReader& source) { MatchLine(source.ReadLine()); }
@@ -54,7 +45,7 @@ void NumberMatcher::MatchLine(std::string_view line) {
   // The header state only steers the smart-mode board name, so normal mode
   // skips the test.
   if (targets_.smart) {
-    UpperInto(line, upper_);
+    UpperCaseInto(line, upper_);
     upper_ready = true;
     size_t name = upper_.find("NAME");
     if (name != std::string::npos && upper_.find("SYSOP") != std::string::npos) {
@@ -65,7 +56,7 @@ void NumberMatcher::MatchLine(std::string_view line) {
   // Upper-casing changes letters only, so an area code without letters is
   // found at the same place in the line as read.
   if (areacode_has_letters_ && !upper_ready) {
-    UpperInto(line, upper_);
+    UpperCaseInto(line, upper_);
     upper_ready = true;
   }
   size_t at = FindFirstOccurrence(upper_ready ? std::string_view(upper_) : line, areacode_);
@@ -84,7 +75,7 @@ void NumberMatcher::MatchLine(std::string_view line) {
     seen_.NoteLeftOut(number);
     return;
   }
-  if (!upper_ready) UpperInto(line, upper_);
+  if (!upper_ready) UpperCaseInto(line, upper_);
   ListBoard(upper_, ten_digits);
 }
 

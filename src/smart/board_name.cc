@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/text_rules.h"
+
 namespace dialsift {
 namespace {
 
@@ -54,9 +56,7 @@ std::string CleanUp(std::string_view raw) {
   raw.remove_prefix(std::min(raw.find_first_not_of(' '), raw.size()));
   std::string name(raw.substr(0, kBoardNameWidth));
   name.resize(kBoardNameWidth, ' ');
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  UpperCase(name);
   return name;
 }
 
