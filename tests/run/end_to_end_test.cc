@@ -95,6 +95,8 @@ TEST_F(EndToEndTest, ErrorStopExitsWith255AndNamesTheFault) {
   EXPECT_NE(stdout_.find("\nInput past end of file in module DIALSIFT at address "),
             std::string::npos)
       << stdout_;
+  // With standard input and output redirected there is no key wait.
+  EXPECT_EQ(stdout_.find("Hit any key"), std::string::npos) << stdout_;
 }
 
 TEST_F(EndToEndTest, NoArgumentsRunWhatTheConfigurationFileDescribes) {
