@@ -38,7 +38,6 @@ class MemoryHost : public Host {
   void Fail(std::string_view path, Operation operation, int error, uint64_t after = 0);
   // At most bytes per Read call, as from a pipe (0: no limit).
   void SetReadChunk(size_t bytes) { read_chunk_ = bytes; }
-  void SetMaxPath(size_t bytes) { max_path_ = bytes; }
 
   // The bytes of the file at path (links followed); nullopt when no file.
   std::optional<std::string> Contents(std::string_view path) const;
