@@ -8,7 +8,7 @@
 #include "directory/fon_reader.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
-#include "platform/memory_host.h"
+#include "support/memory_host.h"
 
 namespace dialsift {
 namespace {

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_system.h"
-#include "platform/memory_host.h"
+#include "support/memory_host.h"
 
 namespace dialsift {
 namespace {

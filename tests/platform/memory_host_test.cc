@@ -1,6 +1,6 @@
 // What only the in-memory host can show: recorded effects and injected host
 // failures reaching the program as the system's messages.
-#include "platform/memory_host.h"
+#include "support/memory_host.h"
 
 #include <gtest/gtest.h>
 

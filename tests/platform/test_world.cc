@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/memory_host.h"
+#include "support/memory_host.h"
 #include "platform/posix_host.h"
 
 namespace dialsift {

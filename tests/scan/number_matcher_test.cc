@@ -4,7 +4,7 @@
 
 #include "platform/console_device.h"
 #include "platform/file_system.h"
-#include "platform/memory_host.h"
+#include "support/memory_host.h"
 #include "scan/exchange_table.h"
 #include "scan/seen_number_table.h"
 #include "screen/plain_console.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/memory_host.h"
+#include "support/memory_host.h"
 
 namespace dialsift {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/keyboard_device.h"
-#include "platform/memory_host.h"
+#include "support/memory_host.h"
 #include "screen/keyboard.h"
 #include "screen/plain_console.h"
 
