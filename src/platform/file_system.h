@@ -89,7 +89,7 @@ class FileSystem {
   // Wildcard lookup. FindFirst takes a pattern (wildcards allowed in its last
   // component; a pattern ending in a separator lists the whole directory) and
   // gives the first matching ordinary, non-hidden file as its upper-cased host
-  // name, in byte order of the host names; FindNext gives the next. The
+  // name, in byte order of the upper-cased names; FindNext gives the next. The
   // pattern's directory part plus a listed name opens exactly that file. Both
   // give the empty text when nothing (more) matches or the directory does not
   // exist or cannot be searched; bad names stop the run as for opening.
@@ -99,7 +99,6 @@ class FileSystem {
   // Closes every file still open for writing, keeping what was written and
   // ignoring failures. Used by the error stop.
   void CloseAll();
-
 
  private:
   friend class OutputFile;

@@ -79,19 +79,16 @@ int ListMatchingFiles(Host& host, const std::string& directory, std::string_view
   // in byte order (an all-upper-case spelling, when present, sorts first).
   std::map<std::string, const std::string*> opened;
   for (const std::string& entry : entries) opened.emplace(UpperCaseName(entry), &entry);
-  std::vector<const std::string*> listed;
+  // The map's order is byte order of the upper-cased names, the order listed.
   for (const auto& [upper, entry] : opened) {
     if (entry->front() == '.' || !IsPcComponent(*entry) || !WildcardMatch(pattern, *entry)) {
       continue;
     }
     HostStat stat;
     if (host.Stat(JoinHostPath(directory, *entry), stat) == 0 && stat.kind == HostKind::kFile) {
-      listed.push_back(entry);
+      names.push_back(upper);
     }
   }
-  std::sort(listed.begin(), listed.end(),
-            [](const std::string* a, const std::string* b) { return *a < *b; });
-  for (const std::string* entry : listed) names.push_back(UpperCaseName(*entry));
   return 0;
 }
 

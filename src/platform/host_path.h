@@ -26,10 +26,11 @@ int FindEntry(Host& host, const std::string& directory, std::string_view name, s
 int ResolveDirectory(Host& host, const PcName& name, std::string& directory);
 
 // The ordinary, non-hidden files of directory whose names match pattern, as
-// upper-cased names in byte order of their host names. Where several host
-// names upper-case alike, the name appears once, and only when the entry that
-// FindEntry gives for it is such a file. Names that could not be opened again
-// as PC names are left out. Returns 0 or an errno value.
+// upper-cased names in byte order of those upper-cased names (a.lst, B.LST,
+// c.lst, _z.lst give A.LST, B.LST, C.LST, _Z.LST). Where several host names
+// upper-case alike, the name appears once, and only when the entry that
+// FindEntry gives for it (the first of them in host byte order) is such a file. Names that could
+// not be opened again as PC names are left out. Returns 0 or an errno value.
 int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
                       std::vector<std::string>& names);
 

@@ -23,6 +23,7 @@ void BuildWorld(TestWorld& world) {
   world.File("work/Lists/a.lst", "a");
   world.File("work/Lists/readme.txt", "readme");
   world.File("work/Lists/B.LST", "b");
+  world.File("work/Lists/_z.lst", "z");
   world.File("work/Lists/abc", "abc");
   world.File("work/Lists/.hidden.lst", "hidden");
   world.File("work/Lists/a+b.lst", "not a PC name");
@@ -167,18 +168,21 @@ TEST_P(FileSystemTest, TakesFileLength) {
 }
 
 TEST_P(FileSystemTest, ListsMatchingFiles) {
-  const std::vector<std::string> kAll = {"B.LST",    "A.LST",      "ABC",  "C.LST",
-                                         "LINK.LST", "README.TXT", "X.Y.Z"};
+  // Byte order of the upper-cased names, whatever the case on the host:
+  // "a.lst" before "B.LST" (host order has "B.LST" first) and "_z.lst" last
+  // ('_' sorts after the capitals, before the small letters).
+  const std::vector<std::string> kAll = {"A.LST",    "ABC",        "B.LST", "C.LST",
+                                         "LINK.LST", "README.TXT", "X.Y.Z", "_Z.LST"};
   const struct {
     std::string pattern;
     std::vector<std::string> names;
   } kCases[] = {
-      {"lists\\*", kAll},  // byte order of host names: "B.LST" before "a.lst"
+      {"lists\\*", kAll},
       {"LISTS\\*.*", kAll},
       {"lists\\", kAll},
       {"C:\\WORK\\LISTS/", kAll},
-      {"lists\\*.LST", {"B.LST", "A.LST", "C.LST", "LINK.LST"}},
-      {"lists\\?.lst", {"B.LST", "A.LST", "C.LST"}},
+      {"lists\\*.LST", {"A.LST", "B.LST", "C.LST", "LINK.LST", "_Z.LST"}},
+      {"lists\\?.lst", {"A.LST", "B.LST", "C.LST"}},
       {"lists\\A*.*", {"A.LST", "ABC"}},
       {"lists\\*.", {"ABC"}},
       {"lists\\*y*", {"X.Y.Z"}},

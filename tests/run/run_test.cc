@@ -145,6 +145,37 @@ TEST_F(RunTest, PatternsListOrdinaryVisibleFilesInByteOrder) {
   }
 }
 
+TEST_F(RunTest, FilesAreVisitedInByteOrderOfTheirUpperCasedNames) {
+  // Host byte order would be B.LST, _z.lst, a.lst, c.lst.
+  auto add_lists = [](RunWorld& to) {
+    to.host.AddDirectory("/work/lists");
+    to.Add("lists/c.lst", "Third Board Online  303-556-0003 x\r\n");
+    to.Add("lists/_z.lst", "Last Board Online  303-555-0004 x\r\n");
+    to.Add("lists/B.LST",
+           "Copy Board Online  303-555-0001 x\r\nSecond Board Online  303-555-0002 x\r\n");
+    to.Add("lists/a.lst", "First Board Online  303-555-0001 x\r\n");
+  };
+  add_lists(world);
+  EXPECT_EQ(world.Run("303 LOCAL.TXT lists\\*.lst OUT.TXT N"), 0);
+  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "FIRST BOARD ONLINE  303-555-0001 X\r\n" +
+                                        Header("B.LST") +
+                                        "SECOND BOARD ONLINE  303-555-0002 X\r\n" +
+                                        Header("C.LST") + "THIRD BOARD ONLINE  303-556-0003 X\r\n" +
+                                        Header("_Z.LST") + "LAST BOARD ONLINE  303-555-0004 X\r\n");
+  // The smart listing follows the same order; the number found twice keeps
+  // the board of the file visited first.
+  RunWorld smart;
+  smart.Add("LOCAL.TXT", "555\r\n556\r\n");
+  add_lists(smart);
+  EXPECT_EQ(smart.Run("303 LOCAL.TXT lists\\*.lst OUT.TXT S"), 0);
+  const std::string board_lines = *smart.File("OUT.TXT");
+  EXPECT_EQ(board_lines.substr(board_lines.find("\r\r\n") + 3),
+            "FIRST BOARD ONLINE                      (303) 555-0001\r\n"
+            "SECOND BOARD ONLINE                     (303) 555-0002\r\n"
+            "THIRD BOARD ONLINE                      (303) 556-0003\r\n"
+            "LAST BOARD ONLINE                       (303) 555-0004\r\n");
+}
+
 TEST_F(RunTest, NormalModeWithTelixWritesTheDirectoryHeaderAlone) {
   world.Add("A.LST", "a 303-555-0001 x\r\nb 303-556-0002 x\r\n");
   world.Add("dialsift.fon", std::string(500, 'x'));  // an older directory is replaced
