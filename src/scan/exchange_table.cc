@@ -14,10 +14,15 @@ constexpr CodeAddress kOpenAt = CodeAddress::Named("scan.exchange-open");
 constexpr CodeAddress kReadAt = CodeAddress::Named("scan.exchange-read");
 constexpr CodeAddress kTooManyAt = CodeAddress::Named("scan.exchange-too-many");
 
-uint32_t Pack(std::string_view three) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(three[0])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(three[1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(three[2])) << 16;
+// The value 0 to 999 of three digits; -1 for any other text.
+int ThreeDigitValue(std::string_view text) {
+  if (text.size() != 3) return -1;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 }  // namespace
@@ -25,21 +30,13 @@ uint32_t Pack(std::string_view three) {
 bool ExchangeTable::Add(std::string_view entry) {
   if (entries_.size() >= kCapacity) return false;
   entries_.emplace_back(entry);
-  if (entry.size() == 3) three_byte_entries_.push_back(Pack(entry));
+  if (int value = ThreeDigitValue(entry); value >= 0) local_.set(static_cast<size_t>(value));
   return true;
 }
 
 bool ExchangeTable::IsLocalExchange(std::string_view exchange) const {
-  if (exchange.size() == 3) {
-    uint32_t key = Pack(exchange);
-    bool found = false;
-    for (uint32_t entry : three_byte_entries_) found |= entry == key;
-    return found;
-  }
-  for (const std::string& entry : entries_) {
-    if (entry == exchange) return true;
-  }
-  return false;
+  int value = ThreeDigitValue(exchange);
+  return value >= 0 && local_.test(static_cast<size_t>(value));
 }
 
 bool CheckExchangeListFile(FileSystem& files, std::string_view name) {

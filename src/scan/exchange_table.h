@@ -2,6 +2,7 @@
 // unchanged and in file order, at most 1000.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,17 +18,19 @@ class ExchangeTable {
 
   // Stores one entry; false when the table is full.
   bool Add(std::string_view entry);
-  // True when an entry equals the exchange exactly (same length, same bytes).
+  // True when an entry equals the exchange exactly. Only an exchange of three
+  // digits can be local: an entry that is not exactly three digits never
+  // matches (the matcher asks with three digits only).
   bool IsLocalExchange(std::string_view exchange) const;
 
   int16_t ExchangeCount() const { return static_cast<int16_t>(entries_.size()); }
   const std::vector<std::string>& entries() const { return entries_; }
 
  private:
+  // The entries as stored: every non-empty line, unchanged, in file order.
   std::vector<std::string> entries_;
-  // The three-byte entries packed into integers: the lookup of the matcher's
-  // three-digit exchanges scans only these, with the same answer.
-  std::vector<uint32_t> three_byte_entries_;
+  // One bit per three-digit exchange 000 to 999 that some entry equals.
+  std::bitset<1000> local_;
 };
 
 // True when the exchange list file exists and holds at least one byte. Never

@@ -1,42 +1,44 @@
 #include "scan/seen_number_table.h"
 
-#include <cstring>
-#include <limits>
+#include <bit>
+#include <cmath>
 
 namespace dialsift {
 namespace {
 
-typedef double Doubles2 __attribute__((vector_size(16)));
+// A NaN's bit pattern marks a free slot: NaNs are never stored.
+constexpr uint64_t kFree = 0x7FF8'0000'0000'0001;
+
+// The key of a value that can be stored: equal doubles give equal keys.
+uint64_t Key(double value) { return value == 0.0 ? 0 : std::bit_cast<uint64_t>(value); }
 
 }  // namespace
 
-// Unused entries hold NaN, which equals no value, so the scan may run over
-// whole pairs past the count.
-SeenNumberTable::SeenNumberTable() { values_.fill(std::numeric_limits<double>::quiet_NaN()); }
+SeenNumberTable::SeenNumberTable() { slots_.fill(kFree); }
 SeenNumberTable::~SeenNumberTable() = default;
 
+size_t SeenNumberTable::Slot(uint64_t key) const {
+  static_assert(kSlots >= 2 * kCapacity && std::has_single_bit(kSlots));
+  // Fibonacci hashing: the top bits of the product spread the values.
+  constexpr int kShift = 64 - std::countr_zero(kSlots);
+  size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> kShift);
+  while (slots_[slot] != kFree && slots_[slot] != key) slot = (slot + 1) & (kSlots - 1);
+  return slot;
+}
+
 bool SeenNumberTable::Contains(double value) const {
-  // A branch-free scan of every entry, two at a time: the same answer as
-  // stopping at the first equal entry, without a branch per entry.
-  static_assert(kCapacity % 4 == 0);
-  const Doubles2 wanted = {value, value};
-  auto equal_a = wanted != wanted;  // all lanes false
-  auto equal_b = equal_a;
-  const double* v = values_.data();
-  for (int i = 0; i < count_; i += 4) {
-    Doubles2 a, b;
-    std::memcpy(&a, v + i, sizeof a);
-    std::memcpy(&b, v + i + 2, sizeof b);
-    equal_a |= a == wanted;
-    equal_b |= b == wanted;
-  }
-  auto any = equal_a | equal_b;
-  return (any[0] | any[1]) != 0;
+  if (std::isnan(value)) return false;
+  uint64_t key = Key(value);
+  return slots_[Slot(key)] == key;
 }
 
 bool SeenNumberTable::Add(double value) {
   if (count_ >= kCapacity) return false;
   values_[count_++] = value;
+  if (!std::isnan(value)) {
+    uint64_t key = Key(value);
+    slots_[Slot(key)] = key;
+  }
   return true;
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +17,8 @@ class SeenNumberTable {
   SeenNumberTable();
   ~SeenNumberTable();
 
-  // True when the value is one of the entries.
+  // True when the value equals one of the entries (as doubles compare: 0.0
+  // equals -0.0, a NaN equals nothing).
   bool Contains(double value) const;
   // Stores a new value; false (nothing stored) when the table is full.
   bool Add(double value);
@@ -29,8 +30,15 @@ class SeenNumberTable {
   double Entry(int16_t index) const { return values_[index]; }
 
  private:
+  // The slot where key is, or where it would go, in the open-addressing set.
+  size_t Slot(uint64_t key) const;
+
   std::array<double, kCapacity> values_{};
   int16_t count_ = 0;
+  // The entries again as a set: their bit patterns (-0.0 folded into 0.0, NaN
+  // never stored) in a linear-probing table kept at most half full.
+  static constexpr size_t kSlots = 2048;
+  std::array<uint64_t, kSlots> slots_;
   // Left-out numbers seen, one bitmap of 10000 line numbers per six-digit
   // prefix. Bounded: past kMaxPrefixes further numbers are counted unchecked.
   static constexpr size_t kMaxPrefixes = 4096;

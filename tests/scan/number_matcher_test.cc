@@ -101,7 +101,7 @@ TEST(ExchangeTableTest, EntriesMatchExactlyAndTheTableHoldsAThousand) {
   EXPECT_TRUE(table.IsLocalExchange("556"));
   EXPECT_FALSE(table.IsLocalExchange("055"));
   EXPECT_FALSE(table.IsLocalExchange("557"));
-  EXPECT_TRUE(table.IsLocalExchange("0555"));  // any text compares exactly
+  EXPECT_FALSE(table.IsLocalExchange("0555"));  // only three digits are an exchange
   EXPECT_EQ(table.ExchangeCount(), 7);
   ExchangeTable full;
   for (int i = 0; i < 1000; ++i) EXPECT_TRUE(full.Add("123"));

@@ -1,0 +1,125 @@
+// The exchange table and the seen-number table give exactly the answers of a
+// plain linear scan over their entries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/exchange_table.h"
+#include "scan/seen_number_table.h"
+
+namespace dialsift {
+namespace {
+
+bool IsThreeDigits(const std::string& text) {
+  return text.size() == 3 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The exchange test as a scan: some entry equals the exchange, and only three
+// digits can be an exchange.
+bool LinearIsLocal(const std::vector<std::string>& entries, const std::string& exchange) {
+  if (!IsThreeDigits(exchange)) return false;
+  return std::find(entries.begin(), entries.end(), exchange) != entries.end();
+}
+
+TEST(ExchangeTableTest, AgreesWithALinearScanOverRandomEntries) {
+  std::mt19937 random(1993);
+  const std::string kBytes = "0123456789 \t-x\xE1";
+  auto random_text = [&] {
+    std::string text(std::uniform_int_distribution<int>(1, 4)(random), '0');
+    for (char& c : text) {
+      // Mostly digits, so that many entries are three digits.
+      size_t pick = std::uniform_int_distribution<size_t>(0, kBytes.size() + 19)(random);
+      c = pick < kBytes.size() ? kBytes[pick] : static_cast<char>('0' + pick % 10);
+    }
+    return text;
+  };
+  for (size_t size : {0, 1, 20, 500, 999, 1000}) {
+    ExchangeTable table;
+    std::vector<std::string> entries;
+    while (entries.size() < size) {
+      entries.push_back(random_text());
+      ASSERT_TRUE(table.Add(entries.back()));
+    }
+    EXPECT_EQ(table.entries(), entries);  // stored as given, in order, repeats kept
+    EXPECT_EQ(table.ExchangeCount(), static_cast<int16_t>(size));
+    std::vector<std::string> probes = {"", "5", "55", "5555", "0555", "55 ", "+55"};
+    for (int value = 0; value < 1000; ++value) {
+      probes.push_back(std::string(1, '0' + value / 100) + char('0' + value / 10 % 10) +
+                       char('0' + value % 10));
+    }
+    for (const std::string& entry : entries) probes.push_back(entry);
+    for (const std::string& probe : probes) {
+      ASSERT_EQ(table.IsLocalExchange(probe), LinearIsLocal(entries, probe))
+          << "size " << size << " probe '" << probe << "'";
+    }
+  }
+}
+
+TEST(ExchangeTableTest, AllThousandExchangesFitAndAFurtherEntryDoesNot) {
+  ExchangeTable table;
+  for (int value = 999; value >= 0; --value) {
+    std::string entry = std::to_string(1000 + value).substr(1);
+    ASSERT_TRUE(table.Add(entry)) << entry;
+  }
+  EXPECT_FALSE(table.Add("555"));
+  EXPECT_EQ(table.ExchangeCount(), 1000);
+  EXPECT_EQ(table.entries().front(), "999");
+  EXPECT_EQ(table.entries().back(), "000");
+  EXPECT_TRUE(table.IsLocalExchange("000"));
+  EXPECT_TRUE(table.IsLocalExchange("999"));
+}
+
+// The seen-number test as a scan of the entries with ==.
+bool LinearContains(const std::vector<double>& entries, double value) {
+  for (double entry : entries) {
+    if (entry == value) return true;
+  }
+  return false;
+}
+
+TEST(SeenNumberTableTest, AgreesWithALinearScanUpToAFullTableAndBeyond) {
+  std::mt19937_64 random(303);
+  // Ten-digit numbers from a few prefixes, so that values repeat and collide
+  // in the table; a few special doubles besides.
+  std::vector<double> candidates = {0.0, -0.0, 1.0, 9999999999.0,
+                                    std::numeric_limits<double>::quiet_NaN()};
+  for (int i = 0; i < 3000; ++i) {
+    uint64_t prefix = 303555 + random() % 8;
+    candidates.push_back(static_cast<double>(prefix * 10000 + random() % 10000));
+  }
+  SeenNumberTable table;
+  std::vector<double> entries;
+  std::vector<double> probes = candidates;
+  for (int i = 0; i < 200; ++i) probes.push_back(static_cast<double>(random() % 10000000000));
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    double value = candidates[i];
+    bool contained = LinearContains(entries, value);
+    ASSERT_EQ(table.Contains(value), contained) << value;
+    if (contained) continue;
+    bool room = entries.size() < static_cast<size_t>(SeenNumberTable::kCapacity);
+    ASSERT_EQ(table.Add(value), room) << value;
+    if (!room) continue;
+    entries.push_back(value);
+    if (entries.size() == 1 || entries.size() == 100 || entries.size() == 999 ||
+        entries.size() == 1000) {
+      for (double probe : probes) {
+        ASSERT_EQ(table.Contains(probe), LinearContains(entries, probe)) << probe;
+      }
+    }
+  }
+  ASSERT_EQ(table.BoardsFound(), 1000);
+  // The entries as added, in order, bit for bit (-0.0 and the NaN included).
+  for (int16_t i = 0; i < table.BoardsFound(); ++i) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(table.Entry(i)), std::bit_cast<uint64_t>(entries[i])) << i;
+  }
+}
+
+}  // namespace
+}  // namespace dialsift
