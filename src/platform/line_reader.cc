@@ -13,6 +13,16 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1A';  // Ctrl-Z
 
+// The first CR or LF in [begin, end), or end.
+const char* FindLineEndByte(const char* begin, const char* end) {
+  return std::find_if(begin, end, [](char c) { return c == kCarriageReturn || c == kLineFeed; });
+}
+
+const char* Find(const char* begin, const char* end, char c) {
+  const void* found = std::memchr(begin, c, static_cast<size_t>(end - begin));
+  return found ? static_cast<const char*>(found) : end;
+}
+
 }  // namespace
 
 LineReader::LineReader(std::unique_ptr<InputFile> file, CodeAddress at)
@@ -66,22 +76,59 @@ std::string_view LineReader::ReadLine() {
   bool carried = false;
   for (;;) {
     const char* start = buffer_.data() + begin_;
-    size_t available = end_ - begin_;
-    const void* found = std::memchr(start, kCarriageReturn, available);
-    size_t length =
-        found ? static_cast<size_t>(static_cast<const char*>(found) - start) : available;
-    if (line_.size() + length > kMaxLine) throw ErrorStop(msg::kLineTooLong, at_);
-    if (found != nullptr) {
-      begin_ += length + 1;
-      skip_lf_ = true;
-      if (!carried) return std::string_view(start, length);
+    const char* end = buffer_.data() + end_;
+    // The byte before `at` within the line so far, or 0 at the line's start.
+    auto previous = [&](const char* at) -> char {
+      if (at > start) return at[-1];
+      return line_.empty() ? '\0' : line_.back();
+    };
+    const char* found = end;
+    for (const char* from = start; from < end;) {
+      if (form_ == LineEnds::kUnknown) {
+        found = FindLineEndByte(from, end);
+        if (found == end) break;
+        form_ = *found == kCarriageReturn ? LineEnds::kPc : LineEnds::kLf;
+        break;
+      }
+      if (form_ == LineEnds::kPc) {
+        // A CR ends the line unless it comes directly after an ordinary LF.
+        found = Find(from, end, kCarriageReturn);
+        if (found == end || previous(found) != kLineFeed) break;
+      } else {
+        found = Find(from, end, kLineFeed);
+        break;
+      }
+      from = found + 1;
+      found = end;
+    }
+    size_t length = static_cast<size_t>(found - start);
+    if (found == end) {
+      // The line goes on past this buffer: carry what it has so far. A LF
+      // line may still lose one CR to its line end.
+      size_t allowed = kMaxLine + (form_ == LineEnds::kPc ? 0 : 1);
+      if (line_.size() + length > allowed) throw ErrorStop(msg::kLineTooLong, at_);
       line_.append(start, length);
+      carried = true;
+      if (Fill()) continue;
+      // A last line without a line end keeps every byte.
+      if (line_.size() > kMaxLine) throw ErrorStop(msg::kLineTooLong, at_);
       return line_;
     }
-    // The line goes on past this buffer: carry what it has so far.
+    begin_ += length + 1;
+    if (*found == kCarriageReturn) {
+      skip_lf_ = true;
+    } else if (previous(found) == kCarriageReturn) {
+      // A CR directly before the LF belongs to the line end.
+      if (length > 0) {
+        --length;
+      } else {
+        line_.pop_back();
+      }
+    }
+    if (line_.size() + length > kMaxLine) throw ErrorStop(msg::kLineTooLong, at_);
+    if (!carried) return std::string_view(start, length);
     line_.append(start, length);
-    carried = true;
-    if (!Fill()) return line_;  // a last line without a line end
+    return line_;
   }
 }
 

@@ -1,8 +1,11 @@
-// The one reader for every file read as text. Lines end at CR; a LF right after
-// that CR belongs to the line end; any other LF is an ordinary byte. NUL bytes
-// are dropped, Ctrl-Z ends the file, a last line without a line end is a line,
-// an empty file has no lines. Memory stays flat: a fixed buffer plus at most
-// one line.
+// The one reader for every file read as text. The first CR or LF of a file
+// decides its line ends. A CR first: lines end at CR, a LF right after that CR
+// belongs to the line end, any other LF is an ordinary byte and so is a CR
+// right after such a LF. A LF first: every LF ends a line, a CR right before
+// it belongs to the line end, any other CR is an ordinary byte. In both, NUL
+// bytes are dropped, Ctrl-Z ends the file, a last line without a line end is a
+// line, an empty file has no lines. Memory stays flat: a fixed buffer plus at
+// most one line.
 #pragma once
 
 #include <memory>
@@ -32,6 +35,8 @@ class LineReader {
  private:
   bool Fill();
 
+  enum class LineEnds { kUnknown, kPc, kLf };
+
   std::unique_ptr<InputFile> file_;
   CodeAddress at_;
   std::string buffer_;
@@ -39,6 +44,7 @@ class LineReader {
   size_t end_ = 0;
   bool eof_ = false;
   bool skip_lf_ = false;
+  LineEnds form_ = LineEnds::kUnknown;
   std::string line_;
 };
 

@@ -60,8 +60,10 @@ void NumberMatcher::MatchLine(std::string_view line) {
     upper_ready = true;
   }
   size_t at = FindFirstOccurrence(upper_ready ? std::string_view(upper_) : line, areacode_);
-  if (at == std::string_view::npos || at + kWindow > line.size()) return;
+  if (at == std::string_view::npos) return;
 
+  // The window is cut at the end of the line, so a number that ends its line
+  // counts.
   char digits[10];
   if (!CollectTenDigits(line.substr(at, kWindow), digits)) return;
   std::string_view ten_digits(digits, 10);

@@ -1,6 +1,7 @@
 // Decides for each source line whether it describes a new local board: the
 // first occurrence of the area code, exactly ten digits in the 13 characters
-// from there, a local exchange, a number not listed before in this run.
+// from there (fewer where the line ends first), a local exchange, a number not
+// listed before in this run.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,8 @@ class NumberMatcher {
   ListingTargets& targets() { return targets_; }
 
  private:
-  // Collects the digits of the 13-character window; false unless there are
-  // exactly ten.
+  // Collects the digits of the window (up to 13 characters); false unless
+  // there are exactly ten.
   static bool CollectTenDigits(std::string_view window, char (&digits)[10]);
   void ListBoard(std::string_view upper_line, std::string_view ten_digits);
 

@@ -27,30 +27,50 @@ std::vector<std::string> ReadLines(MemoryHost& host, std::string_view bytes) {
 using Lines = std::vector<std::string>;
 
 TEST(LineReaderTest, FollowsTheTextLineRules) {
+  // The first CR or LF of a file decides its line ends.
   const struct {
     std::string bytes;
     Lines lines;
   } kCases[] = {
       {"", {}},
+      {"last", {"last"}},  // a last line without a line end
+      // A CR first: the PC's rules.
       {"\r", {""}},
       {"a\rb\r", {"a", "b"}},
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\n\r\nb", {"a", "", "b"}},  // last line without a line end
+      {"a\r\n\r\nb", {"a", "", "b"}},
       {"a\r\r\n", {"a", ""}},
-      {"a\nb\n", {"a\nb\n"}},  // a lone LF is an ordinary byte
-      {"\n", {"\n"}},
-      {"a\n\rb", {"a\n", "b"}},                      // a CR after a lone LF ends the line
-      {"a\r\n\nb", {"a", "\nb"}},                    // only one LF belongs to the line end
+      {"a\r\n\nb", {"a", "\nb"}},          // only one LF belongs to the line end
+      {"a\rb\nc\nd\r", {"a", "b\nc\nd"}},  // a lone LF is an ordinary byte
+      {"a\rb\n\rc\r", {"a", "b\n\rc"}},    // and so is a CR right after it
+      {"a\rb\n\r\rc", {"a", "b\n\r", "c"}},
+      {"a\r\n\n\rb\r\n", {"a", "\n\rb"}},
+      {"a\r\n\rb", {"a", "", "b"}},  // the LF of a line end makes no CR ordinary
+      {std::string("a\rb\n\0\rc", 8), {"a", "b\n\rc"}},
+      // A LF first: LF line ends.
+      {"\n", {""}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\nb\r\nc\r\n", {"a", "b", "c"}},  // a CR before the LF belongs to the line end
+      {"a\nb\rc\n\rd\r\r\n", {"a", "b\rc", "\rd\r"}},  // any other CR is ordinary
+      {"a\n\n\r\nb", {"a", "", "", "b"}},
+      {"a\nb\r", {"a", "b\r"}},
+      {std::string("a\nb\r\0\nc", 8), {"a", "b", "c"}},
+      // NUL and Ctrl-Z, the same in both.
       {std::string("a\0b\r\0\nc", 7), {"ab", "c"}},  // NULs dropped everywhere
+      {std::string("a\0b\n\0\nc", 7), {"ab", "", "c"}},
       {std::string("\0\0", 2), {}},
       {"a\rb\x1A"
        "c\rd",
        {"a", "b"}},  // Ctrl-Z ends the file
+      {"a\nb\x1A"
+       "c\nd",
+       {"a", "b"}},
       {"a\r\x1A", {"a"}},
+      {"a\n\x1A", {"a"}},
+      {"a\nb\r\x1A\n", {"a", "b\r"}},
       {"\x1A"
        "abc",
        {}},
-      {"last", {"last"}},
   };
   for (size_t chunk : {0, 1, 2, 3}) {
     for (const auto& c : kCases) {
@@ -68,7 +88,12 @@ TEST(LineReaderTest, LinesUpTo32767Characters) {
     MemoryHost host;
     host.SetReadChunk(chunk);
     EXPECT_EQ(ReadLines(host, longest + "\r\ny\r\n" + longest), (Lines{longest, "y", longest}));
-    for (std::string bytes : {longest + "x\r\n", "y\r\n" + longest + "x"}) {
+    const std::string shorter = longest.substr(2);
+    EXPECT_EQ(ReadLines(host, longest + "\r\ny\n" + shorter + "\r"), (Lines{longest, "y\n" + shorter}));
+    EXPECT_EQ(ReadLines(host, "y\n" + longest + "\r\n" + longest + "\n"), (Lines{"y", longest, longest}));
+    for (std::string bytes : {longest + "x\r\n", "y\r\n" + longest + "x", "y\n" + longest + "x\n",
+                              "y\n" + longest + "\r", "y\n" + longest + "\r\r\n",
+                              "y\r" + longest + "\n\r"}) {
       try {
         ReadLines(host, bytes);
         ADD_FAILURE() << "read a line of " << bytes.size();

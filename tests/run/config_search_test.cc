@@ -118,7 +118,7 @@ TEST_F(ConfigRunTest, TheFileIsCutLikeACommandLine) {
       {"\r\n303 LOCAL.TXT *.LST OUT.TXT\r\n", false, false},  // first line empty
       {" 303 LOCAL.TXT *.LST OUT.TXT\r\n", false, false},     // leading space
       {"", false, false},
-      {"303 LOCAL.TXT\n*.LST OUT.TXT\n", false, false},  // a lone LF is no line end
+      {"303 LOCAL.TXT\n*.LST OUT.TXT\n", true, false},  // LF line ends
       {"303 LOCAL.TXT *.LST TELIXOUT.TXT\r\n", true, true},
       {"303 LOCAL.TXT *.LST OUT.TXT\x1A junk\r\n", true, false},
   };

@@ -49,6 +49,23 @@ TEST_F(RunTest, NormalRunListsEachNewLocalLineUpperCasedUnderItsFileHeader) {
   EXPECT_TRUE(ScreenHasLine("[END OF RUN]"));
 }
 
+TEST_F(RunTest, FilesWithLfLineEndsAreReadLineByLine) {
+  // As a Linux editor writes them: the exchange list and a list with LF ends,
+  // another list by the PC's rules, its lone LF an ordinary byte.
+  RunWorld lf;
+  lf.Add("LOCAL.TXT", "555\n556\n");
+  lf.Add("A.LST", "Star Base  (303) 555-0142\nNight Owl 303-556-0001 x\r\nLast 3035550199");
+  lf.Add("B.LST", "Mesa 303-555-0300 x\r\nCut\n303-556-0002 x\r\n");
+  EXPECT_EQ(lf.Run("303 local.txt *.lst out.txt N"), 0);
+  EXPECT_EQ(*lf.File("OUT.TXT"), Header("A.LST") +
+                                     "STAR BASE  (303) 555-0142\r\n"
+                                     "NIGHT OWL 303-556-0001 X\r\n"
+                                     "LAST 3035550199\r\n" +
+                                     Header("B.LST") +
+                                     "MESA 303-555-0300 X\r\n"
+                                     "CUT\n303-556-0002 X\r\n");
+}
+
 TEST_F(RunTest, UsageEndsTheRunWithStatusZeroAndCreatesNothing) {
   const char* tails[] = {"", "    ", "303 LOCAL.TXT *.LST OUT.TXT", "0 LOCAL.TXT *.LST OUT.TXT",
                          "ABC LOCAL.TXT *.LST OUT.TXT", "303 MISSING.TXT *.LST OUT.TXT"};

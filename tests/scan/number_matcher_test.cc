@@ -42,7 +42,8 @@ class NumberMatcherTest : public ::testing::Test {
   int16_t name_column = 0;
 };
 
-TEST_F(NumberMatcherTest, TheThirteenCharacterWindowMustHoldExactlyTenDigits) {
+TEST_F(NumberMatcherTest, TheWindowMustHoldExactlyTenDigits) {
+  // The window is the 13 characters from the area code, cut at the line end.
   struct Case {
     const char* line;
     bool listed;
@@ -51,19 +52,25 @@ TEST_F(NumberMatcherTest, TheThirteenCharacterWindowMustHoldExactlyTenDigits) {
       {"board 999-555-0123 ", true},
       {"board 999.555.0123 ", true},
       {"board 999-555-01237", false},  // eleven digits
-      {"board 999-555-0123", false},   // the window does not fit
+      {"board 999-555-0123", true},    // the number ends the line
       {"board 9995550123 N/A", true},
       {"board 9995550123 2400", false},  // twelve digits
-      {"board 9995550123 N", false},     // fewer than three characters after
+      {"board 9995550123 N", true},      // fewer than three characters after
+      {"board 9995550123", true},
+      {"board 9995550123 2", false},
+      {"board 999-555-012", false},  // nine digits up to the line end
+      {"board 999", false},
       {"board 999-556-0123 ", false},    // exchange not local
       {"999 board 999-555-0123 ", false},  // only the first occurrence counts
       {"board (999)555-0123xyz", true},
   };
-  for (const Case& c : cases) {
-    SeenNumberTable fresh;
-    seen = fresh;
-    std::string listing = Listing({c.line});
-    EXPECT_EQ(!listing.empty(), c.listed) << c.line;
+  for (bool smart : {false, true}) {
+    for (const Case& c : cases) {
+      SeenNumberTable fresh;
+      seen = fresh;
+      std::string listing = Listing({c.line}, smart);
+      EXPECT_EQ(!listing.empty(), c.listed) << c.line << (smart ? " in smart mode" : "");
+    }
   }
 }
 
