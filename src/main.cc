@@ -5,6 +5,7 @@
 #include "platform/posix_console_device.h"
 #include "platform/posix_host.h"
 #include "platform/posix_keyboard_device.h"
+#include "run/information.h"
 #include "run/run_driver.h"
 #include "run/run_state.h"
 #include "screen/console.h"
@@ -17,6 +18,11 @@ int main(int argc, char** argv, char** envp) {
   dialsift::PosixEnvironment environment(argc, argv, envp);
   dialsift::PosixConsoleDevice output;
   dialsift::PosixKeyboardDevice input;
+  // --help and --version are answered in plain text, before any screen.
+  if (auto text = dialsift::InformationFor(environment.CommandTail())) {
+    output.Write(*text);
+    return 0;
+  }
   dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input);
   dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
                            !input.Redirected() && !output.Redirected());

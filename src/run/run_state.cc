@@ -5,13 +5,13 @@
 
 namespace dialsift {
 
-RunState::RunState(FileSystem& files, Environment& environment, Console& console,
-                   Keyboard& keyboard, bool interactive)
-    : files(files),
-      environment(environment),
-      console(console),
-      keyboard(keyboard),
-      interactive(interactive) {}
+RunState::RunState(FileSystem& files_in, Environment& environment_in, Console& console_in,
+                   Keyboard& keyboard_in, bool interactive_in)
+    : files(files_in),
+      environment(environment_in),
+      console(console_in),
+      keyboard(keyboard_in),
+      interactive(interactive_in) {}
 RunState::~RunState() = default;
 
 }  // namespace dialsift

@@ -266,8 +266,8 @@ TEST_P(FileSystemTest, FullDeviceStopsWithDiskFull) {
 
 INSTANTIATE_TEST_SUITE_P(Hosts, FileSystemTest,
                          testing::Values(HostType::kPosix, HostType::kMemory),
-                         [](const testing::TestParamInfo<HostType>& info) {
-                           return info.param == HostType::kPosix ? "Posix" : "Memory";
+                         [](const testing::TestParamInfo<HostType>& host) {
+                           return host.param == HostType::kPosix ? "Posix" : "Memory";
                          });
 
 }  // namespace

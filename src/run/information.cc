@@ -1,0 +1,58 @@
+#include "run/information.h"
+
+#include "run/version.h"
+
+namespace dialsift {
+namespace {
+
+constexpr std::string_view kHelpWords[] = {"--help", "-h", "-?", "/?"};
+constexpr std::string_view kVersionWords[] = {"--version", "-V"};
+
+constexpr std::string_view kHelp =
+    "Usage: dialsift AREACODE LOCALLIST SOURCEFILES OUTPUTFILE MODE [TELIX]\n"
+    "       dialsift               (the parameters from dialsift.cfg)\n"
+    "       dialsift --help | --version\n"
+    "\n"
+    "Finds the boards in BBS lists that are a local call: every line whose\n"
+    "telephone number carries AREACODE and one of the exchanges of LOCALLIST,\n"
+    "each number listed once, written to OUTPUTFILE and shown on the screen.\n"
+    "\n"
+    "  AREACODE     the area code the numbers must carry, e.g. 303\n"
+    "  LOCALLIST    the exchange list: one local exchange (three digits) a line\n"
+    "  SOURCEFILES  the BBS lists: a file name or a pattern with * and ?\n"
+    "  OUTPUTFILE   the listing, created or replaced; a file that is not a\n"
+    "               listing of this program is never overwritten\n"
+    "  MODE         S or Y (SMART, YES): smart mode, a 40-column name and\n"
+    "               (AAA) EEE-NNNN per board; N or anything else: normal mode,\n"
+    "               the lines as found under a header per list\n"
+    "  TELIX        anywhere on the line: also write the Telix dialing\n"
+    "               directory dialsift.fon in the current directory\n"
+    "Any of the first four given as [INPUT] is asked for at the keyboard.\n"
+    "\n"
+    "Quote the pattern and [INPUT], so that the shell passes them on as typed:\n"
+    "  dialsift 303 local.txt 'lists/*.lst' out.txt S TELIX\n"
+    "  dialsift '[INPUT]' local.txt 'lists/*.lst' out.txt N\n"
+    "\n"
+    "Exit status: 0 after a run, the usage line or Ctrl-C at a prompt; 255\n"
+    "after an error stop, whose cause is also written to standard error.\n"
+    "The manual: man dialsift\n";
+
+template <size_t N>
+bool OneOf(std::string_view tail, const std::string_view (&words)[N]) {
+  for (std::string_view word : words) {
+    if (tail == word) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> InformationFor(std::string_view command_tail) {
+  if (OneOf(command_tail, kHelpWords)) return std::string(kHelp);
+  if (OneOf(command_tail, kVersionWords)) {
+    return "dialsift " + std::string(kVersionNumber) + "\n";
+  }
+  return std::nullopt;
+}
+
+}  // namespace dialsift

@@ -1,0 +1,133 @@
+// --help and --version: recognised only as the whole command line, answered in
+// plain text before any screen, and nothing else changes.
+#include "run/information.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace dialsift {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(InformationTest, OnlyTheExactWordsAsTheWholeTailAreRequests) {
+  struct Case {
+    const char* tail;
+    const char* starts;  // nullptr: a run as before
+  } cases[] = {
+      {"--help", "Usage: dialsift AREACODE"},
+      {"-h", "Usage: dialsift AREACODE"},
+      {"-?", "Usage: dialsift AREACODE"},
+      {"/?", "Usage: dialsift AREACODE"},
+      {"--version", "dialsift 1.04\n"},
+      {"-V", "dialsift 1.04\n"},
+      {"--HELP", nullptr},  // what the upper-cased command line would hold
+      {"-H", nullptr},
+      {"-v", nullptr},
+      {"--Version", nullptr},
+      {"--help x", nullptr},
+      {" --help", nullptr},
+      {"--help ", nullptr},
+      {"303 LOCAL.TXT *.LST OUT.TXT --help", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    std::optional<std::string> text = InformationFor(c.tail);
+    ASSERT_EQ(text.has_value(), c.starts != nullptr);
+    if (text) {
+      EXPECT_EQ(text->rfind(c.starts, 0), 0u) << *text;
+    }
+  }
+}
+
+TEST(InformationTest, TheHelpTextIsPlainAndFitsAnEightyColumnTerminal) {
+  const std::string help = *InformationFor("--help");
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;
+    for (char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+  }
+  EXPECT_EQ(help.back(), '\n');
+  EXPECT_NE(help.find("'lists/*.lst'"), std::string::npos);  // the quoting
+  EXPECT_NE(help.find("man dialsift"), std::string::npos);
+}
+
+// The built program in a scratch directory, output captured.
+class InformationRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("dialsift-info-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Arguments as typed at a shell; standard output and error kept apart.
+  int Run(const std::string& arguments) {
+    std::string command = "cd '" + dir_.string() + "' && '" DIALSIFT_BINARY "' " + arguments +
+                          " </dev/null >../" + dir_.filename().string() + ".out 2>../" +
+                          dir_.filename().string() + ".err";
+    int status = std::system(command.c_str());
+    out_ = Take(".out");
+    err_ = Take(".err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Take(const std::string& suffix) {
+    fs::path path = dir_.parent_path() / (dir_.filename().string() + suffix);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    in.close();
+    fs::remove(path);
+    return bytes.str();
+  }
+
+  fs::path dir_;
+  std::string out_;
+  std::string err_;
+};
+
+TEST_F(InformationRunTest, HelpAndVersionExitZeroDrawNothingAndCreateNothing) {
+  struct Case {
+    const char* arguments;
+    const char* out;
+  } cases[] = {
+      {"--help", "Usage: dialsift"}, {"-h", "Usage: dialsift"},
+      {"'-?'", "Usage: dialsift"},   {"'/?'", "Usage: dialsift"},
+      {"--version", "dialsift 1.04\n"}, {"-V", "dialsift 1.04\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(Run(c.arguments), 0);
+    EXPECT_EQ(out_.rfind(c.out, 0), 0u) << out_;
+    EXPECT_EQ(out_.find("BBS local board finder"), std::string::npos);
+    EXPECT_EQ(out_.find('\x1b'), std::string::npos);
+    EXPECT_EQ(err_, "");
+    EXPECT_TRUE(fs::is_empty(dir_));
+  }
+  EXPECT_EQ(Run("--version"), 0);
+  EXPECT_EQ(out_, "dialsift 1.04\n");
+}
+
+TEST_F(InformationRunTest, EveryOtherCommandLineStillGivesTheUsageScreen) {
+  const std::string usage =
+      "\nDIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}\n\n";
+  for (const char* arguments : {"--HELP", "-H", "-v", "--help x", "x --version", "'-?' '/?'"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(Run(arguments), 0);
+    EXPECT_EQ(out_, usage);
+    EXPECT_TRUE(fs::is_empty(dir_));
+  }
+}
+
+}  // namespace
+}  // namespace dialsift
