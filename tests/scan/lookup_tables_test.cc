@@ -51,7 +51,7 @@ TEST(ExchangeTableTest, AgreesWithALinearScanOverRandomEntries) {
     EXPECT_EQ(table.ExchangeCount(), static_cast<int16_t>(size));
     std::vector<std::string> probes = {"", "5", "55", "5555", "0555", "55 ", "+55"};
     for (int value = 0; value < 1000; ++value) {
-      probes.push_back(std::string(1, '0' + value / 100) + char('0' + value / 10 % 10) +
+      probes.push_back(std::string(1, char('0' + value / 100)) + char('0' + value / 10 % 10) +
                        char('0' + value % 10));
     }
     for (const std::string& entry : entries) probes.push_back(entry);
