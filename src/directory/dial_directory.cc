@@ -66,8 +66,8 @@ void DialDirectory::AppendDialEntry(std::string_view board_name, std::string_vie
 }
 
 void DialDirectory::WriteDialHeader(int16_t count) {
-  file_->Seek(0);
-  file_->Write(DialHeaderBytes(count));
+  // When the header cannot be written, the zeros that held its place stay.
+  file_->Overwrite(0, DialHeaderBytes(count), std::string(kDialHeaderSize, '\0'));
 }
 
 void DialDirectory::Close() { file_->Close(); }

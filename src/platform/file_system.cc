@@ -52,7 +52,9 @@ bool IsMissingDirectory(int error) {
 InputFile::InputFile(std::unique_ptr<HostFile> file, CodeAddress at)
     : file_(std::move(file)), at_(at) {}
 
-InputFile::~InputFile() { file_->Close(); }
+InputFile::~InputFile() {
+  if (file_) file_->Close();
+}
 
 size_t InputFile::Read(char* buffer, size_t size) {
   size_t got = 0;
@@ -60,6 +62,13 @@ size_t InputFile::Read(char* buffer, size_t size) {
     StopOnHostError(error, HostErrorPlace::kFile, at_);
   }
   return got;
+}
+
+void InputFile::Close() {
+  if (!file_) return;
+  int error = file_->Close();
+  file_.reset();
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_);
 }
 
 OutputFile::OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, uint64_t device,
@@ -70,9 +79,12 @@ OutputFile::OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, uint64
 
 OutputFile::~OutputFile() { CloseQuietly(); }
 
-void OutputFile::Write(std::string_view bytes) {
+void OutputFile::Write(std::string_view bytes) { Write(bytes, {}); }
+
+void OutputFile::Write(std::string_view bytes, std::string_view more) {
   if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
-  buffer_.append(bytes);
+  buffer_.append(bytes).append(more);
+  record_ends_.push_back(buffer_.size());
   if (buffer_.size() >= kOutputBufferSize) {
     if (int error = Flush()) StopOnHostError(error, HostErrorPlace::kFile, at_);
   }
@@ -83,6 +95,17 @@ void OutputFile::Seek(uint64_t offset) {
   int error = Flush();
   if (error == 0) error = file_->Seek(offset);
   if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_);
+  position_ = offset;
+}
+
+void OutputFile::Overwrite(uint64_t offset, std::string_view bytes, std::string_view previous) {
+  Seek(offset);
+  Write(bytes);
+  if (int error = Flush()) {
+    size_t written = 0;
+    if (file_->Seek(offset) == 0) file_->Write(previous.data(), previous.size(), written);
+    StopOnHostError(error, HostErrorPlace::kFile, at_);
+  }
 }
 
 void OutputFile::Close() {
@@ -105,10 +128,22 @@ void OutputFile::CloseQuietly() {
 
 int OutputFile::Flush() {
   if (buffer_.empty()) return 0;
+  size_t written = 0;
+  int error = file_->Write(buffer_.data(), buffer_.size(), written);
+  if (error != 0 && written > 0) {
+    // Keep the whole records that reached the file and take back the torn
+    // one (best effort: the run stops on the write's own error either way).
+    auto after = std::upper_bound(record_ends_.begin(), record_ends_.end(), written);
+    size_t whole = after == record_ends_.begin() ? 0 : *(after - 1);
+    uint64_t cut = std::max(length_, position_ + whole);
+    if (cut < position_ + written && file_->Truncate(cut) == 0) written = cut - position_;
+  }
+  position_ += written;
+  length_ = std::max(length_, position_);
   // The buffer is dropped even when the write fails, so that nothing is
   // written twice when the error stop closes the file.
-  int error = file_->Write(buffer_.data(), buffer_.size());
   buffer_.clear();
+  record_ends_.clear();
   return error;
 }
 

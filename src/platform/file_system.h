@@ -24,9 +24,11 @@ struct HostStat;
 class InputFile {
  public:
   InputFile(std::unique_ptr<HostFile> file, CodeAddress at);
-  ~InputFile();
+  ~InputFile();  // closes, ignoring errors
   // Reads up to size bytes; 0 at end of file.
   size_t Read(char* buffer, size_t size);
+  // Closes the file; a failure stops the run. Closing twice does nothing.
+  void Close();
 
  private:
   std::unique_ptr<HostFile> file_;
@@ -36,6 +38,10 @@ class InputFile {
 // A file open for writing, buffered. Held as "open for writing" by its
 // FileSystem until closed, so a second open of the same file (by identity, not
 // spelling) stops the run with "File already open".
+// Each Write is one record (a text line with its line end, a directory entry,
+// a header). The buffer goes out in whole records, and when the host takes only
+// part of a write (a full disk), the file is cut back to the last whole record
+// that reached it: a stopped run never leaves a torn record behind.
 class OutputFile {
  public:
   OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, uint64_t device, uint64_t inode,
@@ -44,10 +50,17 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Bytes are written unchanged. Host failures ("Disk full", ...) stop the run.
+  // One record, the bytes unchanged. Host failures ("Disk full", ...) stop
+  // the run.
   void Write(std::string_view bytes);
+  // One record of two parts (a line and its line end), not joined first.
+  void Write(std::string_view bytes, std::string_view more);
   // Sets the write position to a byte offset from the start of the file.
   void Seek(uint64_t offset);
+  // Writes bytes over the file at offset at once. When that write fails,
+  // previous (what the bytes replace) is put back as far as the host allows
+  // before the run stops.
+  void Overwrite(uint64_t offset, std::string_view bytes, std::string_view previous);
   // Flushes and closes; a failure stops the run. Closing twice does nothing.
   void Close();
   // Flushes what it can and closes, ignoring failures (for the error stop).
@@ -66,6 +79,9 @@ class OutputFile {
   uint64_t inode_;
   CodeAddress at_;
   std::string buffer_;
+  std::vector<size_t> record_ends_;  // offsets in buffer_
+  uint64_t position_ = 0;            // where buffer_ goes in the file
+  uint64_t length_ = 0;              // the file's length on the host
 };
 
 class FileSystem {

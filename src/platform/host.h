@@ -27,9 +27,12 @@ class HostFile {
   virtual ~HostFile() = default;
   // Reads up to size bytes into buffer; got is 0 at end of file.
   virtual int Read(char* buffer, size_t size, size_t& got) = 0;
-  // Writes all size bytes or fails.
-  virtual int Write(const char* data, size_t size) = 0;
+  // Writes all size bytes or fails; written is the number of bytes that
+  // reached the file either way (a full disk takes part of a write).
+  virtual int Write(const char* data, size_t size, size_t& written) = 0;
   virtual int Seek(uint64_t offset) = 0;
+  // Cuts the file to size bytes (to take back part of a failed write).
+  virtual int Truncate(uint64_t size) = 0;
   virtual int Close() = 0;
 };
 

@@ -9,6 +9,15 @@
 #include "platform/wildcard_match.h"
 
 namespace dialsift {
+namespace {
+
+// Stat failures that mean no ordinary file is there under that name: nothing
+// at all, a dangling or looping link, an entry that cannot be looked at.
+bool IsNoFileThere(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES || error == EPERM;
+}
+
+}  // namespace
 
 std::string JoinHostPath(std::string_view directory, std::string_view name) {
   if (name.empty()) return directory.empty() ? "." : std::string(directory);
@@ -23,12 +32,15 @@ int FindEntry(Host& host, const std::string& directory, std::string_view name, s
   entry.clear();
   // The exact-case entry wins; probing it first spares listing the directory.
   HostStat stat;
-  if (host.Stat(JoinHostPath(directory, name), stat) == 0) {
+  int error = host.Stat(JoinHostPath(directory, name), stat);
+  if (error == 0) {
     entry = name;
     return 0;
   }
+  if (!IsNoFileThere(error)) return error;  // a real failure is not "another spelling"
   std::vector<std::string> names;
-  if (int error = host.List(JoinHostPath(directory, ""), names)) return error;
+  error = host.List(JoinHostPath(directory, ""), names);
+  if (error != 0) return error;
   const std::string* first = nullptr;
   for (const std::string& candidate : names) {
     if (candidate == name) {  // e.g. a dangling link
@@ -85,9 +97,11 @@ int ListMatchingFiles(Host& host, const std::string& directory, std::string_view
       continue;
     }
     HostStat stat;
-    if (host.Stat(JoinHostPath(directory, *entry), stat) == 0 && stat.kind == HostKind::kFile) {
-      names.push_back(upper);
-    }
+    int error = host.Stat(JoinHostPath(directory, *entry), stat);
+    if (error == 0 && stat.kind == HostKind::kFile) names.push_back(upper);
+    // A dangling link or a link loop is no ordinary file; any other failure
+    // must not silently leave a file out.
+    if (error != 0 && !IsNoFileThere(error)) return error;
   }
   return 0;
 }

@@ -58,7 +58,10 @@ bool LineReader::Fill() {
 
 bool LineReader::AtEnd() {
   for (;;) {
-    if (begin_ == end_ && !Fill()) return true;
+    if (begin_ == end_ && !Fill()) {
+      file_->Close();  // a failing close stops the run like any file operation
+      return true;
+    }
     if (!skip_lf_) return false;
     // The LF that completes a CR LF may arrive in the next buffer.
     skip_lf_ = false;
@@ -133,8 +136,7 @@ std::string_view LineReader::ReadLine() {
 }
 
 void WriteTextLine(OutputFile& file, std::string_view line) {
-  file.Write(line);
-  file.Write("\r\n");
+  file.Write(line, "\r\n");
 }
 
 }  // namespace dialsift

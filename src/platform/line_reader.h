@@ -24,7 +24,8 @@ class LineReader {
   LineReader(std::unique_ptr<InputFile> file, CodeAddress at);
   ~LineReader();
 
-  // True when no further line can be read (tested before every line).
+  // True when no further line can be read (tested before every line). The
+  // file is closed then; a failing close stops the run.
   bool AtEnd();
   // The next line without its line end, valid until the next call. Call only
   // when AtEnd() is false. Stops the run with "Line too long" past 32767.

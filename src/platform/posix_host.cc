@@ -31,7 +31,8 @@ class PosixFile : public HostFile {
     }
   }
 
-  int Write(const char* data, size_t size) override {
+  int Write(const char* data, size_t size, size_t& written) override {
+    written = 0;
     while (size > 0) {
       ssize_t n = ::write(fd_, data, size);
       if (n < 0) {
@@ -40,12 +41,20 @@ class PosixFile : public HostFile {
       }
       data += n;
       size -= static_cast<size_t>(n);
+      written += static_cast<size_t>(n);
     }
     return 0;
   }
 
   int Seek(uint64_t offset) override {
     return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+  }
+
+  int Truncate(uint64_t size) override {
+    for (;;) {
+      if (::ftruncate(fd_, static_cast<off_t>(size)) == 0) return 0;
+      if (errno != EINTR) return errno;
+    }
   }
 
   int Close() override {

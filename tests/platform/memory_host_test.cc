@@ -38,14 +38,15 @@ TEST(MemoryHostTest, RecordsFilesCreatedAndEmptied) {
   EXPECT_TRUE(host.Exists("OUT.TXT"));
 }
 
-TEST(MemoryHostTest, DiskFullKeepsWhatWasWrittenBefore) {
+TEST(MemoryHostTest, DiskFullKeepsTheWholeRecordsWrittenBefore) {
   MemoryHost host;
-  host.Fail("OUT.TXT", Operation::kWrite, ENOSPC, 5);
+  host.Fail("OUT.TXT", Operation::kWrite, ENOSPC, 9);
   FileSystem files(host);
   std::unique_ptr<OutputFile> out = files.OpenForWriting("OUT.TXT", kAt);
-  out->Write("hello world");
+  out->Write("hello ");
+  out->Write("world");  // torn by the full disk: taken back
   EXPECT_EQ(StopMessage([&] { out->Close(); }), "Disk full");
-  EXPECT_EQ(host.Contents("OUT.TXT"), "hello");
+  EXPECT_EQ(host.Contents("OUT.TXT"), "hello ");
 }
 
 TEST(MemoryHostTest, CloseAllKeepsBufferedBytes) {

@@ -49,8 +49,9 @@ class MemoryHost::File : public HostFile {
   int Read(char* buffer, size_t size, size_t& got) override {
     got = 0;
     if (writable_) return EBADF;
+    const Failure* failure = host_.Begin(key_, Operation::kRead);
     if (host_.read_chunk_ > 0) size = std::min(size, host_.read_chunk_);
-    if (const Failure* failure = host_.FindFailure(key_, Operation::kRead)) {
+    if (failure != nullptr) {
       if (done_ >= failure->after) return failure->error;
       size = std::min<uint64_t>(size, failure->after - done_);
     }
@@ -64,11 +65,14 @@ class MemoryHost::File : public HostFile {
     return 0;
   }
 
-  int Write(const char* data, size_t size) override {
+  int Write(const char* data, size_t size, size_t& written) override {
+    written = 0;
     if (!writable_) return EBADF;
     size_t allowed = size;
-    const Failure* failure = host_.FindFailure(key_, Operation::kWrite);
-    if (failure != nullptr) {
+    const Failure* failure = host_.Begin(key_, Operation::kWrite);
+    if (failure != nullptr && failure->half) {
+      allowed = size / 2;
+    } else if (failure != nullptr) {
       allowed = failure->after > done_ ? std::min<uint64_t>(size, failure->after - done_) : 0;
     }
     std::string& bytes = node_->bytes;
@@ -76,17 +80,24 @@ class MemoryHost::File : public HostFile {
     bytes.replace(position_, std::min<uint64_t>(allowed, bytes.size() - position_), data, allowed);
     position_ += allowed;
     done_ += allowed;
-    return allowed < size ? failure->error : 0;
+    written = allowed;
+    return failure != nullptr && (failure->half || allowed < size) ? failure->error : 0;
+  }
+
+  int Truncate(uint64_t size) override {
+    if (!writable_) return EBADF;
+    if (size < node_->bytes.size()) node_->bytes.resize(size);
+    return 0;
   }
 
   int Seek(uint64_t offset) override {
-    if (const Failure* failure = host_.FindFailure(key_, Operation::kSeek)) return failure->error;
+    if (const Failure* failure = host_.Begin(key_, Operation::kSeek)) return failure->error;
     position_ = offset;
     return 0;
   }
 
   int Close() override {
-    if (const Failure* failure = host_.FindFailure(key_, Operation::kClose)) return failure->error;
+    if (const Failure* failure = host_.Begin(key_, Operation::kClose)) return failure->error;
     return 0;
   }
 
@@ -208,8 +219,13 @@ void MemoryHost::Fail(std::string_view path, Operation operation, int error, uin
   failures_[{Normalize(path), operation}] = Failure{error, after};
 }
 
-const MemoryHost::Failure* MemoryHost::FindFailure(const std::string& key,
-                                                   Operation operation) const {
+void MemoryHost::FailAt(Operation operation, uint64_t nth, int error) {
+  nth_failures_[Index(operation)] = NthFailure{nth, Failure{error, 0, true}};
+}
+
+const MemoryHost::Failure* MemoryHost::Begin(const std::string& key, Operation operation) {
+  const NthFailure& nth = nth_failures_[Index(operation)];
+  if (++counts_[Index(operation)] == nth.nth) return &nth.failure;
   auto it = failures_.find({key, operation});
   return it == failures_.end() ? nullptr : &it->second;
 }
@@ -225,9 +241,25 @@ bool MemoryHost::Exists(std::string_view path) const {
   return Walk(path, false, node) == 0;
 }
 
+std::map<std::string, std::string> MemoryHost::AllFiles() const {
+  std::map<std::string, std::string> files;
+  struct Walker {
+    std::map<std::string, std::string>& files;
+    void Visit(const Node& directory, const std::string& path) {
+      for (const auto& entry : directory.entries) {
+        std::string child = path + "/" + entry->name;
+        if (entry->kind == NodeKind::kFile) files[child] = entry->bytes;
+        if (entry->kind == NodeKind::kDirectory) Visit(*entry, child);
+      }
+    }
+  };
+  Walker{files}.Visit(*root_, "");
+  return files;
+}
+
 int MemoryHost::List(const std::string& directory, std::vector<std::string>& names) {
   names.clear();
-  if (const Failure* failure = FindFailure(Normalize(directory), Operation::kList)) {
+  if (const Failure* failure = Begin(Normalize(directory), Operation::kList)) {
     return failure->error;
   }
   Node* node = nullptr;
@@ -238,7 +270,7 @@ int MemoryHost::List(const std::string& directory, std::vector<std::string>& nam
 }
 
 int MemoryHost::Stat(const std::string& path, HostStat& out) {
-  if (const Failure* failure = FindFailure(Normalize(path), Operation::kStat)) {
+  if (const Failure* failure = Begin(Normalize(path), Operation::kStat)) {
     return failure->error;
   }
   Node* node = nullptr;
@@ -252,7 +284,7 @@ int MemoryHost::Stat(const std::string& path, HostStat& out) {
 
 int MemoryHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
   std::string key = Normalize(path);
-  if (const Failure* failure = FindFailure(key, Operation::kOpenRead)) return failure->error;
+  if (const Failure* failure = Begin(key, Operation::kOpenRead)) return failure->error;
   Node* node = nullptr;
   if (int error = Walk(path, true, node)) return error;
   if (node->kind != NodeKind::kFile) return EISDIR;
@@ -262,7 +294,7 @@ int MemoryHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out
 
 int MemoryHost::OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) {
   std::string key = Normalize(path);
-  if (const Failure* failure = FindFailure(key, Operation::kOpenWrite)) return failure->error;
+  if (const Failure* failure = Begin(key, Operation::kOpenWrite)) return failure->error;
   Node* node = nullptr;
   int error = Walk(path, true, node);
   if (error == ENOENT) {

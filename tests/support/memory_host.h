@@ -1,8 +1,10 @@
 // A complete in-memory host for tests: a tree of directories, files and
 // symbolic links under "/", a current directory ("/work" to start with), a
-// record of the files created and emptied, and failures injected per path.
+// record of the files created and emptied, failures injected per path or at
+// the n-th operation of a kind, and a count of the operations of each kind.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +38,12 @@ class MemoryHost : public Host {
   // fail with the errno value error. Read and write fail once `after` bytes
   // have gone through that handle, so what came before is kept.
   void Fail(std::string_view path, Operation operation, int error, uint64_t after = 0);
+  // Makes the nth call (1-based, counted from the host's start) of operation
+  // fail with error, whatever its path. A failing Write first stores the
+  // first half of its bytes, as a full disk takes part of a write.
+  void FailAt(Operation operation, uint64_t nth, int error);
+  // The calls of operation so far, failed ones included.
+  uint64_t Count(Operation operation) const { return counts_[Index(operation)]; }
   // At most bytes per Read call, as from a pipe (0: no limit).
   void SetReadChunk(size_t bytes) { read_chunk_ = bytes; }
 
@@ -43,6 +51,8 @@ class MemoryHost : public Host {
   std::optional<std::string> Contents(std::string_view path) const;
   // True when an entry exists at path (a dangling link counts).
   bool Exists(std::string_view path) const;
+  // Every file of the tree by its absolute path (links not followed).
+  std::map<std::string, std::string> AllFiles() const;
   // What the program did, in order: "create /work/OUT.TXT", "empty /work/a".
   const std::vector<std::string>& effects() const { return effects_; }
 
@@ -58,7 +68,8 @@ class MemoryHost : public Host {
   struct Node;
   struct Failure {
     int error;
-    uint64_t after;
+    uint64_t after;     // bytes through the handle before a read or write fails
+    bool half = false;  // a write stores half of its own bytes first
   };
   class File;
 
@@ -66,11 +77,20 @@ class MemoryHost : public Host {
   int Walk(std::string_view path, bool follow_last, Node*& out) const;
   Node* MakeDirectories(std::string_view path);
   Node* AddNode(std::string_view path, NodeKind kind);
-  const Failure* FindFailure(const std::string& key, Operation operation) const;
+  // Counts a call of operation on key; the failure it meets, if any.
+  const Failure* Begin(const std::string& key, Operation operation);
+  static size_t Index(Operation operation) { return static_cast<size_t>(operation); }
+  static constexpr size_t kOperations = static_cast<size_t>(Operation::kClose) + 1;
 
   std::unique_ptr<Node> root_;
   std::string current_ = "/";
   std::map<std::pair<std::string, Operation>, Failure> failures_;
+  struct NthFailure {
+    uint64_t nth = 0;  // 0: none
+    Failure failure{0, 0, true};
+  };
+  std::array<NthFailure, kOperations> nth_failures_{};
+  std::array<uint64_t, kOperations> counts_{};
   std::vector<std::string> effects_;
   size_t read_chunk_ = 0;
   size_t max_path_ = 4096;

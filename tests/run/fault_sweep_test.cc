@@ -1,0 +1,236 @@
+// Host faults at every step: for a typical run of each kind, every operation
+// of each kind is made to fail in turn (the 1st, the 2nd, ... up to the count of
+// a complete run). Each faulted run must stop with the operation's message and
+// status 255, and leave a listing that is a prefix of the complete run's in
+// whole lines holding everything echoed, a dialing directory of 64 zero bytes
+// and whole entries, and every other file as it was.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/run_world.h"
+
+namespace dialsift {
+namespace {
+
+using Operation = MemoryHost::Operation;
+
+const char kListing[] = "/work/OUT.TXT";
+const char kDirectory[] = "/work/dialsift.fon";
+
+// n board lines with distinct local numbers starting at first.
+std::string Boards(int first, int n, const char* line_end = "\r\n", const char* notes = "") {
+  std::string text;
+  for (int i = first; i < first + n; ++i) {
+    std::string last4 = std::to_string(1000 + i % 9000);
+    text += "Board " + std::to_string(i) + " of the front range   Sysop Name " +
+            (i % 2 ? "303-555-" : "(303) 556-") + last4 + " 14400" + notes + line_end;
+  }
+  return text;
+}
+
+struct RunKind {
+  const char* name;
+  const char* tail;
+  size_t read_chunk;  // small reads put line ends across reads
+  std::function<void(RunWorld&)> build;
+};
+
+const RunKind kRunKinds[] = {
+    {"normal", "303 LOCAL.TXT *.LST OUT.TXT N", 0,
+     [](RunWorld& w) {
+       w.Add("LOCAL.TXT", "555\r\n556\r\n");
+       w.Add("A.LST", "Front Range lists\r\n" + Boards(0, 6) + "far (719) 555-0100\r\n");
+       w.Add("B.LST", Boards(3, 6));  // three seen before
+     }},
+    {"smart with TELIX", "303 LOCAL.TXT *.LST OUT.TXT S TELIX", 4096,
+     [](RunWorld& w) {
+       w.Add("LOCAL.TXT", "555\r\n556\r\n");
+       // 800 entries: the directory buffer goes out during the scan.
+       w.Add("A.LST", "   NAME                           SYSOP\r\n" + Boards(0, 500));
+       w.Add("B.LST", "Board list\r\nNAME    SYSOP\r\n" + Boards(400, 400));
+     }},
+    {"configuration file", "", 0,
+     [](RunWorld& w) {
+       w.environment.variables["PATH"] = "/usr/bin";
+       w.host.AddDirectory("/usr/bin");
+       w.Add("dialsift.cfg", "303 local.txt\r\n*.lst\r\nout.txt yes telix\r\n");
+       w.Add("LOCAL.TXT", "555\r\n556\r\n");
+       w.Add("A.LST", "NAME SYSOP\r\n" + Boards(0, 4));
+     }},
+    {"several source files", "303 LOCAL.TXT LISTS\\*.* OUT.TXT N", 1000,
+     [](RunWorld& w) {
+       w.Add("LOCAL.TXT", "555\r\n556\r\n");
+       // 860 boards, about 90 KB of listing: a buffer goes out mid-run.
+       const char* notes = " 8N1 24h, files and doors, new users welcome";
+       w.Add("LISTS/A.LST", Boards(0, 300, "\r\n", notes));
+       w.Add("LISTS/B.TXT", Boards(300, 300, "\n", notes));
+       w.Add("LISTS/C.LST",
+             Boards(600, 200, "\r\n", notes) + "\x1A" + Boards(2000, 5));  // Ctrl-Z ends it
+       w.Add("LISTS/D.LST", "");
+       w.Add("LISTS/E.LST", Boards(100, 360));  // 100 seen before
+       w.host.AddDirectory("/work/LISTS/SUB");
+     }},
+};
+
+struct OperationKind {
+  Operation operation;
+  const char* name;
+  int error;
+  const char* message;
+};
+
+const OperationKind kOperationKinds[] = {
+    {Operation::kList, "list", EIO, "Device I/O error"},
+    {Operation::kStat, "stat", EIO, "Device I/O error"},
+    {Operation::kOpenRead, "open-read", EACCES, "Path/File access error"},
+    {Operation::kOpenWrite, "open-write", EROFS, "Path/File access error"},
+    {Operation::kRead, "read", EIO, "Device I/O error"},
+    {Operation::kWrite, "write", ENOSPC, "Disk full"},
+    {Operation::kSeek, "seek", EIO, "Device I/O error"},
+    {Operation::kClose, "close", EIO, "Device I/O error"},
+};
+
+struct Outcome {
+  int status = 0;
+  std::string screen;
+  std::map<std::string, std::string> before;  // every file before the run
+  std::map<std::string, std::string> after;
+  std::vector<std::string> effects;
+  uint64_t counts[8] = {};
+};
+
+Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth) {
+  RunWorld world;
+  world.host.SetReadChunk(kind.read_chunk);
+  kind.build(world);
+  Outcome outcome;
+  outcome.before = world.host.AllFiles();
+  if (fault != nullptr) world.host.FailAt(fault->operation, nth, fault->error);
+  outcome.status = world.Run(kind.tail);
+  outcome.screen = world.screen_device.output;
+  outcome.after = world.host.AllFiles();
+  outcome.effects = world.host.effects();
+  for (const OperationKind& op : kOperationKinds) {
+    outcome.counts[static_cast<int>(op.operation)] = world.host.Count(op.operation);
+  }
+  return outcome;
+}
+
+std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t at; (at = text.find(end, start)) != std::string::npos; start = at + end.size()) {
+    lines.push_back(text.substr(start, at - start));
+  }
+  return lines;
+}
+
+// The number of leading listing lines the faulted run must hold: up to the
+// last complete-run line (of those echoed at all) that its screen echoed.
+size_t EchoedLines(const std::vector<std::string>& listing, const std::string& complete_screen,
+                   const std::string& screen) {
+  std::vector<std::string> complete_rows = SplitLines(complete_screen, "\n");
+  std::vector<std::string> rows = SplitLines(screen, "\n");
+  size_t row = 0;
+  size_t needed = 0;
+  for (size_t i = 0; i < listing.size(); ++i) {
+    bool echoed = false;
+    for (const std::string& r : complete_rows) echoed |= r == listing[i];
+    if (!echoed) continue;
+    while (row < rows.size() && rows[row] != listing[i]) ++row;
+    if (row == rows.size()) break;
+    ++row;
+    needed = i + 1;
+  }
+  return needed;
+}
+
+void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const OperationKind& op) {
+  EXPECT_EQ(faulted.status, 255);
+  EXPECT_NE(faulted.screen.find(std::string("\n") + op.message + " in module DIALSIFT at address "),
+            std::string::npos)
+      << faulted.screen.substr(faulted.screen.size() > 300 ? faulted.screen.size() - 300 : 0);
+
+  // The listing: a prefix of the complete one in whole lines, holding every
+  // line echoed (a failed write may lose the lines it was taking out).
+  const std::string& full = complete.after.at(kListing);
+  auto listing = faulted.after.find(kListing);
+  if (listing != faulted.after.end()) {
+    const std::string& part = listing->second;
+    EXPECT_TRUE(full.starts_with(part)) << "not a prefix, " << part.size() << " bytes";
+    EXPECT_TRUE(part.empty() || part.ends_with("\r\n")) << "torn line at " << part.size();
+    if (op.operation != Operation::kWrite) {
+      std::vector<std::string> lines = SplitLines(full, "\r\n");
+      size_t needed = EchoedLines(lines, complete.screen, faulted.screen);
+      EXPECT_GE(SplitLines(part, "\r\n").size(), needed) << "echoed lines lost";
+    }
+  }
+
+  // The directory: the complete one, or 64 zero bytes and whole entries.
+  auto full_directory = complete.after.find(kDirectory);
+  auto directory = faulted.after.find(kDirectory);
+  if (directory != faulted.after.end()) {
+    ASSERT_NE(full_directory, complete.after.end());
+    const std::string& whole = full_directory->second;
+    const std::string& part = directory->second;
+    // Empty: stopped while the directory was being opened.
+    if (part != whole && !(part.empty() && op.operation == Operation::kStat)) {
+      ASSERT_GE(part.size(), 64u);
+      EXPECT_EQ(part.substr(0, 64), std::string(64, '\0'));
+      EXPECT_EQ((part.size() - 64) % 86, 0u) << "torn entry";
+      EXPECT_LE(part.size(), whole.size());
+      EXPECT_EQ(part.substr(64), whole.substr(64, part.size() - 64));
+    }
+  }
+
+  // Nothing else created or changed.
+  for (const auto& [path, bytes] : faulted.after) {
+    if (path == kListing || path == kDirectory) continue;
+    auto was = faulted.before.find(path);
+    EXPECT_TRUE(was != faulted.before.end() && was->second == bytes) << path << " changed";
+  }
+  for (const std::string& effect : faulted.effects) {
+    EXPECT_TRUE(effect.ends_with(kListing) || effect.ends_with(kDirectory)) << effect;
+  }
+}
+
+class FaultSweepTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(FaultSweepTest, EveryOperationOfEveryKindFailsCleanly) {
+  const RunKind& kind = kRunKinds[GetParam()];
+  const Outcome complete = RunOnce(kind, nullptr, 0);
+  ASSERT_EQ(complete.status, 0) << complete.screen;
+  ASSERT_TRUE(complete.after.contains(kListing));
+  std::string counts;
+  for (const OperationKind& op : kOperationKinds) {
+    SCOPED_TRACE(op.name);
+    const uint64_t n = complete.counts[static_cast<int>(op.operation)];
+    counts += std::string(" ") + op.name + " " + std::to_string(n);
+    for (uint64_t k = 1; k <= n; ++k) {
+      SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(n));
+      CheckFaultedRun(complete, RunOnce(kind, &op, k), op);
+      if (HasFailure()) return;  // the first faulted run tells the story
+    }
+  }
+  std::cout << "fault sweep, " << kind.name << ":" << counts << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(RunKinds, FaultSweepTest,
+                         ::testing::Range<size_t>(0, std::size(kRunKinds)),
+                         [](const ::testing::TestParamInfo<size_t>& param_info) {
+                           std::string name = kRunKinds[param_info.param].name;
+                           for (char& c : name)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace dialsift
