@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace dialsift {
 
@@ -20,6 +21,10 @@ class ConsoleDevice {
   // Bytes that put the terminal's display back in order (colours, cursor),
   // written when a signal ends the program in the middle of drawing.
   virtual void SetResetSequence(std::string_view bytes) = 0;
+  // True once after the terminal's size changed (then ask Size again).
+  virtual bool TakeResize() { return false; }
+  // True when NO_COLOR is set to a non-empty value: draw without colours.
+  virtual bool NoColour() const { return false; }
 };
 
 // Records everything written; for tests.
@@ -37,6 +42,8 @@ class MemoryConsoleDevice : public ConsoleDevice {
   }
   std::string TermName() const override { return term; }
   void SetResetSequence(std::string_view bytes) override { reset_sequence = bytes; }
+  bool TakeResize() override { return std::exchange(resized, false); }
+  bool NoColour() const override { return no_colour; }
 
   std::string output;
   int writes = 0;  // calls of Write
@@ -45,6 +52,8 @@ class MemoryConsoleDevice : public ConsoleDevice {
   int rows = 25;
   std::string term = "xterm";
   std::string reset_sequence;
+  bool resized = false;  // set by a test after changing columns or rows
+  bool no_colour = false;
 };
 
 }  // namespace dialsift

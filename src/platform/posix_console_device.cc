@@ -1,5 +1,6 @@
 #include "platform/posix_console_device.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -9,8 +10,23 @@
 #include "platform/posix_terminal_restore.h"
 
 namespace dialsift {
+namespace {
 
-PosixConsoleDevice::PosixConsoleDevice() : redirected_(isatty(STDOUT_FILENO) == 0) {}
+// Set by SIGWINCH, taken by TakeResize.
+volatile sig_atomic_t resized = 0;
+
+void OnResize(int) { resized = 1; }
+
+}  // namespace
+
+PosixConsoleDevice::PosixConsoleDevice() : redirected_(isatty(STDOUT_FILENO) == 0) {
+  if (redirected_) return;
+  struct sigaction action = {};
+  action.sa_handler = OnResize;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, nullptr);
+}
 
 void PosixConsoleDevice::Write(std::string_view bytes) {
   while (!bytes.empty() && !failed_) {
@@ -35,6 +51,17 @@ bool PosixConsoleDevice::Size(int& columns, int& rows) const {
 std::string PosixConsoleDevice::TermName() const {
   const char* term = std::getenv("TERM");
   return term ? term : "";
+}
+
+bool PosixConsoleDevice::TakeResize() {
+  if (!resized) return false;
+  resized = 0;
+  return true;
+}
+
+bool PosixConsoleDevice::NoColour() const {
+  const char* no_colour = std::getenv("NO_COLOR");
+  return no_colour != nullptr && *no_colour != '\0';
 }
 
 void PosixConsoleDevice::SetResetSequence(std::string_view bytes) {

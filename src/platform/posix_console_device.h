@@ -18,6 +18,9 @@ class PosixConsoleDevice : public ConsoleDevice {
   bool Size(int& columns, int& rows) const override;
   std::string TermName() const override;
   void SetResetSequence(std::string_view bytes) override;
+  // Noticed through SIGWINCH, caught while the standard output is a terminal.
+  bool TakeResize() override;
+  bool NoColour() const override;
 
  private:
   bool redirected_;

@@ -16,7 +16,8 @@ bool WantsTerminalForm(const ConsoleDevice& out) {
   int rows = 0;
   if (out.Redirected() || !out.Size(columns, rows)) return false;
   const std::string term = out.TermName();
-  return columns >= 80 && rows >= 25 && !term.empty() && term != "dumb";
+  // Row 25 is blank in every screen of a run, so 80 x 24 shows all of it.
+  return columns >= 80 && rows >= 24 && !term.empty() && term != "dumb";
 }
 
 ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in) {

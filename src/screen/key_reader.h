@@ -9,14 +9,20 @@
 
 namespace dialsift {
 
+class Console;
 class KeyboardDevice;
 
 class KeyReader {
  public:
   // How long the rest of a sequence may take to arrive after its first byte.
   static constexpr int kSequenceWaitMs = 50;
+  // How often the screen is looked after while no key comes.
+  static constexpr int kIdleMs = 100;
 
-  explicit KeyReader(KeyboardDevice& device) : device_(device) {}
+  // screen, when given, is flushed every kIdleMs while the reader waits for
+  // a key, so that a resized terminal is redrawn during a prompt or a wait.
+  explicit KeyReader(KeyboardDevice& device, Console* screen = nullptr)
+      : device_(device), screen_(screen) {}
   // The next key; blocks. Empty when the input has ended (or was interrupted).
   std::optional<DecodedKey> Next();
   // True when another key has already been typed.
@@ -24,6 +30,7 @@ class KeyReader {
 
  private:
   KeyboardDevice& device_;
+  Console* screen_;
   std::string bytes_;  // read but not yet decoded
 };
 

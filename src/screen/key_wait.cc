@@ -14,7 +14,7 @@ void WaitForKeyPress(Console& console, KeyboardDevice& device) {
     KeyboardModeScope raw(device, KeyboardMode::kRaw);
     device.Pause(kKeyWaitPauseMs);
     device.DiscardTypeahead();
-    KeyReader(device).Next();
+    KeyReader(device, &console).Next();
   }
   console.LineEnd();
   console.Flush();

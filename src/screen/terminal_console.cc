@@ -1,14 +1,32 @@
 #include "screen/terminal_console.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/console_device.h"
 
 namespace dialsift {
 
 TerminalConsole::TerminalConsole(ConsoleDevice& device, std::chrono::milliseconds interval)
-    : device_(device), interval_(interval), last_frame_(std::chrono::steady_clock::now()) {
+    : device_(device),
+      interval_(interval),
+      last_frame_(std::chrono::steady_clock::now()),
+      renderer_(!device.NoColour()) {
+  FitTerminal();
+}
+
+void TerminalConsole::FitTerminal() {
+  int columns = ScreenConsole::kColumns;
+  int rows = ScreenConsole::kRows;
+  if (!device_.Size(columns, rows)) {
+    columns = ScreenConsole::kColumns;
+    rows = ScreenConsole::kRows;
+  }
+  rows = std::clamp(rows, 1, ScreenConsole::kRows);
+  renderer_.Fit(rows, columns);
   // Should a signal end the program: default colours, the cursor shown, and
   // the shell's prompt below the screen.
-  device_.SetResetSequence("\x1b[0m\x1b[?25h\x1b[25;1H\r\n");
+  device_.SetResetSequence("\x1b[0m\x1b[?25h\x1b[" + std::to_string(rows) + ";1H\r\n");
 }
 
 void TerminalConsole::ClearWindow() {
@@ -37,6 +55,7 @@ void TerminalConsole::LineEnd() {
 }
 
 void TerminalConsole::Flush() {
+  if (device_.TakeResize()) FitTerminal();
   renderer_.Frame(screen_, frame_);
   if (!frame_.empty()) device_.Write(frame_);
   frame_.clear();

@@ -1,6 +1,9 @@
-// The console on a terminal of at least 80 x 25: the screen model, drawn by
-// the VT renderer. Updates are coalesced: a change is drawn once the interval
-// has passed since the last frame, and everything is drawn at Flush.
+// The console on a terminal of at least 80 x 24: the screen model, drawn by
+// the VT renderer (row 25, blank in every screen of a run, only when it fits).
+// Updates are coalesced: a change is drawn once the interval has passed since
+// the last frame, and everything is drawn at Flush. A terminal resized during
+// the run is redrawn in full at the next frame, clipped to what fits; with
+// NO_COLOR the screen is drawn without colours.
 #pragma once
 
 #include <chrono>
@@ -31,6 +34,8 @@ class TerminalConsole : public Console {
   void WriteText(std::string_view text) override;
   void LineEnd() override;
   // Draws the latest state now; the cursor is shown where the model has it.
+  // Also redraws after a resize when nothing else changed (the keyboard
+  // calls it while it waits).
   void Flush() override;
 
   // Sounds the terminal's bell at once.
@@ -42,6 +47,9 @@ class TerminalConsole : public Console {
  private:
   // Draws when the interval has passed since the last frame.
   void Changed();
+  // Takes the terminal's size: what the renderer draws, and where the reset
+  // after a signal puts the shell's prompt.
+  void FitTerminal();
 
   ConsoleDevice& device_;
   std::chrono::milliseconds interval_;

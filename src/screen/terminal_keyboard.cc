@@ -64,7 +64,7 @@ KeyboardLine TerminalKeyboard::ReadLine(Console&) {
   KeyboardModeScope raw(device_, KeyboardMode::kRaw);
   EntryView view(console_.screen());
   LineEditor editor;
-  KeyReader reader(device_);
+  KeyReader reader(device_, &console_);
   console_.Flush();
   for (;;) {
     std::optional<DecodedKey> key = reader.Next();

@@ -24,7 +24,19 @@ void AppendCursor(std::string& out, int row, int column) {
   out += 'H';
 }
 
-void AppendColour(std::string& out, const ScreenConsole::Cell& cell) {
+}  // namespace
+
+void VtRenderer::Fit(int rows, int columns) {
+  rows_ = std::clamp(rows, 1, ScreenConsole::kRows);
+  columns_ = std::clamp(columns, 1, ScreenConsole::kColumns);
+  first_ = true;
+}
+
+void VtRenderer::AppendLook(std::string& out, const ScreenConsole::Cell& cell) const {
+  if (!colour_) {
+    out += cell.background != 0 ? "\x1b[7m" : "\x1b[27m";
+    return;
+  }
   out += "\x1b[";
   int fg = cell.foreground;
   AppendNumber(out, fg < 8 ? 30 + kAnsiOfPc[fg] : 90 + kAnsiOfPc[fg - 8]);
@@ -33,29 +45,31 @@ void AppendColour(std::string& out, const ScreenConsole::Cell& cell) {
   out += 'm';
 }
 
-}  // namespace
+bool VtRenderer::LooksAlike(const ScreenConsole::Cell& a, const ScreenConsole::Cell& b) const {
+  if (!colour_) return (a.background != 0) == (b.background != 0);
+  return a.foreground == b.foreground && a.background == b.background;
+}
 
 void VtRenderer::Frame(const ScreenConsole& screen, std::string& out) {
   constexpr int kColumns = ScreenConsole::kColumns;
-  const int row = screen.CursorRow();
-  const int column = std::min(screen.CursorColumn(), kColumns);
+  const int row = std::min(screen.CursorRow(), rows_);
+  const int column = std::min({screen.CursorColumn(), kColumns, columns_});
   const size_t start = out.size();
   out += "\x1b[?25l";
   if (first_) out += "\x1b[0m\x1b[H\x1b[2J";
   bool drawn = false;
-  for (int r = 1; r <= ScreenConsole::kRows; ++r) {
+  for (int r = 1; r <= rows_; ++r) {
     const ScreenConsole::Cell* shown = &shown_[(r - 1) * kColumns];
     bool changed = first_;
-    for (int c = 1; c <= kColumns && !changed; ++c) changed = !(screen.At(r, c) == shown[c - 1]);
+    for (int c = 1; c <= columns_ && !changed; ++c) changed = !(screen.At(r, c) == shown[c - 1]);
     if (!changed) continue;
     AppendCursor(out, r, 1);
-    const ScreenConsole::Cell* colour = nullptr;
-    for (int c = 1; c <= kColumns; ++c) {
+    const ScreenConsole::Cell* look = nullptr;
+    for (int c = 1; c <= columns_; ++c) {
       const ScreenConsole::Cell& cell = screen.At(r, c);
-      if (!colour || cell.foreground != colour->foreground ||
-          cell.background != colour->background) {
-        AppendColour(out, cell);
-        colour = &cell;
+      if (!look || !LooksAlike(cell, *look)) {
+        AppendLook(out, cell);
+        look = &cell;
       }
       out += Cp437Glyph(static_cast<unsigned char>(cell.byte));
       shown_[(r - 1) * kColumns + (c - 1)] = cell;

@@ -30,7 +30,9 @@ TEST(ConsoleChoiceTest, TheFormFollowsTheFactsOfTheDevices) {
       {false, 80, 25, "xterm", false, Form::kTerminal, Keys::kEditor},
       {false, 200, 60, "screen", true, Form::kTerminal, Keys::kRedirected},
       {false, 79, 25, "xterm", false, Form::kPlain, Keys::kLine},
-      {false, 80, 24, "xterm", false, Form::kPlain, Keys::kLine},
+      {false, 80, 24, "xterm", false, Form::kTerminal, Keys::kEditor},  // row 25 is blank
+      {false, 80, 23, "xterm", false, Form::kPlain, Keys::kLine},
+      {false, 79, 24, "xterm", false, Form::kPlain, Keys::kLine},
       {false, 80, 25, "", false, Form::kPlain, Keys::kLine},
       {false, 80, 25, "dumb", true, Form::kPlain, Keys::kRedirected},
   };

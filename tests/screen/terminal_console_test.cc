@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/console_device.h"
 #include "screen/screens.h"
@@ -164,6 +165,92 @@ TEST_F(TerminalConsoleTest, PastTheEndTheCursorIsShownInColumn80AndABeepIsABell)
   console.Beep();
   EXPECT_EQ(Written(), "\a");
   EXPECT_EQ(device.reset_sequence, "\x1b[0m\x1b[?25h\x1b[25;1H\r\n");
+}
+
+// The rows a frame draws ("\x1b[<row>;1H" before each), in order.
+std::vector<int> RowsDrawn(const std::string& frame) {
+  std::vector<int> rows;
+  for (size_t at = frame.find("\x1b["); at != std::string::npos; at = frame.find("\x1b[", at + 1)) {
+    size_t end = frame.find_first_not_of("0123456789", at + 2);
+    if (end != at + 2 && frame.compare(end, 3, ";1H") == 0) {
+      rows.push_back(std::stoi(frame.substr(at + 2, end - at - 2)));
+    }
+  }
+  return rows;
+}
+
+TEST_F(TerminalConsoleTest, An80By24TerminalGetsRows1To24AndTheResetBelowThem) {
+  MemoryConsoleDevice small;
+  small.redirected = false;
+  small.rows = 24;
+  TerminalConsole on24(small, std::chrono::hours(1));
+  EXPECT_EQ(small.reset_sequence, "\x1b[0m\x1b[?25h\x1b[24;1H\r\n");
+  ClearStartScreen(on24);
+  DrawBanner(on24, kVersion);
+  DrawStatusLine(on24, true);
+  on24.SetCursor(25, 1);  // the cursor on row 25 is shown on row 24
+  on24.Flush();
+  std::vector<int> rows = RowsDrawn(small.output);
+  ASSERT_EQ(rows.size(), 25u);  // 24 rows and the cursor
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(rows[row - 1], row);
+  EXPECT_TRUE(small.output.ends_with("\x1b[0m\x1b[24;1H\x1b[?25h"));
+  EXPECT_NE(small.output.find("\x1b[24;1H\x1b[97;44mMODE : Smart mode "), std::string::npos);
+  EXPECT_EQ(small.output.find("\x1b[25;"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, AResizeRedrawsInFullClippedToWhatFits) {
+  StartScan();
+  EchoLine(console, std::string(80, 'x'));
+  console.Flush();
+  Written();
+  device.columns = 60;
+  device.rows = 20;
+  device.resized = true;
+  console.Flush();  // nothing changed in the model, the terminal did
+  std::string frame = Written();
+  EXPECT_EQ(frame.rfind("\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  std::vector<int> rows = RowsDrawn(frame);
+  ASSERT_EQ(rows.size(), 21u);
+  EXPECT_EQ(rows[19], 20);
+  EXPECT_NE(frame.find("\x1b[4;1H\x1b[37;40m" + std::string(60, 'x') + "\x1b[5;1H"),
+            std::string::npos);
+  EXPECT_EQ(WithoutSequences(frame).size(), 20u * 60 + 1);  // ß takes two bytes
+  EXPECT_EQ(device.reset_sequence, "\x1b[0m\x1b[?25h\x1b[20;1H\r\n");
+  // Back to 80 x 25: everything again, the status line included.
+  device.columns = 80;
+  device.rows = 25;
+  device.resized = true;
+  console.Flush();
+  frame = Written();
+  EXPECT_EQ(RowsDrawn(frame).size(), 26u);
+  EXPECT_NE(frame.find("MODE : Normal mode"), std::string::npos);
+  console.Flush();
+  EXPECT_EQ(Written(), "");
+}
+
+TEST_F(TerminalConsoleTest, WithoutColoursTheBandsAreInReverseVideo) {
+  MemoryConsoleDevice plain_colours;
+  plain_colours.redirected = false;
+  plain_colours.no_colour = true;
+  TerminalConsole mono(plain_colours, std::chrono::hours(1));
+  ClearStartScreen(mono);
+  DrawBanner(mono, kVersion);
+  DrawStatusLine(mono, false);
+  EchoLine(mono, "STAR BASE (303) 555-0142");
+  ShowBoardCount(mono, kVersion, 1);
+  ShowEndOfRun(mono);
+  mono.Flush();
+  const std::string& frame = plain_colours.output;
+  EXPECT_NE(frame.find("\x1b[1;1H\x1b[7mBBS local board finder.  Version 1.04ß"),
+            std::string::npos);
+  EXPECT_NE(frame.find("\x1b[4;1H\x1b[27mNumber of boards found : 1 "), std::string::npos);
+  // No colour at all: every SGR is 0, 7 or 27.
+  for (size_t at = frame.find("\x1b["); at != std::string::npos; at = frame.find("\x1b[", at + 1)) {
+    size_t end = frame.find_first_not_of("0123456789;", at + 2);
+    if (frame[end] != 'm') continue;
+    const std::string sgr = frame.substr(at + 2, end - at - 2);
+    EXPECT_TRUE(sgr == "0" || sgr == "7" || sgr == "27") << sgr;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The built program in a real terminal: tmux runs it at 80 x 25, send-keys
-// types, capture-pane shows the screen (with -e, its colours).
+// The built program in a real terminal: tmux runs it at 80 x 25 or 80 x 24,
+// send-keys types, capture-pane shows the screen (with -e, its colours).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,13 +77,16 @@ class TmuxTest : public ::testing::Test {
   int Tmux(const std::string& arguments) {
     return std::system(("tmux -L " + socket_ + " " + arguments).c_str());
   }
-  // Starts the program with the arguments (as typed at a shell) in an 80 x 25
-  // pane; the pane then shows "rc=<status>" and keeps still.
-  void Start(const std::string& arguments) {
+  // Starts the program with the arguments (as typed at a shell) in a pane of
+  // 80 columns and the rows, with the variables set (NAME=value ...); the
+  // pane then shows "rc=<status>" and keeps still. before is printed first.
+  void Start(const std::string& arguments, int rows = 25, const std::string& variables = "",
+             const std::string& before = "") {
     Write("run.sh", "cd " + Quoted(dir_.string()) + "\nstty -g > stty.before\n" +
-                        Quoted(DIALSIFT_BINARY) + " " + arguments +
-                        "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
-    ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
+                        (before.empty() ? "" : "echo " + Quoted(before) + "\n") + variables +
+                        (variables.empty() ? "" : " ") + Quoted(DIALSIFT_BINARY) + " " +
+                        arguments + "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
+    ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y " + std::to_string(rows) + " -s main " +
                    Quoted("sh " + Quoted((dir_ / "run.sh").string()))),
               0);
   }
@@ -92,10 +96,14 @@ class TmuxTest : public ::testing::Test {
         Slurp("tmux -L " + socket_ + " capture-pane -p -t main" + (colours ? " -e" : "")));
     std::vector<std::string> rows;
     for (std::string row; std::getline(text, row);) rows.push_back(row);
-    rows.resize(25);
+    rows.resize(static_cast<size_t>(std::max(Height(), 25)));
     return rows;
   }
-  std::string Row(int row) { return Screen()[row - 1]; }
+  std::string Row(int row) { return Screen()[static_cast<size_t>(row - 1)]; }
+  int Height() {
+    return std::atoi(
+        Slurp("tmux -L " + socket_ + " display -p -t main '#{pane_height}' 2>/dev/null").c_str());
+  }
   // Waits (at most 20 s) until the screen holds the text.
   bool WaitFor(const std::string& text) {
     for (int tries = 0; tries < 400; ++tries) {
@@ -218,6 +226,115 @@ TEST_F(TmuxTest, CtrlCAtAPromptBreaksAndEndsWithStatusZero) {
   Keys("x");
   EXPECT_EQ(ExitStatus(), 0);
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
+  EXPECT_TRUE(TerminalAsFound());
+}
+
+// The SGR parameters of the colours (30 to 49, 90 to 107) in a captured row.
+bool HoldsColour(const std::string& row) {
+  for (size_t at = row.find("\x1b["); at != std::string::npos; at = row.find("\x1b[", at + 1)) {
+    size_t end = row.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || row[end] != 'm') continue;
+    std::istringstream parameters(row.substr(at + 2, end - at - 2));
+    for (std::string p; std::getline(parameters, p, ';');) {
+      int n = p.empty() ? 0 : std::atoi(p.c_str());
+      if ((n >= 30 && n <= 49 && n != 39 && n != 49) || (n >= 90 && n <= 107)) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(TmuxTest, At80By24TheScanScreenFillsRows1To24AndTheStopWaitsForAKey) {
+  Write("B.LST", std::string(40000, 'x') + "\r\n");
+  Start("303 LOCAL.TXT '*.LST' OUT.TXT N", 24);
+  ASSERT_TRUE(WaitFor("Hit any key to return to system"));
+  std::vector<std::string> rows = Screen();
+  ASSERT_EQ(Height(), 24);
+  EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
+  EXPECT_EQ(rows[1], "Finds the boards in your BBS lists that are a local call.");
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(rows[3], "BOARD 14            SYSOP 14     303-555-0114 2400");
+  EXPECT_EQ(rows[16], "SOURCE FILE - B.LST");
+  EXPECT_EQ(rows[19].rfind("Line too long in module DIALSIFT at address ", 0), 0u) << rows[19];
+  EXPECT_EQ(rows[21], "Hit any key to return to system");
+  EXPECT_EQ(rows[22], "");
+  EXPECT_EQ(rows[23], "MODE : Normal mode");  // the status line on the bottom row
+  EXPECT_NE(Screen(true)[23].find("\x1b[44mMODE : Normal mode"), std::string::npos);
+  Pause(1000);  // past the pause before the key counts
+  Keys("x");
+  EXPECT_EQ(ExitStatus(), 255);
+  EXPECT_EQ(Row(22), "rc=255");
+  EXPECT_TRUE(TerminalAsFound());
+}
+
+TEST_F(TmuxTest, At80By24TheSummaryStaysWithTheShellBelowIt) {
+  Start("303 LOCAL.TXT A.LST OUT.TXT S", 24);
+  ASSERT_EQ(ExitStatus(), 0);
+  std::vector<std::string> rows = Screen();
+  EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
+  EXPECT_EQ(rows[3], "Number of boards found : 25");
+  EXPECT_EQ(rows[5], "[END OF RUN]");
+  EXPECT_EQ(rows[7], "rc=0");
+  for (size_t row = 8; row < 24; ++row) EXPECT_EQ(rows[row], "") << row;
+  EXPECT_TRUE(TerminalAsFound());
+}
+
+TEST_F(TmuxTest, WithNoColorTheSameScreenHasNoColourAndReverseBands) {
+  Write("B.LST", std::string(40000, 'x') + "\r\n");
+  Start("303 LOCAL.TXT '*.LST' OUT.TXT N", 24, "NO_COLOR=1");
+  ASSERT_TRUE(WaitFor("Hit any key to return to system"));
+  std::vector<std::string> colours = Screen(true);
+  EXPECT_EQ(colours[0].rfind("\x1b[7mBBS local board finder.  Version 1.04ß", 0), 0u)
+      << colours[0];
+  EXPECT_EQ(colours[23].rfind("\x1b[7mMODE : Normal mode", 0), 0u) << colours[23];
+  for (const std::string& row : colours) EXPECT_FALSE(HoldsColour(row)) << row;
+  EXPECT_EQ(Screen()[3], "BOARD 14            SYSOP 14     303-555-0114 2400");
+  Pause(1000);
+  Keys("x");
+  EXPECT_EQ(ExitStatus(), 255);
+  for (const std::string& row : Screen(true)) EXPECT_FALSE(HoldsColour(row)) << row;
+  EXPECT_TRUE(TerminalAsFound());
+}
+
+TEST_F(TmuxTest, AnEmptyNoColorKeepsTheColours) {
+  Start("303 LOCAL.TXT A.LST OUT.TXT N", 24, "NO_COLOR=");
+  ASSERT_EQ(ExitStatus(), 0);
+  EXPECT_TRUE(HoldsColour(Screen(true)[0]));
+}
+
+TEST_F(TmuxTest, AResizeRedrawsTheWholeScreenClippedToWhatFits) {
+  Write("B.LST", std::string(40000, 'x') + "\r\n");
+  Start("303 LOCAL.TXT '*.LST' OUT.TXT N", 24);
+  ASSERT_TRUE(WaitFor("Hit any key to return to system"));
+  // Shrinking pushes the top rows out of the pane; the program redraws them
+  // while it waits for the key.
+  ASSERT_EQ(Tmux("resize-window -t main -x 60 -y 20"), 0);
+  ASSERT_TRUE(WaitFor("BBS local board finder."));
+  std::vector<std::string> rows = Screen();
+  ASSERT_EQ(Height(), 20);
+  EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
+  EXPECT_EQ(rows[3], "BOARD 14            SYSOP 14     303-555-0114 2400");
+  EXPECT_EQ(rows[15], std::string(60, '='));
+  EXPECT_EQ(rows[19].rfind("Line too long in module DIALSIFT at address ", 0), 0u) << rows[19];
+  ASSERT_EQ(Tmux("resize-window -t main -x 80 -y 24"), 0);
+  ASSERT_TRUE(WaitFor(std::string(80, '=')));  // only a full redraw gives it
+  rows = Screen();
+  EXPECT_EQ(rows[15], std::string(80, '='));
+  EXPECT_EQ(rows[21], "Hit any key to return to system");
+  EXPECT_EQ(rows[23], "MODE : Normal mode");
+  Pause(500);
+  Keys("x");
+  EXPECT_EQ(ExitStatus(), 255);
+  EXPECT_TRUE(TerminalAsFound());
+}
+
+TEST_F(TmuxTest, VersionAndHelpDrawNoScreen) {
+  Start("--version", 24, "", "the shell's own line");
+  ASSERT_EQ(ExitStatus(), 0);
+  std::vector<std::string> rows = Screen();
+  EXPECT_EQ(rows[0], "the shell's own line");  // not cleared
+  EXPECT_EQ(rows[1], "dialsift 1.04");
+  EXPECT_EQ(rows[2], "rc=0");
+  EXPECT_FALSE(HoldsColour(Screen(true)[1]));
   EXPECT_TRUE(TerminalAsFound());
 }
 
