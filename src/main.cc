@@ -23,7 +23,8 @@ int main(int argc, char** argv, char** envp) {
     output.Write(*text);
     return 0;
   }
-  dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input);
+  dialsift::PosixConsoleDevice errors(2);  // shows the prompts when the output is a file
+  dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
   dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
                            !input.Redirected() && !output.Redirected());
   int status;

@@ -19,8 +19,8 @@ void OnResize(int) { resized = 1; }
 
 }  // namespace
 
-PosixConsoleDevice::PosixConsoleDevice() : redirected_(isatty(STDOUT_FILENO) == 0) {
-  if (redirected_) return;
+PosixConsoleDevice::PosixConsoleDevice(int fd) : fd_(fd), redirected_(isatty(fd) == 0) {
+  if (redirected_ || fd_ != STDOUT_FILENO) return;
   struct sigaction action = {};
   action.sa_handler = OnResize;
   action.sa_flags = SA_RESTART;
@@ -30,7 +30,7 @@ PosixConsoleDevice::PosixConsoleDevice() : redirected_(isatty(STDOUT_FILENO) == 
 
 void PosixConsoleDevice::Write(std::string_view bytes) {
   while (!bytes.empty() && !failed_) {
-    ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    ssize_t n = write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
@@ -42,7 +42,7 @@ void PosixConsoleDevice::Write(std::string_view bytes) {
 
 bool PosixConsoleDevice::Size(int& columns, int& rows) const {
   winsize size = {};
-  if (redirected_ || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
+  if (redirected_ || ioctl(fd_, TIOCGWINSZ, &size) != 0) return false;
   columns = size.ws_col;
   rows = size.ws_row;
   return columns > 0 && rows > 0;

@@ -1,4 +1,5 @@
-// The standard output of the process.
+// The standard output of the process, or another of its standard streams
+// (standard error shows the prompts when the output goes to a file).
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@ namespace dialsift {
 
 class PosixConsoleDevice : public ConsoleDevice {
  public:
-  PosixConsoleDevice();
+  explicit PosixConsoleDevice(int fd = 1);
   // Writes all bytes. A failing standard output (a full disk, a closed
   // terminal) loses what cannot be written: the console never stops the run.
   void Write(std::string_view bytes) override;
@@ -23,6 +24,7 @@ class PosixConsoleDevice : public ConsoleDevice {
   bool NoColour() const override;
 
  private:
+  int fd_;
   bool redirected_;
   bool failed_ = false;
 };

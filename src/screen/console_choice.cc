@@ -20,7 +20,7 @@ bool WantsTerminalForm(const ConsoleDevice& out) {
   return columns >= 80 && rows >= 24 && !term.empty() && term != "dumb";
 }
 
-ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in) {
+ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in, ConsoleDevice* errors) {
   ConsoleSet set;
   if (WantsTerminalForm(out)) {
     auto console = std::make_unique<TerminalConsole>(out);
@@ -35,7 +35,11 @@ ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in) {
     if (in.Redirected()) {
       set.keyboard = std::make_unique<RedirectedKeyboard>(in);
     } else {
-      set.keyboard = std::make_unique<LineKeyboard>(in, *console, !out.Redirected());
+      // Typing into a run whose output goes to a file: without the prompts on
+      // the terminal it would look hung.
+      ConsoleDevice* prompts =
+          out.Redirected() && errors && !errors->Redirected() ? errors : nullptr;
+      set.keyboard = std::make_unique<LineKeyboard>(in, *console, !out.Redirected(), prompts);
     }
     set.console = std::move(console);
   }

@@ -20,9 +20,11 @@ struct ConsoleSet {
 // The terminal form when the standard output is a terminal of at least 80 x 24
 // whose TERM is set and not "dumb", else the plain form. The keyboard: answers
 // from a redirected standard input, else the line editor in raw mode on the
-// terminal form, or the terminal's own line entry with the plain form. The
-// devices must outlive the set; destroying the set puts the terminal back.
-ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in);
+// terminal form, or the terminal's own line entry with the plain form; when
+// the standard output is not a terminal, that entry also shows its prompts on
+// errors (standard error) if that is a terminal. The devices must outlive the
+// set; destroying the set puts the terminal back.
+ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in, ConsoleDevice* errors = nullptr);
 
 // True when the standard output can show the terminal form.
 bool WantsTerminalForm(const ConsoleDevice& out);

@@ -1,7 +1,11 @@
 #include "screen/line_keyboard.h"
 
+#include <string>
+
+#include "platform/console_device.h"
 #include "platform/error_stop.h"
 #include "platform/keyboard_device.h"
+#include "screen/cp437.h"
 #include "screen/key_wait.h"
 #include "screen/line_editor.h"
 #include "screen/plain_console.h"
@@ -14,6 +18,11 @@ constexpr CodeAddress kReadAt = CodeAddress::Named("screen.line-read");
 }  // namespace
 
 KeyboardLine LineKeyboard::ReadLine(Console&) {
+  if (prompt_terminal_) {
+    std::string prompt;
+    AppendCp437(prompt, console_.PendingText());
+    prompt_terminal_->Write(prompt);
+  }
   console_.Flush();
   KeyboardLine line;
   {
@@ -22,6 +31,7 @@ KeyboardLine LineKeyboard::ReadLine(Console&) {
       int byte = device_.ReadByte();
       if (byte == KeyboardDevice::kInterrupted) {
         console_.WriteText("*Break*");
+        if (prompt_terminal_) prompt_terminal_->Write("\n");
         line.broken = true;
         return line;
       }

@@ -32,6 +32,10 @@ class PlainConsole : public Console {
   // prompt), which stays open: what follows continues it.
   void Flush() override;
 
+  // The text written on the current line since it was last written out (a
+  // prompt waiting for its answer), tabs expanded.
+  std::string_view PendingText() const { return pending_; }
+
   // The device has shown a line end of its own (a terminal echoing Enter):
   // the current line is finished without writing one.
   void LineEndShown();

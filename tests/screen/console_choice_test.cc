@@ -69,5 +69,33 @@ TEST(ConsoleChoiceTest, TheTerminalIsQuietWhileTheSetLivesAndPutBackAfter) {
   EXPECT_EQ(in.mode, KeyboardMode::kNormal);
 }
 
+TEST(ConsoleChoiceTest, PromptsReachStandardErrorOnlyWhenTheOutputIsAFileAndItIsATerminal) {
+  struct Case {
+    bool out_redirected;
+    bool in_redirected;
+    bool errors_redirected;
+    bool shown;
+  } cases[] = {
+      {true, false, false, true},
+      {true, false, true, false},   // standard error is a file too
+      {true, true, false, false},   // answers from a file: no one is typing
+      {false, false, false, false},  // the terminal shows the prompts itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.out_redirected << c.in_redirected << c.errors_redirected);
+    MemoryConsoleDevice out;
+    out.redirected = c.out_redirected;
+    out.rows = 10;  // the plain form even when it is a terminal
+    MemoryConsoleDevice errors;
+    errors.redirected = c.errors_redirected;
+    MemoryKeyboardDevice in("303\n");
+    in.redirected = c.in_redirected;
+    ConsoleSet set = ChooseConsole(out, in, &errors);
+    set.console->WriteText("Enter the Area Code : ");
+    EXPECT_EQ(set.keyboard->ReadLine(*set.console).text, "303");
+    EXPECT_EQ(errors.output, c.shown ? "Enter the Area Code : " : "");
+  }
+}
+
 }  // namespace
 }  // namespace dialsift

@@ -239,5 +239,31 @@ TEST(LineKeyboardTest, CtrlCEndsTheEntryWithBreak) {
   EXPECT_EQ(out.output, "Enter the Area Code : *Break*\nHit any key to return to system\n");
 }
 
+TEST(LineKeyboardTest, WithTheOutputInAFileThePromptsAlsoGoToTheTerminal) {
+  MemoryConsoleDevice out;  // a file
+  MemoryConsoleDevice terminal;
+  terminal.redirected = false;
+  PlainConsole console(out);
+  BreakingKeyboardDevice keys;
+  keys.input = "303\nlocal.txt\n";
+  keys.redirected = false;
+  LineKeyboard keyboard(keys, console, false, &terminal);
+  for (const char* prompt : {"Enter the Area Code : ", "Enter the local prefix filename : "}) {
+    console.WriteText(prompt);
+    EXPECT_FALSE(keyboard.ReadLine(console).broken);
+  }
+  console.WriteText("Enter the Source filename : ");
+  EXPECT_TRUE(keyboard.ReadLine(console).broken);
+  console.Flush();
+  // The file keeps prompt and answer as before; the terminal, which echoes the
+  // typing itself, gets each prompt and a line end after the break.
+  EXPECT_EQ(out.output,
+            "Enter the Area Code : 303\nEnter the local prefix filename : local.txt\n"
+            "Enter the Source filename : *Break*");
+  EXPECT_EQ(terminal.output,
+            "Enter the Area Code : Enter the local prefix filename : "
+            "Enter the Source filename : \n");
+}
+
 }  // namespace
 }  // namespace dialsift

@@ -338,5 +338,23 @@ TEST_F(TmuxTest, VersionAndHelpDrawNoScreen) {
   EXPECT_TRUE(TerminalAsFound());
 }
 
+TEST_F(TmuxTest, WithTheOutputInAFileThePromptsShowOnTheTerminal) {
+  Start("'[INPUT]' LOCAL.TXT '[INPUT]' OUT.TXT N > log", 24);
+  ASSERT_TRUE(WaitFor("Enter the Area Code :"));
+  Keys("303 Enter");
+  ASSERT_TRUE(WaitFor("Enter the Source filename :"));
+  Keys("A.LST Enter");
+  ASSERT_EQ(ExitStatus(), 0);
+  std::vector<std::string> rows = Screen();
+  EXPECT_EQ(rows[0], "Enter the Area Code : 303");
+  EXPECT_EQ(rows[1], "Enter the Source filename : A.LST");
+  EXPECT_EQ(rows[2], "rc=0");
+  const std::string log = ReadFile(dir_ / "log");
+  EXPECT_EQ(log.rfind("Enter the Area Code : 303\nEnter the Source filename : A.LST\n", 0), 0u)
+      << log;
+  EXPECT_NE(log.find("Number of boards found : 25\n"), std::string::npos);
+  EXPECT_TRUE(TerminalAsFound());
+}
+
 }  // namespace
 }  // namespace dialsift
