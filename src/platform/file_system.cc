@@ -167,11 +167,23 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
     StopOnHostError(error, HostErrorPlace::kFile, at);
   }
   if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at);
+  return OpenHostFile(target.path, stat, at);
+}
+
+std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at) {
+  if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
+  std::string path = JoinHostPath(found_directory_, current_found_->entry);
+  if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at);
+  // The listing's Stat stands: the files open for writing were all open
+  // before the lookup, so their identities are those it compared.
+  return OpenHostFile(path, current_found_->stat, at);
+}
+
+std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, const HostStat& stat,
+                                                    CodeAddress at) {
   CheckNotOpenForWriting(stat, at);
   std::unique_ptr<HostFile> file;
-  if (int error = host_.OpenRead(target.path, file)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at);
-  }
+  if (int error = host_.OpenRead(path, file)) StopOnHostError(error, HostErrorPlace::kFile, at);
   return std::make_unique<InputFile>(std::move(file), at);
 }
 
@@ -212,11 +224,12 @@ std::optional<uint64_t> FileSystem::FileLength(std::string_view name, CodeAddres
 
 std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   found_.clear();
+  found_directory_.clear();
   next_found_ = 0;
+  current_found_ = nullptr;
   PcName pc = ParsePcName(pattern, NameUse::kPattern, host_.MaxPath(), at);
-  std::string directory;
-  int error = ResolveDirectory(host_, pc, directory);
-  if (error == 0) error = ListMatchingFiles(host_, directory, pc.last, found_);
+  int error = ResolveDirectory(host_, pc, found_directory_);
+  if (error == 0) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
   if (error != 0 && !IsMissingDirectory(error)) {
     StopOnHostError(error, HostErrorPlace::kDirectory, at);
   }
@@ -224,7 +237,8 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
 }
 
 std::string FileSystem::FindNext() {
-  return next_found_ < found_.size() ? found_[next_found_++] : std::string();
+  current_found_ = next_found_ < found_.size() ? &found_[next_found_++] : nullptr;
+  return current_found_ != nullptr ? current_found_->name : std::string();
 }
 
 void FileSystem::CloseAll() {

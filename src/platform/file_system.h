@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/error_stop.h"
+#include "platform/host_path.h"
 
 namespace dialsift {
 
@@ -111,6 +112,11 @@ class FileSystem {
   // exist or cannot be searched; bad names stop the run as for opening.
   std::string FindFirst(std::string_view pattern, CodeAddress at);
   std::string FindNext();
+  // Opens the file that FindFirst or FindNext gave last, by the host entry the
+  // listing found (the directory is not resolved again). Stops as
+  // OpenForReading would for that file ("File not found" when it is gone,
+  // "File already open", ...).
+  std::unique_ptr<InputFile> OpenFound(CodeAddress at);
 
   // Closes every file still open for writing, keeping what was written and
   // ignoring failures. Used by the error stop.
@@ -121,11 +127,18 @@ class FileSystem {
   void Release(OutputFile* file);
   // Stops with "File already open" when the file is held open for writing.
   void CheckNotOpenForWriting(const HostStat& stat, CodeAddress at) const;
+  // Opens an existing host file, not a directory, that Stat gave stat for; a
+  // file open for writing stops the run.
+  std::unique_ptr<InputFile> OpenHostFile(const std::string& path, const HostStat& stat,
+                                          CodeAddress at);
 
   Host& host_;
   std::vector<OutputFile*> open_for_writing_;
-  std::vector<std::string> found_;
+  // The last wildcard lookup: its directory's host path and its files.
+  std::string found_directory_;
+  std::vector<ListedFile> found_;
   size_t next_found_ = 0;
+  const ListedFile* current_found_ = nullptr;  // what FindFirst/FindNext gave last
 };
 
 }  // namespace dialsift

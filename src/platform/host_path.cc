@@ -82,8 +82,8 @@ int ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
 }
 
 int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                      std::vector<std::string>& names) {
-  names.clear();
+                      std::vector<ListedFile>& files) {
+  files.clear();
   std::vector<std::string> entries;
   if (int error = host.List(JoinHostPath(directory, ""), entries)) return error;
   std::sort(entries.begin(), entries.end());
@@ -98,7 +98,7 @@ int ListMatchingFiles(Host& host, const std::string& directory, std::string_view
     }
     HostStat stat;
     int error = host.Stat(JoinHostPath(directory, *entry), stat);
-    if (error == 0 && stat.kind == HostKind::kFile) names.push_back(upper);
+    if (error == 0 && stat.kind == HostKind::kFile) files.push_back({upper, *entry, stat});
     // A dangling link or a link loop is no ordinary file; any other failure
     // must not silently leave a file out.
     if (error != 0 && !IsNoFileThere(error)) return error;

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host.h"
+
 namespace dialsift {
 
-class Host;
 struct PcName;
 
 // directory + "/" + name; "" stands for the current directory, so
@@ -25,13 +26,22 @@ int FindEntry(Host& host, const std::string& directory, std::string_view name, s
 // component is missing, or the host's errno value.
 int ResolveDirectory(Host& host, const PcName& name, std::string& directory);
 
-// The ordinary, non-hidden files of directory whose names match pattern, as
-// upper-cased names in byte order of those upper-cased names (a.lst, B.LST,
-// c.lst, _z.lst give A.LST, B.LST, C.LST, _Z.LST). Where several host names
-// upper-case alike, the name appears once, and only when the entry that
-// FindEntry gives for it (the first of them in host byte order) is such a file. Names that could
-// not be opened again as PC names are left out. Returns 0 or an errno value.
+// A file found by a wildcard lookup: the name as listed (the host name
+// upper-cased), the host entry it stands for and what Stat gave for it then.
+struct ListedFile {
+  std::string name;
+  std::string entry;
+  HostStat stat;
+};
+
+// The ordinary, non-hidden files of directory whose names match pattern, in
+// byte order of their upper-cased names (a.lst, B.LST, c.lst, _z.lst give
+// A.LST, B.LST, C.LST, _Z.LST). Where several host names upper-case alike, the
+// name appears once, and only when the entry that FindEntry gives for it (the
+// first of them in host byte order) is such a file. Names that could not be
+// opened again as PC names are left out. One listing of the directory and one
+// Stat per matching name. Returns 0 or an errno value.
 int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                      std::vector<std::string>& names);
+                      std::vector<ListedFile>& files);
 
 }  // namespace dialsift

@@ -18,14 +18,6 @@ constexpr CodeAddress kReadAt = CodeAddress::Named("scan.walk-read");
 
 }  // namespace
 
-std::string_view SourceDirectoryPrefix(std::string_view pattern) {
-  size_t end = 0;
-  if (pattern.size() >= 2 && pattern[1] == ':') end = 2;
-  size_t separator = pattern.find_last_of("\\/");
-  if (separator != std::string_view::npos && separator + 1 > end) end = separator + 1;
-  return pattern.substr(0, end);
-}
-
 void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name) {
   const std::string lines[3] = {std::string(80, '='), "SOURCE FILE - " + std::string(name),
                                 std::string(80, '-')};
@@ -35,13 +27,12 @@ void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name) {
 
 void WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
                      NumberMatcher& matcher) {
-  const std::string prefix(SourceDirectoryPrefix(pattern));
   std::unique_ptr<LineReader> source;
   for (std::string name = files.FindFirst(pattern, kFindAt); !name.empty();
        name = files.FindNext()) {
     if (name == destination) continue;
     source.reset();
-    source = std::make_unique<LineReader>(files.OpenForReading(prefix + name, kOpenAt), kReadAt);
+    source = std::make_unique<LineReader>(files.OpenFound(kOpenAt), kReadAt);
     if (!matcher.targets().smart) WriteSourceSectionHeader(matcher.targets(), name);
     matcher.StartSourceFile();
     while (!source->AtEnd()) matcher.MatchSourceLine(*source);

@@ -10,15 +10,13 @@ class FileSystem;
 class NumberMatcher;
 struct ListingTargets;
 
-// The pattern up to and including its last '\' or '/', or the ':' of a leading
-// drive, whichever comes last; listed names are opened behind it.
-std::string_view SourceDirectoryPrefix(std::string_view pattern);
-
 // The three section-header lines (80 '=', "SOURCE FILE - " and the name,
 // 80 '-') to the listing, then to the screen.
 void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name);
 
-// Walks the pattern; a listed name equal to the destination text is skipped.
+// Walks the pattern: its directory is resolved and listed once, and each
+// listed file is opened by the host entry the listing found. A listed name
+// equal to the destination text is skipped.
 void WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
                      NumberMatcher& matcher);
 

@@ -199,16 +199,26 @@ TEST_P(FileSystemTest, ListsMatchingFiles) {
   };
   for (const auto& c : kCases) {
     std::vector<std::string> names;
+    std::vector<std::string> found_bytes;  // each opened as listed, by its host entry
     for (std::string name = files_->FindFirst(c.pattern, kAt); !name.empty();
          name = files_->FindNext()) {
       names.push_back(name);
+      std::unique_ptr<InputFile> file = files_->OpenFound(kAt);
+      std::string bytes(100, '\0');
+      found_bytes.push_back(bytes.substr(0, file->Read(bytes.data(), bytes.size())));
     }
     EXPECT_EQ(names, c.names) << c.pattern;
-    // The directory prefix plus a listed name opens that file.
+    // The directory prefix plus a listed name opens that same file.
     std::string prefix = c.pattern.substr(0, c.pattern.find_last_of("\\/:") + 1);
-    for (const std::string& name : names) {
-      EXPECT_EQ(ReadAll(*files_, prefix + name).rfind("stop:", 0), std::string::npos) << name;
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(ReadAll(*files_, prefix + names[i]), found_bytes[i]) << names[i];
     }
+  }
+  try {
+    files_->OpenFound(kAt);  // the lookup has nothing (more)
+    ADD_FAILURE() << "opened";
+  } catch (const ErrorStop& stop) {
+    EXPECT_EQ(StopText(stop), "stop: Illegal function call");
   }
   EXPECT_EQ(ReadAll(*files_, "case\\SAME.TXT"), "upper");
   for (std::string_view pattern : {"li*\\*.lst", "lists\\a+*", "", "D:*.*"}) {
