@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <map>
 
 #include "platform/console_device.h"
 #include "platform/file_system.h"
@@ -21,42 +20,14 @@
 namespace dialsift {
 namespace {
 
-// Counts the host calls on their way to the in-memory host.
-class CountingHost : public Host {
- public:
-  explicit CountingHost(Host& host) : host_(host) {}
-  int List(const std::string& directory, std::vector<std::string>& names) override {
-    ++lists[directory];
-    return host_.List(directory, names);
-  }
-  int Stat(const std::string& path, HostStat& out) override {
-    ++stats;
-    return host_.Stat(path, out);
-  }
-  int OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override {
-    ++opens;
-    return host_.OpenRead(path, out);
-  }
-  int OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) override {
-    return host_.OpenWrite(path, out);
-  }
-  std::string Root() const override { return host_.Root(); }
-  size_t MaxPath() const override { return host_.MaxPath(); }
-
-  std::map<std::string, int> lists;
-  int stats = 0;
-  int opens = 0;
-
- private:
-  Host& host_;
-};
-
 struct WalkCount {
   std::string listing;
-  int lists = 0;  // List calls of any directory
-  int stats = 0;
-  int opens = 0;
-  int lists_of_directory = 0;  // List calls of the listed directory
+  // The host calls the walk made, by kind.
+  uint64_t lists = 0;
+  uint64_t stats = 0;
+  uint64_t opens = 0;
+  uint64_t reads = 0;
+  uint64_t closes = 0;
 };
 
 // A walk over files board0001.lst ... in /work/Lists (names in lower or upper
@@ -71,45 +42,61 @@ WalkCount Walk(int files, bool upper_names, const std::string& pattern) {
     std::snprintf(line, sizeof line, "Board %d  303-555-%04d  x\r\n", i, i);
     memory.AddFile(std::string("/work/Lists/") + name, line);
   }
-  CountingHost host(memory);
-  FileSystem file_system(host);
+  FileSystem file_system(memory);
   MemoryConsoleDevice device;
   PlainConsole console(device);
   ExchangeTable exchanges;
   exchanges.Add("555");
   SeenNumberTable seen;
+  using Operation = MemoryHost::Operation;
+  const Operation kinds[] = {Operation::kList, Operation::kStat, Operation::kOpenRead,
+                             Operation::kRead, Operation::kClose};
+  uint64_t before[5], after[5];
   {
     auto listing = file_system.OpenForWriting("OUT.TXT", CodeAddress::Named("test"));
     NumberMatcher matcher("303", exchanges, seen,
                           ListingTargets{*listing, console, nullptr, false});
-    host.lists.clear();
-    host.stats = host.opens = 0;
+    for (int k = 0; k < 5; ++k) before[k] = memory.Count(kinds[k]);
     WalkSourceFiles(file_system, pattern, "OUT.TXT", matcher);
+    for (int k = 0; k < 5; ++k) after[k] = memory.Count(kinds[k]);
     listing->Close();
   }
   WalkCount count;
   count.listing = *memory.Contents("/work/OUT.TXT");
-  for (const auto& [directory, calls] : host.lists) count.lists += calls;
-  count.lists_of_directory = host.lists["/work/Lists"] + host.lists["Lists"];
-  count.stats = host.stats;
-  count.opens = host.opens;
+  count.lists = after[0] - before[0];
+  count.stats = after[1] - before[1];
+  count.opens = after[2] - before[2];
+  count.reads = after[3] - before[3];
+  count.closes = after[4] - before[4];
   return count;
 }
 
 TEST(SourceWalkTest, ListsThePatternsDirectoryOnceAndOpensEachFileOnce) {
   for (bool upper_names : {false, true}) {
-    for (const std::string pattern :
-         {"LISTS\\*.LST", "lists/*.lst", "\\WORK\\LISTS\\*.LST", "C:\\work\\lists\\BOARD*.*"}) {
+    // With the listings it takes to resolve the directory part: one more for
+    // each component whose exact-case spelling is not there.
+    const struct {
+      std::string pattern;
+      uint64_t lists;
+    } kPatterns[] = {{"LISTS\\*.LST", 2},
+                     {"Lists/*.lst", 1},
+                     {"\\WORK\\LISTS\\*.LST", 3},
+                     {"C:\\work\\Lists\\BOARD*.*", 1}};
+    for (const auto& [pattern, lists] : kPatterns) {
       SCOPED_TRACE(pattern + (upper_names ? " upper-case names" : " lower-case names"));
       WalkCount small = Walk(10, upper_names, pattern);
       WalkCount large = Walk(300, upper_names, pattern);
-      EXPECT_EQ(small.lists_of_directory, 1);
-      EXPECT_EQ(large.lists_of_directory, 1);
-      // Resolving the directory part costs the same for any number of files.
-      EXPECT_EQ(large.lists, small.lists);
-      EXPECT_EQ(large.opens - small.opens, 290);
-      EXPECT_EQ(large.stats - small.stats, 290);
-      EXPECT_EQ(small.opens, 10);
+      // The directory is listed once, for any number of files.
+      EXPECT_EQ(small.lists, lists);
+      EXPECT_EQ(large.lists, lists);
+      // Per further file: one Stat (by the listing), one open, one read loop
+      // (a small file: the data, then at most one more for the end), one close.
+      EXPECT_EQ(large.stats - small.stats, 290u);
+      EXPECT_EQ(large.opens - small.opens, 290u);
+      EXPECT_GE(large.reads - small.reads, 290u);
+      EXPECT_LE(large.reads - small.reads, 2 * 290u);
+      EXPECT_EQ(large.closes - small.closes, 290u);
+      EXPECT_EQ(small.opens, 10u);
       // Every file was read, in order, under its listed name.
       EXPECT_EQ(small.listing.substr(82, 29), "SOURCE FILE - BOARD0001.LST\r\n");
       size_t last = large.listing.find("SOURCE FILE - BOARD0300.LST\r\n");
