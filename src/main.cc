@@ -5,6 +5,7 @@
 #include "platform/posix_console_device.h"
 #include "platform/posix_host.h"
 #include "platform/posix_keyboard_device.h"
+#include "platform/posix_process.h"
 #include "run/information.h"
 #include "run/run_driver.h"
 #include "run/run_state.h"
@@ -13,26 +14,33 @@
 #include "screen/keyboard.h"
 
 int main(int argc, char** argv, char** envp) {
-  dialsift::PosixHost host;
-  dialsift::FileSystem files(host);
-  dialsift::PosixEnvironment environment(argc, argv, envp);
-  dialsift::PosixConsoleDevice output;
-  dialsift::PosixKeyboardDevice input;
-  // --help and --version are answered in plain text, before any screen.
-  if (auto text = dialsift::InformationFor(environment.CommandTail())) {
-    output.Write(*text);
-    return 0;
-  }
-  dialsift::PosixConsoleDevice errors(2);  // shows the prompts when the output is a file
-  dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
-  dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
-                           !input.Redirected() && !output.Redirected());
+  dialsift::StartPosixProcess();
+  dialsift::PosixStopSignals signals;
   int status;
-  try {
-    status = dialsift::Run(state);
-  } catch (const dialsift::ErrorStop& stop) {
-    status = dialsift::EndWithErrorStop(state, stop);
+  {
+    dialsift::PosixHost host;
+    dialsift::FileSystem files(host, &signals);
+    dialsift::PosixEnvironment environment(argc, argv, envp);
+    dialsift::PosixConsoleDevice output;
+    dialsift::PosixKeyboardDevice input;
+    // --help and --version are answered in plain text, before any screen.
+    if (auto text = dialsift::InformationFor(environment.CommandTail())) {
+      output.Write(*text);
+      return 0;
+    }
+    dialsift::PosixDiagnosticDevice diagnostics;
+    dialsift::PosixConsoleDevice errors(2);  // shows the prompts when the output is a file
+    dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
+    dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
+                             !input.Redirected() && !output.Redirected(), signals, diagnostics);
+    try {
+      status = dialsift::Run(state);
+    } catch (const dialsift::ErrorStop& stop) {
+      status = dialsift::EndWithErrorStop(state, stop);
+    }
+    screen.console->Flush();
   }
-  screen.console->Flush();
+  // A signal held during the run ends it now, its files written out.
+  if (int signal_number = signals.Pending()) dialsift::EndPosixProcessBySignal(signal_number);
   return status;
 }

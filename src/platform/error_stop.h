@@ -41,6 +41,7 @@ inline constexpr std::string_view kAccessError = "Path/File access error";
 inline constexpr std::string_view kPermissionDenied = "Permission denied";
 inline constexpr std::string_view kTooManyFiles = "Too many files";
 inline constexpr std::string_view kFileAlreadyOpen = "File already open";
+inline constexpr std::string_view kFileAlreadyExists = "File already exists";
 inline constexpr std::string_view kDeviceUnavailable = "Device unavailable";
 inline constexpr std::string_view kDiskFull = "Disk full";
 inline constexpr std::string_view kInputPastEnd = "Input past end of file";
@@ -56,9 +57,25 @@ inline constexpr std::string_view kConfigTooLong = "Configuration file too long"
 class ErrorStop : public std::exception {
  public:
   ErrorStop(std::string_view message, CodeAddress at) : message_(message), address_(at) {}
+  // A stop that concerns a file: its name as given or as listed, and the
+  // host's errno value behind the message (0 when the host gave none).
+  ErrorStop(std::string_view message, CodeAddress at, std::string_view file, int host_error)
+      : message_(message), address_(at), file_(file), host_error_(host_error) {}
+  // The end of a run that a signal (SIGINT, SIGTERM, ...) asked for while the
+  // listing was being written: no message and no report line.
+  static ErrorStop Interrupted(int signal_number, CodeAddress at) {
+    ErrorStop stop({}, at);
+    stop.signal_number_ = signal_number;
+    return stop;
+  }
 
   const std::string& message() const { return message_; }
   CodeAddress address() const { return address_; }
+  // Empty when the stop concerns no file.
+  const std::string& file() const { return file_; }
+  int host_error() const { return host_error_; }
+  // 0 for every stop but an interrupted run.
+  int signal_number() const { return signal_number_; }
   // The report line without its line ends:
   // "<message> in module DIALSIFT at address SSSS:OOOO".
   std::string ReportLine() const;
@@ -67,6 +84,9 @@ class ErrorStop : public std::exception {
  private:
   std::string message_;
   CodeAddress address_;
+  std::string file_;
+  int host_error_ = 0;
+  int signal_number_ = 0;
 };
 
 }  // namespace dialsift

@@ -7,6 +7,7 @@
 #include "platform/host_error.h"
 #include "platform/host_path.h"
 #include "platform/pc_name.h"
+#include "platform/stop_signals.h"
 
 namespace dialsift {
 namespace {
@@ -24,20 +25,22 @@ Target ResolveTarget(Host& host, std::string_view name, CodeAddress at) {
   PcName pc = ParsePcName(name, NameUse::kOneFile, host.MaxPath(), at);
   std::string directory;
   if (int error = ResolveDirectory(host, pc, directory)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at);
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, name);
   }
   Target target;
   target.found = true;  // a name ending in a separator is the directory itself
   std::string entry = pc.last;
   if (!pc.last.empty()) {
     if (int error = FindEntry(host, directory, pc.last, entry)) {
-      StopOnHostError(error, HostErrorPlace::kDirectory, at);
+      StopOnHostError(error, HostErrorPlace::kDirectory, at, name);
     }
     target.found = !entry.empty();
     if (!target.found) entry = pc.last;
   }
   target.path = JoinHostPath(directory, entry);
-  if (target.path.size() > host.MaxPath()) throw ErrorStop(msg::kBadFileName, at);
+  if (target.path.size() > host.MaxPath()) {
+    throw ErrorStop(msg::kBadFileName, at, name, ENAMETOOLONG);
+  }
   return target;
 }
 
@@ -49,8 +52,9 @@ bool IsMissingDirectory(int error) {
 
 }  // namespace
 
-InputFile::InputFile(std::unique_ptr<HostFile> file, CodeAddress at)
-    : file_(std::move(file)), at_(at) {}
+InputFile::InputFile(std::unique_ptr<HostFile> file, std::string_view name, CodeAddress read_at,
+                     const StopSignals* signals)
+    : file_(std::move(file)), name_(name), at_(read_at), signals_(signals) {}
 
 InputFile::~InputFile() {
   if (file_) file_->Close();
@@ -58,9 +62,13 @@ InputFile::~InputFile() {
 
 size_t InputFile::Read(char* buffer, size_t size) {
   size_t got = 0;
-  if (int error = file_->Read(buffer, size, got)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at_);
+  const int error = file_->Read(buffer, size, got);
+  if (signals_ != nullptr) {
+    if (int signal_number = signals_->Pending()) {
+      throw ErrorStop::Interrupted(signal_number, at_);
+    }
   }
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   return got;
 }
 
@@ -68,12 +76,12 @@ void InputFile::Close() {
   if (!file_) return;
   int error = file_->Close();
   file_.reset();
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_);
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
 }
 
-OutputFile::OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, uint64_t device,
-                       uint64_t inode, CodeAddress at)
-    : owner_(&owner), file_(std::move(file)), device_(device), inode_(inode), at_(at) {
+OutputFile::OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, std::string_view name,
+                       uint64_t device, uint64_t inode, CodeAddress at)
+    : owner_(&owner), file_(std::move(file)), name_(name), device_(device), inode_(inode), at_(at) {
   buffer_.reserve(kOutputBufferSize);
 }
 
@@ -86,7 +94,7 @@ void OutputFile::Write(std::string_view bytes, std::string_view more) {
   buffer_.append(bytes).append(more);
   record_ends_.push_back(buffer_.size());
   if (buffer_.size() >= kOutputBufferSize) {
-    if (int error = Flush()) StopOnHostError(error, HostErrorPlace::kFile, at_);
+    if (int error = Flush()) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   }
 }
 
@@ -94,7 +102,7 @@ void OutputFile::Seek(uint64_t offset) {
   if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
   int error = Flush();
   if (error == 0) error = file_->Seek(offset);
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_);
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   position_ = offset;
 }
 
@@ -104,7 +112,7 @@ void OutputFile::Overwrite(uint64_t offset, std::string_view bytes, std::string_
   if (int error = Flush()) {
     size_t written = 0;
     if (file_->Seek(offset) == 0) file_->Write(previous.data(), previous.size(), written);
-    StopOnHostError(error, HostErrorPlace::kFile, at_);
+    StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   }
 }
 
@@ -115,7 +123,7 @@ void OutputFile::Close() {
   file_.reset();
   owner_->Release(this);
   if (error == 0) error = close_error;
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_);
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
 }
 
 void OutputFile::CloseQuietly() {
@@ -147,44 +155,56 @@ int OutputFile::Flush() {
   return error;
 }
 
-FileSystem::FileSystem(Host& host) : host_(host) {}
+FileSystem::FileSystem(Host& host, const StopSignals* signals) : host_(host), signals_(signals) {}
 
 FileSystem::~FileSystem() { CloseAll(); }
 
-void FileSystem::CheckNotOpenForWriting(const HostStat& stat, CodeAddress at) const {
+void FileSystem::CheckNotOpenForWriting(const HostStat& stat, std::string_view name,
+                                        CodeAddress at) const {
   for (const OutputFile* file : open_for_writing_) {
     if (file->device() == stat.device && file->inode() == stat.inode) {
-      throw ErrorStop(msg::kFileAlreadyOpen, at);
+      throw ErrorStop(msg::kFileAlreadyOpen, at, name, 0);
     }
   }
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, CodeAddress at) {
-  Target target = ResolveTarget(host_, name, at);
-  if (!target.found) throw ErrorStop(msg::kFileNotFound, at);
-  HostStat stat;
-  if (int error = host_.Stat(target.path, stat)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at);
-  }
-  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at);
-  return OpenHostFile(target.path, stat, at);
+  return OpenForReading(name, at, at);
 }
 
-std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at) {
+std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, CodeAddress at,
+                                                      CodeAddress read_at) {
+  Target target = ResolveTarget(host_, name, at);
+  if (!target.found) throw ErrorStop(msg::kFileNotFound, at, name, ENOENT);
+  HostStat stat;
+  if (int error = host_.Stat(target.path, stat)) {
+    StopOnHostError(error, HostErrorPlace::kFile, at, name);
+  }
+  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, name, EISDIR);
+  return OpenHostFile(target.path, stat, name, at, read_at);
+}
+
+std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at) { return OpenFound(at, at); }
+
+std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress read_at) {
   if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
+  const std::string name = found_prefix_ + current_found_->name;
   std::string path = JoinHostPath(found_directory_, current_found_->entry);
-  if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at);
+  if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at, name, ENAMETOOLONG);
   // The listing's Stat stands: the files open for writing were all open
   // before the lookup, so their identities are those it compared.
-  return OpenHostFile(path, current_found_->stat, at);
+  return OpenHostFile(path, current_found_->stat, name, at, read_at);
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, const HostStat& stat,
-                                                    CodeAddress at) {
-  CheckNotOpenForWriting(stat, at);
+                                                    std::string_view name, CodeAddress at,
+                                                    CodeAddress read_at) {
+  CheckNotOpenForWriting(stat, name, at);
   std::unique_ptr<HostFile> file;
-  if (int error = host_.OpenRead(path, file)) StopOnHostError(error, HostErrorPlace::kFile, at);
-  return std::make_unique<InputFile>(std::move(file), at);
+  if (int error = host_.OpenRead(path, file)) {
+    StopOnHostError(error, HostErrorPlace::kFile, at, name);
+  }
+  return std::make_unique<InputFile>(std::move(file), name, read_at, signals_);
 }
 
 std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, CodeAddress at) {
@@ -194,19 +214,22 @@ std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, Co
     // Checked before the host empties the file. ENOENT: a dangling link,
     // which the host creates the file through.
     int error = host_.Stat(target.path, stat);
-    if (error != 0 && error != ENOENT) StopOnHostError(error, HostErrorPlace::kFile, at);
-    if (error == 0 && stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at);
-    if (error == 0) CheckNotOpenForWriting(stat, at);
+    if (error != 0 && error != ENOENT) StopOnHostError(error, HostErrorPlace::kFile, at, name);
+    if (error == 0 && stat.kind == HostKind::kDirectory) {
+      throw ErrorStop(msg::kAccessError, at, name, EISDIR);
+    }
+    if (error == 0) CheckNotOpenForWriting(stat, name, at);
   }
   std::unique_ptr<HostFile> file;
   if (int error = host_.OpenWrite(target.path, file)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at);
+    StopOnHostError(error, HostErrorPlace::kFile, at, name);
   }
   if (int error = host_.Stat(target.path, stat)) {
     file->Close();
-    StopOnHostError(error, HostErrorPlace::kFile, at);
+    StopOnHostError(error, HostErrorPlace::kFile, at, name);
   }
-  auto output = std::make_unique<OutputFile>(*this, std::move(file), stat.device, stat.inode, at);
+  auto output =
+      std::make_unique<OutputFile>(*this, std::move(file), name, stat.device, stat.inode, at);
   open_for_writing_.push_back(output.get());
   return output;
 }
@@ -217,8 +240,8 @@ std::optional<uint64_t> FileSystem::FileLength(std::string_view name, CodeAddres
   HostStat stat;
   int error = host_.Stat(target.path, stat);
   if (error == ENOENT) return std::nullopt;
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at);
-  if (stat.kind == HostKind::kDirectory) return std::nullopt;
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at, name);
+  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, name, EISDIR);
   return stat.size;
 }
 
@@ -228,10 +251,16 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   next_found_ = 0;
   current_found_ = nullptr;
   PcName pc = ParsePcName(pattern, NameUse::kPattern, host_.MaxPath(), at);
+  // The pattern up to its last separator, or the colon of a leading drive:
+  // a listed file's name as the messages give it.
+  size_t prefix = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+  size_t separator = pattern.find_last_of("\\/");
+  if (separator != std::string_view::npos && separator + 1 > prefix) prefix = separator + 1;
+  found_prefix_ = std::string(pattern.substr(0, prefix));
   int error = ResolveDirectory(host_, pc, found_directory_);
   if (error == 0) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
   if (error != 0 && !IsMissingDirectory(error)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at);
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, pattern);
   }
   return FindNext();
 }

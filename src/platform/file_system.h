@@ -19,21 +19,29 @@ namespace dialsift {
 class Host;
 class HostFile;
 class FileSystem;
+class StopSignals;
 struct HostStat;
 
-// A file open for reading. Read failures stop the run.
+// A file open for reading. Read failures stop the run at the reading place's
+// code address.
 class InputFile {
  public:
-  InputFile(std::unique_ptr<HostFile> file, CodeAddress at);
+  InputFile(std::unique_ptr<HostFile> file, std::string_view name, CodeAddress read_at,
+            const StopSignals* signals);
   ~InputFile();  // closes, ignoring errors
-  // Reads up to size bytes; 0 at end of file.
+  // Reads up to size bytes; 0 at end of file. A stop signal recorded by then
+  // ends the run (ErrorStop::Interrupted): this is the scan's signal poll.
   size_t Read(char* buffer, size_t size);
+  // The name it was opened by.
+  const std::string& name() const { return name_; }
   // Closes the file; a failure stops the run. Closing twice does nothing.
   void Close();
 
  private:
   std::unique_ptr<HostFile> file_;
+  std::string name_;
   CodeAddress at_;
+  const StopSignals* signals_;
 };
 
 // A file open for writing, buffered. Held as "open for writing" by its
@@ -45,8 +53,8 @@ class InputFile {
 // that reached it: a stopped run never leaves a torn record behind.
 class OutputFile {
  public:
-  OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, uint64_t device, uint64_t inode,
-             CodeAddress at);
+  OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, std::string_view name,
+             uint64_t device, uint64_t inode, CodeAddress at);
   ~OutputFile();  // closes, ignoring errors
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -76,6 +84,7 @@ class OutputFile {
 
   FileSystem* owner_;
   std::unique_ptr<HostFile> file_;
+  std::string name_;
   uint64_t device_;
   uint64_t inode_;
   CodeAddress at_;
@@ -87,20 +96,24 @@ class OutputFile {
 
 class FileSystem {
  public:
-  explicit FileSystem(Host& host);
+  // signals: polled by every read of an InputFile; none in most tests.
+  explicit FileSystem(Host& host, const StopSignals* signals = nullptr);
   ~FileSystem();
 
   // Opens an existing file for reading. Stops with "Bad file name",
   // "Device unavailable", "Path not found", "File not found",
-  // "Path/File access error", "File already open", ...
+  // "Path/File access error", "File already open", ... Read failures stop at
+  // read_at (the opening place's address when not given).
   std::unique_ptr<InputFile> OpenForReading(std::string_view name, CodeAddress at);
+  std::unique_ptr<InputFile> OpenForReading(std::string_view name, CodeAddress at,
+                                            CodeAddress read_at);
   // Creates the file (under the name as given, in its resolved directory) or
   // empties an existing one, and holds it open for writing. A file already held
   // open for writing stops the run before anything is emptied.
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view name, CodeAddress at);
-  // The length of an existing file; nullopt when there is none of that name
-  // (or it is a directory). Bad names and missing directories stop the run as
-  // for opening.
+  // The length of an existing file; nullopt when there is none of that name.
+  // A directory stops the run with "Path/File access error"; bad names and
+  // missing directories stop it as for opening.
   std::optional<uint64_t> FileLength(std::string_view name, CodeAddress at);
 
   // Wildcard lookup. FindFirst takes a pattern (wildcards allowed in its last
@@ -116,7 +129,9 @@ class FileSystem {
   // listing found (the directory is not resolved again). Stops as
   // OpenForReading would for that file ("File not found" when it is gone,
   // "File already open", ...).
+  // Read failures stop at read_at (at when not given).
   std::unique_ptr<InputFile> OpenFound(CodeAddress at);
+  std::unique_ptr<InputFile> OpenFound(CodeAddress at, CodeAddress read_at);
 
   // Closes every file still open for writing, keeping what was written and
   // ignoring failures. Used by the error stop.
@@ -126,16 +141,19 @@ class FileSystem {
   friend class OutputFile;
   void Release(OutputFile* file);
   // Stops with "File already open" when the file is held open for writing.
-  void CheckNotOpenForWriting(const HostStat& stat, CodeAddress at) const;
+  void CheckNotOpenForWriting(const HostStat& stat, std::string_view name, CodeAddress at) const;
   // Opens an existing host file, not a directory, that Stat gave stat for; a
-  // file open for writing stops the run.
+  // file open for writing stops the run. name: the file as given or listed.
   std::unique_ptr<InputFile> OpenHostFile(const std::string& path, const HostStat& stat,
-                                          CodeAddress at);
+                                          std::string_view name, CodeAddress at,
+                                          CodeAddress read_at);
 
   Host& host_;
+  const StopSignals* signals_;
   std::vector<OutputFile*> open_for_writing_;
   // The last wildcard lookup: its directory's host path and its files.
   std::string found_directory_;
+  std::string found_prefix_;  // the pattern's directory part, as given
   std::vector<ListedFile> found_;
   size_t next_found_ = 0;
   const ListedFile* current_found_ = nullptr;  // what FindFirst/FindNext gave last

@@ -1,6 +1,7 @@
 #include "platform/host_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace dialsift {
 
@@ -10,10 +11,13 @@ std::string_view HostErrorMessage(int error, HostErrorPlace place) {
       return place == HostErrorPlace::kDirectory ? msg::kPathNotFound : msg::kFileNotFound;
     case ENOTDIR:  // a file where a directory was expected on the way
       return msg::kPathNotFound;
+    case ELOOP:  // a loop of symbolic links on the way
+      return msg::kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ENXIO:  // a FIFO with no reader, a device that is not there
       return msg::kAccessError;
     case EBUSY:
     case ETXTBSY:
@@ -22,7 +26,8 @@ std::string_view HostErrorMessage(int error, HostErrorPlace place) {
     case ENFILE:
       return msg::kTooManyFiles;
     case ENOSPC:
-    case EDQUOT:  // a full quota is a full disk to the user
+    case EDQUOT:  // a full quota or a file-size limit is a full disk to the user
+    case EFBIG:
       return msg::kDiskFull;
     case EIO:
       return msg::kDeviceIoError;
@@ -33,8 +38,10 @@ std::string_view HostErrorMessage(int error, HostErrorPlace place) {
   }
 }
 
-void StopOnHostError(int error, HostErrorPlace place, CodeAddress at) {
-  throw ErrorStop(HostErrorMessage(error, place), at);
+void StopOnHostError(int error, HostErrorPlace place, CodeAddress at, std::string_view file) {
+  throw ErrorStop(HostErrorMessage(error, place), at, file, error);
 }
+
+std::string HostErrorReason(int error) { return std::strerror(error); }
 
 }  // namespace dialsift

@@ -1,6 +1,7 @@
 // The one place where host errno values become the system's messages.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/error_stop.h"
@@ -15,7 +16,12 @@ enum class HostErrorPlace { kFile, kDirectory };
 // without a text of its own.
 std::string_view HostErrorMessage(int error, HostErrorPlace place);
 
-// Stops the run with the message for error at the given code address.
-[[noreturn]] void StopOnHostError(int error, HostErrorPlace place, CodeAddress at);
+// Stops the run with the message for error at the given code address; the
+// stop names the file (as given or as listed) and keeps the errno value.
+[[noreturn]] void StopOnHostError(int error, HostErrorPlace place, CodeAddress at,
+                                  std::string_view file);
+
+// The host's own text for an errno value ("Permission denied").
+std::string HostErrorReason(int error);
 
 }  // namespace dialsift

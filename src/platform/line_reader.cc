@@ -109,12 +109,14 @@ std::string_view LineReader::ReadLine() {
       // The line goes on past this buffer: carry what it has so far. A LF
       // line may still lose one CR to its line end.
       size_t allowed = kMaxLine + (form_ == LineEnds::kPc ? 0 : 1);
-      if (line_.size() + length > allowed) throw ErrorStop(msg::kLineTooLong, at_);
+      if (line_.size() + length > allowed) {
+        throw ErrorStop(msg::kLineTooLong, at_, file_->name(), 0);
+      }
       line_.append(start, length);
       carried = true;
       if (Fill()) continue;
       // A last line without a line end keeps every byte.
-      if (line_.size() > kMaxLine) throw ErrorStop(msg::kLineTooLong, at_);
+      if (line_.size() > kMaxLine) throw ErrorStop(msg::kLineTooLong, at_, file_->name(), 0);
       return line_;
     }
     begin_ += length + 1;
@@ -128,7 +130,7 @@ std::string_view LineReader::ReadLine() {
         line_.pop_back();
       }
     }
-    if (line_.size() + length > kMaxLine) throw ErrorStop(msg::kLineTooLong, at_);
+    if (line_.size() + length > kMaxLine) throw ErrorStop(msg::kLineTooLong, at_, file_->name(), 0);
     if (!carried) return std::string_view(start, length);
     line_.append(start, length);
     return line_;

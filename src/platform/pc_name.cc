@@ -1,5 +1,7 @@
 #include "platform/pc_name.h"
 
+#include <cerrno>
+
 #include "platform/text_rules.h"
 
 namespace dialsift {
@@ -33,14 +35,16 @@ bool IsBadCharacter(char c) {
 }  // namespace
 
 PcName ParsePcName(std::string_view name, NameUse use, size_t max_path, CodeAddress at) {
-  if (name.empty() || name.size() > max_path) throw ErrorStop(msg::kBadFileName, at);
+  if (name.empty() || name.size() > max_path) {
+    throw ErrorStop(msg::kBadFileName, at, name, name.empty() ? 0 : ENAMETOOLONG);
+  }
   std::string_view rest = name;
   if (rest.size() >= 2 && rest[1] == ':' && IsAsciiLetter(rest[0])) {
-    if (UpperCaseByte(rest[0]) != 'C') throw ErrorStop(msg::kDeviceUnavailable, at);
+    if (UpperCaseByte(rest[0]) != 'C') throw ErrorStop(msg::kDeviceUnavailable, at, name, 0);
     rest.remove_prefix(2);
   }
   for (char c : rest) {
-    if (IsBadCharacter(c)) throw ErrorStop(msg::kBadFileName, at);
+    if (IsBadCharacter(c)) throw ErrorStop(msg::kBadFileName, at, name, 0);
   }
 
   PcName parsed;
@@ -57,7 +61,7 @@ PcName ParsePcName(std::string_view name, NameUse use, size_t max_path, CodeAddr
   parts.pop_back();
   for (std::string_view part : parts) {
     for (char c : part) {
-      if (IsWildcard(c)) throw ErrorStop(msg::kBadFileName, at);
+      if (IsWildcard(c)) throw ErrorStop(msg::kBadFileName, at, name, 0);
     }
     if (part.empty() || part == ".") continue;  // doubled separator, "."
     parsed.directories.emplace_back(part);
@@ -68,7 +72,7 @@ PcName ParsePcName(std::string_view name, NameUse use, size_t max_path, CodeAddr
   }
   if (use == NameUse::kOneFile) {
     for (char c : last) {
-      if (IsWildcard(c)) throw ErrorStop(msg::kBadFileName, at);
+      if (IsWildcard(c)) throw ErrorStop(msg::kBadFileName, at, name, 0);
     }
   }
   parsed.last = std::string(last);

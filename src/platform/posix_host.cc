@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/posix_terminal_restore.h"
+
 namespace dialsift {
 namespace {
 
@@ -27,7 +29,8 @@ class PosixFile : public HostFile {
         got = static_cast<size_t>(n);
         return 0;
       }
-      if (errno != EINTR) return errno;
+      // A held stop signal ends a read that waits, so the run can end.
+      if (errno != EINTR || terminal_restore::PendingStopSignal() != 0) return errno;
     }
   }
 
@@ -56,6 +59,8 @@ class PosixFile : public HostFile {
       if (errno != EINTR) return errno;
     }
   }
+
+  int fd() const { return fd_; }
 
   int Close() override {
     if (fd_ < 0) return 0;
@@ -118,7 +123,15 @@ int PosixHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out)
 }
 
 int PosixHost::OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) {
-  return Open(path, O_WRONLY | O_CREAT | O_TRUNC, out);
+  // Without blocking, so that a FIFO with no reader fails (ENXIO) instead of
+  // waiting for ever; the writes then block as usual.
+  std::unique_ptr<HostFile> file;
+  if (int error = Open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, file)) return error;
+  int fd = static_cast<PosixFile&>(*file).fd();
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return errno;
+  out = std::move(file);
+  return 0;
 }
 
 size_t PosixHost::MaxPath() const { return PATH_MAX; }

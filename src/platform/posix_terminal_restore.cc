@@ -23,6 +23,8 @@ struct State {
   volatile sig_atomic_t break_armed = 0;
   volatile sig_atomic_t break_seen = 0;
   volatile sig_atomic_t handlers = 0;
+  volatile sig_atomic_t holding = 0;
+  volatile sig_atomic_t pending = 0;
   char reset[64] = {};
   volatile sig_atomic_t reset_length = 0;
 };
@@ -49,10 +51,18 @@ void Catch(int signal_number, void (*handler)(int), int flags) {
   sigaction(signal_number, &action, nullptr);
 }
 
+bool IsStopSignal(int signal_number) {
+  return signal_number == SIGHUP || signal_number == SIGINT || signal_number == SIGQUIT ||
+         signal_number == SIGTERM;
+}
+
+// A second stop signal while one is pending ends the program at once.
 void OnSignal(int signal_number) {
   const int saved_errno = errno;
   if (signal_number == SIGINT && state.break_armed) {
     state.break_seen = 1;  // the read in progress returns EINTR
+  } else if (state.holding && !state.pending && IsStopSignal(signal_number)) {
+    state.pending = signal_number;  // the scan ends the run at its next buffer
   } else if (signal_number == SIGCONT) {
     Catch(SIGTSTP, OnSignal, SA_RESTART);
     if (state.saved) tcsetattr(state.fd, TCSANOW, &state.modes[state.mode]);
@@ -65,6 +75,8 @@ void OnSignal(int signal_number) {
   }
   errno = saved_errno;
 }
+
+}  // namespace
 
 void InstallHandlers() {
   if (state.handlers) return;
@@ -80,8 +92,6 @@ void InstallHandlers() {
   Catch(SIGCONT, OnSignal, SA_RESTART);
   std::atexit(RestoreModes);
 }
-
-}  // namespace
 
 bool Save(int fd) {
   if (state.saved) return true;
@@ -118,6 +128,22 @@ bool TakeBreak() {
   if (!state.break_seen) return false;
   state.break_seen = 0;
   return true;
+}
+
+void HoldStopSignals(bool hold) { state.holding = hold ? 1 : 0; }
+
+int PendingStopSignal() { return state.pending; }
+
+void EndBySignal(int signal_number) {
+  RestoreModes();
+  WriteReset();
+  Catch(signal_number, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);  // a signal whose default action is not to end
 }
 
 void SetScreenReset(std::string_view bytes) {

@@ -2,6 +2,8 @@
 // normal return, exit(), and the signals that end or stop the program
 // (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT: restore, then die of the same
 // signal; SIGTSTP: restore and stop, SIGCONT: take the program's mode again).
+// While stop signals are held, SIGHUP, SIGINT (outside a prompt), SIGQUIT and
+// SIGTERM are only recorded; the program ends of the signal later.
 #pragma once
 
 #include <string_view>
@@ -18,6 +20,15 @@ bool Save(int fd);
 void Apply(KeyboardMode mode);
 // True once when Ctrl-C was typed in kLineEntry mode since the last call.
 bool TakeBreak();
+// Installs the signal handlers (once), whether or not a terminal was saved.
+void InstallHandlers();
+// Starts or ends the holding of the stop signals.
+void HoldStopSignals(bool hold);
+// The first stop signal recorded while holding; 0 when none.
+int PendingStopSignal();
+// Restores the terminal and writes the screen reset, then ends the program
+// of the signal with its default action.
+[[noreturn]] void EndBySignal(int signal_number);
 // Bytes written to the standard output when a signal ends the program (at
 // most 63 bytes are kept); installs the handlers.
 void SetScreenReset(std::string_view bytes);

@@ -4,10 +4,14 @@
 #include <string>
 
 #include "directory/dial_directory.h"
+#include "platform/diagnostic_device.h"
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
+#include "platform/stop_signals.h"
 #include "run/config_search.h"
+#include "run/destination_guard.h"
+#include "run/diagnostic_line.h"
 #include "run/run_state.h"
 #include "run/version.h"
 #include "scan/exchange_table.h"
@@ -42,8 +46,15 @@ int EndOfRun(RunState& state, const SeenNumberTable& seen) {
   // mode, none in normal mode.
   if (state.dial) state.dial->WriteDialHeader(state.dial->entries());
   CloseAllFiles(state);
+  state.signals.Release();
   ShowEndOfRun(state.console);
   return 0;
+}
+
+// A line on standard error, once the screen is finished.
+void WriteDiagnostic(RunState& state, std::string_view line) {
+  state.console.Flush();
+  state.diagnostics.WriteLine(line);
 }
 
 }  // namespace
@@ -73,6 +84,10 @@ int Run(RunState& state) {
   if (!CheckExchangeListFile(state.files, parameters.locallist)) return ShowUsageAndEnd(state);
   const ExchangeTable exchanges = LoadExchangeTable(state.files, parameters.locallist);
 
+  // From the first file written on, a signal ends the run only once what was
+  // found so far is written out.
+  state.signals.Hold();
+  GuardDestination(state.files, parameters.outputfile, kListingAt);
   state.listing = state.files.OpenForWriting(parameters.outputfile, kListingAt);
   if (parameters.telixFlag == 1) state.dial = DialDirectory::Open(state.files);
   if (parameters.smartFlag == 1) WriteSmartRunHeader(*state.listing, kVersionText);
@@ -81,16 +96,29 @@ int Run(RunState& state) {
   NumberMatcher matcher(parameters.areacode, exchanges, seen,
                         ListingTargets{*state.listing, state.console, state.dial.get(),
                                        parameters.smartFlag == 1});
-  WalkSourceFiles(state.files, parameters.sourcefiles, parameters.outputfile, matcher);
-  return EndOfRun(state, seen);
+  const size_t files_read =
+      WalkSourceFiles(state.files, parameters.sourcefiles, parameters.outputfile, matcher);
+  const int status = EndOfRun(state, seen);
+  if (files_read == 0) WriteDiagnostic(state, NoFileMatchesLine(parameters.sourcefiles));
+  return status;
 }
 
 int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
+  if (stop.signal_number() != 0) {
+    state.files.CloseAll();
+    state.signals.Release();
+    return 128 + stop.signal_number();
+  }
   state.console.LineEnd();
   state.console.WriteText(stop.ReportLine());
   state.console.LineEnd();
   state.files.CloseAll();
-  if (state.interactive) state.keyboard.WaitForKey(state.console);
+  state.signals.Release();
+  // A signal that came meanwhile ends the program without the key wait.
+  if (state.interactive && state.signals.Pending() == 0) {
+    state.keyboard.WaitForKey(state.console);
+  }
+  WriteDiagnostic(state, DiagnosticLine(stop));
   return 255;
 }
 

@@ -13,7 +13,10 @@ int Run(RunState& state);
 
 // The error stop: a line end, "<message> in module DIALSIFT at address
 // SSSS:OOOO", a line end, every open file closed with what was written kept,
-// the key wait when nothing is redirected. Gives the exit status 255.
+// the key wait when nothing is redirected, then the cause on standard error.
+// Gives the exit status 255. A run interrupted by a signal only closes its
+// files (the dialing directory without its header) and gives 128 + the
+// signal's number.
 int EndWithErrorStop(RunState& state, const ErrorStop& stop);
 
 }  // namespace dialsift

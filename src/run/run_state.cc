@@ -6,12 +6,15 @@
 namespace dialsift {
 
 RunState::RunState(FileSystem& files_in, Environment& environment_in, Console& console_in,
-                   Keyboard& keyboard_in, bool interactive_in)
+                   Keyboard& keyboard_in, bool interactive_in, StopSignals& signals_in,
+                   DiagnosticDevice& diagnostics_in)
     : files(files_in),
       environment(environment_in),
       console(console_in),
       keyboard(keyboard_in),
-      interactive(interactive_in) {}
+      interactive(interactive_in),
+      signals(signals_in),
+      diagnostics(diagnostics_in) {}
 RunState::~RunState() = default;
 
 }  // namespace dialsift

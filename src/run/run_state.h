@@ -9,15 +9,17 @@
 namespace dialsift {
 
 class Console;
+class DiagnosticDevice;
 class DialDirectory;
 class Environment;
 class FileSystem;
 class Keyboard;
 class OutputFile;
+class StopSignals;
 
 struct RunState {
   RunState(FileSystem& files, Environment& environment, Console& console, Keyboard& keyboard,
-           bool interactive);
+           bool interactive, StopSignals& signals, DiagnosticDevice& diagnostics);
   ~RunState();
 
   FileSystem& files;
@@ -25,6 +27,8 @@ struct RunState {
   Console& console;
   Keyboard& keyboard;
   bool interactive;  // neither standard input nor standard output redirected
+  StopSignals& signals;           // held while the run's files are written
+  DiagnosticDevice& diagnostics;  // the standard error
 
   RunParameters parameters;
   std::unique_ptr<OutputFile> listing;

@@ -46,11 +46,11 @@ bool CheckExchangeListFile(FileSystem& files, std::string_view name) {
 
 ExchangeTable LoadExchangeTable(FileSystem& files, std::string_view name) {
   ExchangeTable table;
-  LineReader reader(files.OpenForReading(name, kOpenAt), kReadAt);
+  LineReader reader(files.OpenForReading(name, kOpenAt, kReadAt), kReadAt);
   while (!reader.AtEnd()) {
     std::string_view line = reader.ReadLine();
     if (line.empty()) continue;
-    if (!table.Add(line)) throw ErrorStop(msg::kTooManyExchanges, kTooManyAt);
+    if (!table.Add(line)) throw ErrorStop(msg::kTooManyExchanges, kTooManyAt, name, 0);
   }
   return table;
 }

@@ -25,18 +25,21 @@ void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name) {
   for (const std::string& line : lines) EchoLine(targets.screen, line);
 }
 
-void WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
-                     NumberMatcher& matcher) {
+size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
+                       NumberMatcher& matcher) {
   std::unique_ptr<LineReader> source;
+  size_t files_read = 0;
   for (std::string name = files.FindFirst(pattern, kFindAt); !name.empty();
        name = files.FindNext()) {
     if (name == destination) continue;
     source.reset();
-    source = std::make_unique<LineReader>(files.OpenFound(kOpenAt), kReadAt);
+    source = std::make_unique<LineReader>(files.OpenFound(kOpenAt, kReadAt), kReadAt);
+    ++files_read;
     if (!matcher.targets().smart) WriteSourceSectionHeader(matcher.targets(), name);
     matcher.StartSourceFile();
     while (!source->AtEnd()) matcher.MatchSourceLine(*source);
   }
+  return files_read;
 }
 
 }  // namespace dialsift

@@ -2,6 +2,7 @@
 // lists them, and hands each line to the number matcher.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace dialsift {
@@ -16,8 +17,8 @@ void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name);
 
 // Walks the pattern: its directory is resolved and listed once, and each
 // listed file is opened by the host entry the listing found. A listed name
-// equal to the destination text is skipped.
-void WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
-                     NumberMatcher& matcher);
+// equal to the destination text is skipped. Gives the number of files read.
+size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
+                       NumberMatcher& matcher);
 
 }  // namespace dialsift

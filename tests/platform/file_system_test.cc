@@ -160,9 +160,7 @@ TEST_P(FileSystemTest, TakesFileLength) {
   EXPECT_EQ(files_->FileLength("LOCAL.TXT", kAt), 5u);
   EXPECT_EQ(files_->FileLength("lists\\LINK.LST", kAt), 6u);
   EXPECT_EQ(files_->FileLength("missing.txt", kAt), std::nullopt);
-  EXPECT_EQ(files_->FileLength("lists", kAt), std::nullopt);
-  EXPECT_EQ(files_->FileLength("lists\\", kAt), std::nullopt);
-  for (std::string_view name : {"nodir\\x", "a+b", "D:x"}) {
+  for (std::string_view name : {"nodir\\x", "a+b", "D:x", "lists", "lists\\"}) {
     EXPECT_THROW(files_->FileLength(name, kAt), ErrorStop) << name;
   }
 }

@@ -27,12 +27,27 @@ TEST(HostErrorTest, MapsHostErrorsToMessages) {
       {ENFILE, kFile, "Too many files"},
       {ENOSPC, kFile, "Disk full"},
       {EDQUOT, kFile, "Disk full"},
+      {EFBIG, kFile, "Disk full"},
       {EIO, kFile, "Device I/O error"},
       {ENAMETOOLONG, kFile, "Bad file name"},
       {EINVAL, kFile, "Unprintable error"},
-      {ELOOP, kDirectory, "Unprintable error"},
+      {ELOOP, kFile, "Path not found"},
+      {ELOOP, kDirectory, "Path not found"},
+      {ENXIO, kFile, "Path/File access error"},
   };
   for (const auto& c : kCases) EXPECT_EQ(HostErrorMessage(c.error, c.place), c.message) << c.error;
+}
+
+TEST(HostErrorTest, TheStopNamesTheFileAndKeepsTheHostError) {
+  try {
+    StopOnHostError(EACCES, HostErrorPlace::kFile, CodeAddress::Named("test"), "LISTS/A.LST");
+  } catch (const ErrorStop& stop) {
+    EXPECT_EQ(stop.message(), "Path/File access error");
+    EXPECT_EQ(stop.file(), "LISTS/A.LST");
+    EXPECT_EQ(stop.host_error(), EACCES);
+    EXPECT_EQ(stop.signal_number(), 0);
+  }
+  EXPECT_EQ(HostErrorReason(EACCES), "Permission denied");
 }
 
 }  // namespace

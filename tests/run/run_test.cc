@@ -128,7 +128,7 @@ TEST_F(RunTest, TheDestinationIsSkippedByItsBareName) {
   // The listing itself in the current directory, named in lower case.
   RunWorld here;
   here.Add("LOCAL.TXT", "555\r\n");
-  here.Add("OUT.TXT", "c 303-555-0003 x\r\n");
+  here.Add("OUT.TXT", Header("OLD.LST") + "c 303-555-0003 x\r\n");  // an earlier listing
   EXPECT_EQ(here.Run("303 LOCAL.TXT *.TXT out.txt N"), 0);
   EXPECT_EQ(*here.File("OUT.TXT"), Header("LOCAL.TXT"));
 }
@@ -203,10 +203,12 @@ TEST_F(RunTest, NormalModeWithTelixWritesTheDirectoryHeaderAlone) {
                                             "0" + std::string(55, ' '));
 }
 
-TEST_F(RunTest, TheExchangeListIsLoadedBeforeItBecomesTheListing) {
+TEST_F(RunTest, TheExchangeListIsNeverMadeTheListing) {
   world.Add("A.LST", "a 303-555-0001 x\r\n");
-  EXPECT_EQ(world.Run("303 LOCAL.TXT A.LST LOCAL.TXT N"), 0);
-  EXPECT_EQ(*world.File("LOCAL.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n");
+  EXPECT_EQ(world.Run("303 LOCAL.TXT A.LST LOCAL.TXT N"), 255);
+  EXPECT_NE(Screen().find("\nFile already exists in module DIALSIFT at address "),
+            std::string::npos);
+  EXPECT_EQ(*world.File("LOCAL.TXT"), "555\r\n556\r\n");
 }
 
 TEST_F(RunTest, AnEmptySourceFileStillGetsItsHeader) {

@@ -189,7 +189,9 @@ TEST_F(TmuxTest, TheScanScreenAndAnErrorStopThatWaitsForAKey) {
   // The line end after the key scrolled the echo window; the shell goes on
   // on its bottom row.
   EXPECT_EQ(Row(21), "Hit any key to return to system");
-  EXPECT_EQ(Row(22), "rc=255");
+  // The cause follows on standard error, once the screen is finished.
+  EXPECT_EQ(Row(22), "dialsift: Line too long: B.LST");
+  EXPECT_EQ(Row(23), "rc=255");
   EXPECT_TRUE(TerminalAsFound());
 }
 
@@ -262,7 +264,8 @@ TEST_F(TmuxTest, At80By24TheScanScreenFillsRows1To24AndTheStopWaitsForAKey) {
   Pause(1000);  // past the pause before the key counts
   Keys("x");
   EXPECT_EQ(ExitStatus(), 255);
-  EXPECT_EQ(Row(22), "rc=255");
+  EXPECT_EQ(Row(22), "dialsift: Line too long: B.LST");  // standard error, after the screen
+  EXPECT_EQ(Row(23), "rc=255");
   EXPECT_TRUE(TerminalAsFound());
 }
 

@@ -11,7 +11,7 @@ RunWorld::~RunWorld() = default;
 
 int RunWorld::Run(const std::string& tail) {
   environment.tail = tail;
-  RunState state(files, environment, console, keyboard, interactive);
+  RunState state(files, environment, console, keyboard, interactive, signals, diagnostics);
   int status;
   try {
     status = dialsift::Run(state);

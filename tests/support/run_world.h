@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/console_device.h"
+#include "platform/diagnostic_device.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/keyboard_device.h"
-#include "support/memory_host.h"
+#include "platform/stop_signals.h"
 #include "screen/keyboard.h"
 #include "screen/plain_console.h"
+#include "support/memory_host.h"
 
 namespace dialsift {
 
@@ -28,12 +30,14 @@ struct RunWorld {
   void Add(const std::string& name, const std::string& bytes);
 
   MemoryHost host;
-  FileSystem files{host};
+  MemoryStopSignals signals;
+  FileSystem files{host, &signals};
   MemoryEnvironment environment;
   MemoryConsoleDevice screen_device;
   PlainConsole console{screen_device};
   MemoryKeyboardDevice keys;
   RedirectedKeyboard keyboard{keys};
+  MemoryDiagnosticDevice diagnostics;  // the standard error
   bool interactive = false;
 };
 

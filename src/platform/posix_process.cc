@@ -1,0 +1,46 @@
+#include "platform/posix_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/posix_terminal_restore.h"
+
+namespace dialsift {
+
+void StartPosixProcess() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is fd, as the ones below it are open.
+    int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) close(opened);
+  }
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  terminal_restore::InstallHandlers();
+}
+
+void EndPosixProcessBySignal(int signal_number) { terminal_restore::EndBySignal(signal_number); }
+
+void PosixStopSignals::Hold() { terminal_restore::HoldStopSignals(true); }
+
+void PosixStopSignals::Release() { terminal_restore::HoldStopSignals(false); }
+
+int PosixStopSignals::Pending() const { return terminal_restore::PendingStopSignal(); }
+
+void PosixDiagnosticDevice::WriteLine(std::string_view line) {
+  std::string bytes(line);
+  bytes += '\n';
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    rest.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace dialsift

@@ -1,0 +1,207 @@
+// How runs stop: the destination guard, the cause on standard error, and a
+// signal during the scan, in memory.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/error_stop.h"
+#include "run/destination_guard.h"
+#include "run/diagnostic_line.h"
+#include "support/run_world.h"
+
+namespace dialsift {
+namespace {
+
+const std::string kRule(80, '=');
+
+std::string Header(const std::string& name) {
+  return kRule + "\r\n" + "SOURCE FILE - " + name + "\r\n" + std::string(80, '-') + "\r\n";
+}
+
+const std::string kSmartStart = "\rDialsift Version 1.04\xE1 Smart Mode Run.\r\n";
+
+TEST(DestinationGuardTest, KnowsHowAListingBegins) {
+  const struct {
+    std::string start;
+    bool listing;
+  } kCases[] = {
+      {"", true},
+      {kRule, true},
+      {kRule + "\r\nSOURCE", true},  // only the first 80 bytes are read
+      {"====", true},                // a listing cut short
+      {"\r", true},
+      {"\rDialsift", true},
+      {kSmartStart.substr(0, 40), true},
+      {"\rDialsift Version", true},
+      {std::string(79, '=') + "-", false},
+      {"=== notes", false},
+      {"\n", false},
+      {"\rDIALSIFT VERSION", false},
+      {"Star Base  (303) 555-0142\r\n", false},
+      {std::string("\0", 1), false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(BeginsAsListing(c.start), c.listing) << c.start;
+}
+
+class StopsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.Add("LOCAL.TXT", "555\r\n");
+    world.Add("DENVER.LST", "Star Base  (303) 555-0142  2400\r\n");
+    world.Add("METRO.LST", "Metro bbs 303-555-0199 2400\r\nFar 719-555-0100\r\n");
+  }
+  std::string Screen() const { return world.screen_device.output; }
+
+  RunWorld world;
+};
+
+TEST_F(StopsTest, AnUnquotedPatternNeverOverwritesAList) {
+  // "*.LST" unquoted reaches the program as every match: METRO.LST would be
+  // the listing and SMART the mode.
+  const std::string metro = *world.File("METRO.LST");
+  for (const char* tail :
+       {"303 LOCAL.TXT DENVER.LST METRO.LST S", "303 LOCAL.TXT DENVER.LST METRO.LST S TELIX"}) {
+    SCOPED_TRACE(tail);
+    EXPECT_EQ(world.Run(tail), 255);
+    EXPECT_NE(Screen().find("\nFile already exists in module DIALSIFT at address "),
+              std::string::npos);
+    EXPECT_EQ(world.File("METRO.LST"), metro);
+    EXPECT_FALSE(world.File("dialsift.fon"));  // nothing created either
+    EXPECT_TRUE(world.host.effects().empty());
+    EXPECT_EQ(world.diagnostics.output,
+              "dialsift: File already exists: METRO.LST: not a listing; quote the source file "
+              "pattern so that the shell does not expand it\n");
+    world.diagnostics.output.clear();
+  }
+}
+
+TEST_F(StopsTest, AnEarlierListingAnEmptyFileAndACutShortListingAreReplaced) {
+  const std::string normal = Header("DENVER.LST") + "STAR BASE  (303) 555-0142  2400\r\n";
+  const std::string earlier[] = {
+      "",
+      normal + Header("OLD.LST"),
+      kSmartStart + std::string(80, '-') + "\r\r\nOLD BBS (303) 555-0100\r\n",
+      kRule.substr(0, 30),
+      kSmartStart.substr(0, 5),
+  };
+  for (const std::string& old : earlier) {
+    SCOPED_TRACE(old);
+    world.Add("OUT.TXT", old);
+    EXPECT_EQ(world.Run("303 LOCAL.TXT DENVER.LST OUT.TXT N"), 0);
+    EXPECT_EQ(world.File("OUT.TXT"), normal);
+  }
+  EXPECT_EQ(world.diagnostics.output, "");
+}
+
+TEST_F(StopsTest, ADirectoryAsTheExchangeListIsAnAccessError) {
+  world.host.AddDirectory("/work/EXCH");
+  EXPECT_EQ(world.Run("303 EXCH *.LST OUT.TXT N"), 255);
+  EXPECT_NE(Screen().find("\nPath/File access error in module DIALSIFT at address "),
+            std::string::npos);
+  EXPECT_EQ(Screen().find("DIALSIFT {areacode}"), std::string::npos);
+  EXPECT_FALSE(world.File("OUT.TXT"));
+  EXPECT_EQ(world.diagnostics.output, "dialsift: Path/File access error: EXCH: Is a directory\n");
+}
+
+TEST_F(StopsTest, TheCauseOfAStopGoesToStandardErrorAfterTheScreen) {
+  const struct {
+    const char* tail;
+    const char* diagnostic;
+  } kCases[] = {
+      {"303 LOCAL.TXT *.LST LOCKED.TXT N",
+       "dialsift: Path/File access error: LOCKED.TXT: Permission denied"},
+      {"303 LOCAL.TXT SUB\\*.LST OUT.TXT N",
+       "dialsift: Path/File access error: SUB\\A.LST: Permission denied"},
+      {"303 LOCAL.TXT *.LST NODIR\\OUT.TXT N",
+       "dialsift: Path not found: NODIR\\OUT.TXT: No such file or directory"},
+      {"303 LOCAL.TXT *.LST O\x1B[2J.TXT N", "dialsift: Bad file name: O\\x1B[2J.TXT"},
+      {"303 LOCAL.TXT *.LST [INPUT] N", "dialsift: Input past end of file"},
+      {"1E999 LOCAL.TXT *.LST OUT.TXT N", "dialsift: Overflow"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.tail);
+    RunWorld fresh;
+    fresh.Add("LOCAL.TXT", "555\r\n");
+    fresh.Add("SUB/A.LST", "a 303-555-0001\r\n");
+    fresh.host.Fail("/work/LOCKED.TXT", MemoryHost::Operation::kOpenWrite, EACCES);
+    fresh.host.Fail("/work/SUB/A.LST", MemoryHost::Operation::kOpenRead, EACCES);
+    EXPECT_EQ(fresh.Run(c.tail), 255);
+    EXPECT_EQ(fresh.diagnostics.output, std::string(c.diagnostic) + "\n");
+    // The screen's own report is unchanged.
+    EXPECT_NE(fresh.screen_device.output.find(" in module DIALSIFT at address "),
+              std::string::npos);
+  }
+}
+
+TEST_F(StopsTest, ARunThatReadNoFileSaysSoOnStandardError) {
+  EXPECT_EQ(world.Run("303 LOCAL.TXT LISTS\\*.LST OUT.TXT N"), 0);
+  EXPECT_EQ(world.diagnostics.output, "dialsift: no file matches LISTS\\*.LST\n");
+  EXPECT_NE(Screen().find("[END OF RUN]"), std::string::npos);
+  // The destination alone matching counts as no file read.
+  RunWorld only;
+  only.Add("LOCAL.TXT", "555\r\n");
+  EXPECT_EQ(only.Run("303 LOCAL.TXT *.TXT LOCAL.TXT N"), 255);  // refused: not a listing
+  only.Add("OUT.TXT", "");
+  EXPECT_EQ(only.Run("303 LOCAL.TXT OUT.TXT OUT.TXT N"), 0);
+  EXPECT_EQ(only.diagnostics.output.substr(only.diagnostics.output.find('\n') + 1),
+            "dialsift: no file matches OUT.TXT\n");
+  // A run that read a file writes nothing there.
+  RunWorld found;
+  found.Add("LOCAL.TXT", "555\r\n");
+  found.Add("A.LST", "");
+  EXPECT_EQ(found.Run("303 LOCAL.TXT *.LST OUT.TXT S TELIX"), 0);
+  EXPECT_EQ(found.diagnostics.output, "");
+}
+
+// A stop signal arriving at every read of a run: the listing is always a
+// prefix of the complete run's, ending on a whole line, and the directory
+// 64 zero bytes followed by whole entries of the complete run.
+TEST_F(StopsTest, ASignalDuringTheScanKeepsWhatWasFound) {
+  std::string many;
+  for (int i = 0; i < 40; ++i) {
+    many += "Board " + std::to_string(i) + " bbs  303-555-" + std::to_string(1000 + i) + "\r\n";
+  }
+  const char* kTails[] = {"303 LOCAL.TXT *.LST OUT.TXT N", "303 LOCAL.TXT *.LST OUT.TXT S TELIX"};
+  for (const char* tail : kTails) {
+    RunWorld complete;
+    complete.Add("LOCAL.TXT", "555\r\n");
+    complete.Add("A.LST", many);
+    complete.Add("B.LST", many + "New bbs 303-555-2000\r\n");
+    complete.host.SetReadChunk(100);
+    ASSERT_EQ(complete.Run(tail), 0);
+    const std::string listing = *complete.File("OUT.TXT");
+    const std::string fon = complete.File("dialsift.fon").value_or("");
+    const int reads = complete.signals.polls;
+    ASSERT_GT(reads, 20);
+    for (int k = 0; k < reads; ++k) {
+      SCOPED_TRACE(std::string(tail) + " signal after read " + std::to_string(k));
+      RunWorld cut;
+      cut.Add("LOCAL.TXT", "555\r\n");
+      cut.Add("A.LST", many);
+      cut.Add("B.LST", many + "New bbs 303-555-2000\r\n");
+      cut.host.SetReadChunk(100);
+      cut.signals.arrive_signal = SIGTERM;
+      cut.signals.arrive_after_polls = k;
+      EXPECT_EQ(cut.Run(tail), 128 + SIGTERM);
+      EXPECT_FALSE(cut.signals.holding);
+      const std::string kept = *cut.File("OUT.TXT");
+      EXPECT_LE(kept.size(), listing.size());
+      EXPECT_EQ(listing.substr(0, kept.size()), kept);
+      if (!kept.empty()) {
+        EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
+      }
+      EXPECT_EQ(cut.screen_device.output.find(" in module DIALSIFT"), std::string::npos);
+      EXPECT_EQ(cut.diagnostics.output, "");
+      if (fon.empty()) continue;
+      const std::string dial = *cut.File("dialsift.fon");
+      ASSERT_GE(dial.size(), 64u);
+      EXPECT_EQ(dial.substr(0, 64), std::string(64, '\0'));
+      EXPECT_EQ((dial.size() - 64) % 86, 0u);
+      EXPECT_EQ(dial.substr(64), fon.substr(64, dial.size() - 64));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dialsift
