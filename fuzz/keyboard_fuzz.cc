@@ -1,0 +1,109 @@
+// Keys typed at a prompt. The key decoder and the line editor as pure steps:
+// every key takes at least one byte, the text holds no control byte, at most
+// 255 characters, the cursor within it. Then the whole keyboard line on a
+// terminal screen and on plain and redirected input: what reaches the
+// terminal holds no control byte beyond the screen's own sequences.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "platform/console_device.h"
+#include "platform/error_stop.h"
+#include "platform/keyboard_device.h"
+#include "screen/key_decoder.h"
+#include "screen/keyboard.h"
+#include "screen/line_editor.h"
+#include "screen/line_keyboard.h"
+#include "screen/plain_console.h"
+#include "screen/terminal_console.h"
+#include "screen/terminal_keyboard.h"
+
+namespace dialsift {
+namespace {
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
+void CheckText(const std::string& text) {
+  FUZZ_CHECK(text.size() <= LineEditor::kMaxLength);
+  for (char c : text) FUZZ_CHECK(!IsControl(c));
+}
+
+void DecodeAndEdit(std::string_view bytes) {
+  LineEditor editor;
+  while (!bytes.empty()) {
+    DecodedKey key = DecodeKey(bytes, false);
+    if (key.key == Key::kIncomplete) key = DecodeKey(bytes, true);  // no more came in time
+    FUZZ_CHECK(key.key != Key::kIncomplete);
+    FUZZ_CHECK(key.length >= 1 && key.length <= bytes.size());
+    if (key.key == Key::kCharacter) FUZZ_CHECK(!IsControl(key.byte));
+    bytes.remove_prefix(key.length);
+    const LineEditor::Outcome outcome = editor.Apply(key.key, key.byte);
+    CheckText(editor.text());
+    FUZZ_CHECK(editor.cursor() <= editor.text().size());
+    if (outcome == LineEditor::Outcome::kDone || outcome == LineEditor::Outcome::kBroken) {
+      editor = LineEditor();
+    }
+  }
+}
+
+// Reads answers until the input ends, as the prompts do.
+void ReadAnswers(Keyboard& keyboard, Console& console) {
+  for (int answers = 0; answers < 64; ++answers) {
+    console.WriteText("Enter the Area Code : ");
+    try {
+      KeyboardLine line = keyboard.ReadLine(console);
+      if (line.broken) break;
+    } catch (const ErrorStop& stop) {
+      FUZZ_CHECK(stop.message() == msg::kInputPastEnd);
+      break;
+    }
+  }
+  console.Flush();
+}
+
+// The terminal output with the screen's CSI sequences (ESC [ parameters
+// final) taken out: no control byte may remain but the bell and line ends.
+void CheckTerminalOutput(std::string_view out) {
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\x1b') {
+      FUZZ_CHECK(i + 1 < out.size() && out[i + 1] == '[');
+      i += 2;
+      while (i < out.size() && (out[i] >= 0x20 && out[i] <= 0x3F)) ++i;
+      FUZZ_CHECK(i < out.size() && out[i] >= 0x40 && out[i] <= 0x7E);
+      continue;
+    }
+    FUZZ_CHECK(!IsControl(out[i]) || out[i] == '\a' || out[i] == '\r' || out[i] == '\n');
+  }
+}
+
+}  // namespace
+}  // namespace dialsift
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace dialsift;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  DecodeAndEdit(bytes);
+  {
+    MemoryConsoleDevice out;
+    out.redirected = false;
+    MemoryKeyboardDevice keys(bytes);
+    keys.redirected = false;
+    TerminalConsole console(out, std::chrono::hours(1));
+    TerminalKeyboard keyboard(keys, console);
+    ReadAnswers(keyboard, console);
+    CheckTerminalOutput(out.output);
+  }
+  for (bool redirected : {true, false}) {
+    MemoryConsoleDevice out;
+    MemoryKeyboardDevice keys(bytes);
+    keys.redirected = redirected;
+    PlainConsole console(out);
+    RedirectedKeyboard redirected_keyboard(keys);
+    LineKeyboard line_keyboard(keys, console, false);
+    ReadAnswers(redirected ? static_cast<Keyboard&>(redirected_keyboard) : line_keyboard, console);
+    for (char c : out.output) FUZZ_CHECK(!IsControl(c) || c == '\n');
+  }
+  return 0;
+}
