@@ -13,34 +13,46 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1A';  // Ctrl-Z
 
-// The first CR or LF in [begin, end), or end.
-const char* FindLineEndByte(const char* begin, const char* end) {
-  return std::find_if(begin, end, [](char c) { return c == kCarriageReturn || c == kLineFeed; });
+// The offset of the first c in [from, to) of data, or to.
+size_t Find(const char* data, size_t from, size_t to, char c) {
+  const void* found = std::memchr(data + from, c, to - from);
+  return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : to;
 }
 
-const char* Find(const char* begin, const char* end, char c) {
-  const void* found = std::memchr(begin, c, static_cast<size_t>(end - begin));
-  return found ? static_cast<const char*>(found) : end;
+// The offset of the last c in [from, to) of data, or to.
+size_t FindLast(const char* data, size_t from, size_t to, char c) {
+  const void* found = ::memrchr(data + from, c, to - from);
+  return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : to;
 }
 
 }  // namespace
 
-LineReader::LineReader(std::unique_ptr<InputFile> file, CodeAddress at)
-    : file_(std::move(file)), at_(at), buffer_(kBufferSize, '\0') {}
+LineReader::LineReader(CodeAddress at) : at_(at), buffer_(new char[kBufferSize]) {}
+
+LineReader::LineReader(std::unique_ptr<InputFile> file, CodeAddress at) : LineReader(at) {
+  Open(std::move(file));
+}
 
 LineReader::~LineReader() = default;
 
-// Refills the empty buffer with the next bytes that count: NULs are dropped
-// and a Ctrl-Z cuts the data and ends reading. False at the end of the file.
-bool LineReader::Fill() {
-  begin_ = end_ = 0;
+void LineReader::Open(std::unique_ptr<InputFile> file) {
+  file_ = std::move(file);
+  begin_ = block_end_ = end_ = block_ = 0;
+  eof_ = file_ == nullptr;
+  skip_lf_ = false;
+  form_ = LineEnds::kUnknown;
+}
+
+void LineReader::Close() { Open(nullptr); }
+
+void LineReader::ReadMore() {
   while (!eof_) {
-    size_t got = file_->Read(buffer_.data(), buffer_.size());
+    char* data = buffer_.get() + end_;
+    size_t got = file_->Read(data, kBufferSize - end_);
     if (got == 0) {
       eof_ = true;
-      break;
+      return;
     }
-    char* data = buffer_.data();
     if (const void* stop = std::memchr(data, kEndOfFile, got)) {
       got = static_cast<size_t>(static_cast<const char*>(stop) - data);
       eof_ = true;
@@ -48,93 +60,173 @@ bool LineReader::Fill() {
     if (std::memchr(data, '\0', got) != nullptr) {
       got = static_cast<size_t>(std::remove(data, data + got, '\0') - data);
     }
-    if (got > 0) {
-      end_ = got;
+    if (form_ == LineEnds::kUnknown) {
+      // The first line-end byte of the file decides its line ends.
+      size_t cr = Find(data, 0, got, kCarriageReturn);
+      size_t lf = Find(data, 0, cr, kLineFeed);
+      if (lf < cr) {
+        form_ = LineEnds::kLf;
+      } else if (cr < got) {
+        form_ = LineEnds::kPc;
+      }
+    }
+    end_ += got;
+    if (got > 0) return;
+  }
+}
+
+bool LineReader::Load() {
+  // Every whole line has been read: the unfinished one moves to the front.
+  const size_t tail = end_ - block_end_;
+  std::memmove(buffer_.get(), buffer_.get() + block_end_, tail);
+  begin_ = block_end_ = 0;
+  end_ = tail;
+  for (;;) {
+    if (!eof_) {
+      const size_t before = end_;
+      ReadMore();
+      if (skip_lf_ && end_ > before) {
+        // The LF that completes a CR LF may arrive with the next read.
+        skip_lf_ = false;
+        if (buffer_[0] == kLineFeed) begin_ = 1;
+      }
+    }
+    block_end_ = eof_ ? end_ : LastLineStart(begin_, end_);
+    if (block_end_ > begin_) {
+      skip_lf_ = form_ == LineEnds::kPc && !eof_ && block_end_ == end_ &&
+                 buffer_[end_ - 1] == kCarriageReturn;
       return true;
     }
+    if (eof_) return false;
+    // A line end may still lose a CR in a LF file.
+    if (end_ - begin_ > kMaxLine + 1) LineTooLong();
   }
-  return false;
+}
+
+bool LineReader::CrEndsLine(size_t from, size_t at) const {
+  // A CR ends a line unless it comes right after an ordinary LF; a LF right
+  // after a CR that ends a line belongs to that line end. So walk back over
+  // CR LF pairs: the first CR of the run decides for all of them.
+  const char* data = buffer_.get();
+  while (at >= from + 2 && data[at - 1] == kLineFeed && data[at - 2] == kCarriageReturn) at -= 2;
+  return at == from || data[at - 1] != kLineFeed;
+}
+
+size_t LineReader::FindLineEnd(size_t start, size_t from, size_t to) const {
+  const char* data = buffer_.get();
+  switch (form_) {
+    case LineEnds::kUnknown:
+      return to;
+    case LineEnds::kLf: {
+      size_t lf = Find(data, from, to, kLineFeed);
+      return lf < to && lf > start && data[lf - 1] == kCarriageReturn ? lf - 1 : lf;
+    }
+    case LineEnds::kPc:
+      // Within a line every LF is ordinary, so a CR after one is too.
+      for (;;) {
+        size_t cr = Find(data, from, to, kCarriageReturn);
+        if (cr == to || cr == start || data[cr - 1] != kLineFeed) return cr;
+        from = cr + 1;
+      }
+  }
+  return to;
+}
+
+size_t LineReader::NextLineStart(size_t end) const {
+  if (end >= block_end_) return block_end_;  // a last line without a line end
+  const char* data = buffer_.get();
+  size_t next = end + 1;
+  if (form_ == LineEnds::kLf) return data[end] == kCarriageReturn ? next + 1 : next;
+  return next < end_ && data[next] == kLineFeed ? next + 1 : next;
+}
+
+size_t LineReader::LastLineStart(size_t from, size_t to) const {
+  const char* data = buffer_.get();
+  switch (form_) {
+    case LineEnds::kUnknown:
+      return from;
+    case LineEnds::kLf: {
+      size_t lf = FindLast(data, from, to, kLineFeed);
+      return lf < to ? lf + 1 : from;
+    }
+    case LineEnds::kPc:
+      for (size_t limit = to; limit > from;) {
+        size_t cr = FindLast(data, from, limit, kCarriageReturn);
+        if (cr == limit) break;
+        if (CrEndsLine(from, cr)) {
+          size_t next = cr + 1;
+          return next < end_ && data[next] == kLineFeed ? next + 1 : next;
+        }
+        // The run of ordinary CRs begins after an ordinary LF: look before it.
+        size_t run = cr;
+        while (run >= from + 2 && data[run - 1] == kLineFeed && data[run - 2] == kCarriageReturn) {
+          run -= 2;
+        }
+        limit = run - 1;
+      }
+      return from;
+  }
+  return from;
+}
+
+void LineReader::CheckLines(size_t from, size_t to) const {
+  // No line in a stretch of at most kMaxLine bytes is too long, so it is
+  // enough to find one line start in every such stretch.
+  while (to - from > kMaxLine) {
+    size_t next = LastLineStart(from, from + kMaxLine);
+    if (next == from) {
+      size_t end = FindLineEnd(from, from, to);
+      if (end - from > kMaxLine) LineTooLong();
+      next = NextLineStart(end);
+    }
+    from = next;
+  }
 }
 
 bool LineReader::AtEnd() {
-  for (;;) {
-    if (begin_ == end_ && !Fill()) {
-      file_->Close();  // a failing close stops the run like any file operation
-      return true;
-    }
-    if (!skip_lf_) return false;
-    // The LF that completes a CR LF may arrive in the next buffer.
-    skip_lf_ = false;
-    if (buffer_[begin_] == kLineFeed) {
-      ++begin_;
-      continue;
-    }
-    return false;
-  }
+  if (begin_ < block_end_ || Load()) return false;
+  if (file_) file_->Close();  // a failing close stops the run like any file operation
+  return true;
+}
+
+void LineReader::LineTooLong() const {
+  throw ErrorStop(msg::kLineTooLong, at_, file_ ? file_->name() : std::string(), 0);
 }
 
 std::string_view LineReader::ReadLine() {
   if (AtEnd()) return {};  // misuse: nothing left
-  line_.clear();
-  bool carried = false;
-  for (;;) {
-    const char* start = buffer_.data() + begin_;
-    const char* end = buffer_.data() + end_;
-    // The byte before `at` within the line so far, or 0 at the line's start.
-    auto previous = [&](const char* at) -> char {
-      if (at > start) return at[-1];
-      return line_.empty() ? '\0' : line_.back();
-    };
-    const char* found = end;
-    for (const char* from = start; from < end;) {
-      if (form_ == LineEnds::kUnknown) {
-        found = FindLineEndByte(from, end);
-        if (found == end) break;
-        form_ = *found == kCarriageReturn ? LineEnds::kPc : LineEnds::kLf;
-        break;
-      }
-      if (form_ == LineEnds::kPc) {
-        // A CR ends the line unless it comes directly after an ordinary LF.
-        found = Find(from, end, kCarriageReturn);
-        if (found == end || previous(found) != kLineFeed) break;
-      } else {
-        found = Find(from, end, kLineFeed);
-        break;
-      }
-      from = found + 1;
-      found = end;
-    }
-    size_t length = static_cast<size_t>(found - start);
-    if (found == end) {
-      // The line goes on past this buffer: carry what it has so far. A LF
-      // line may still lose one CR to its line end.
-      size_t allowed = kMaxLine + (form_ == LineEnds::kPc ? 0 : 1);
-      if (line_.size() + length > allowed) {
-        throw ErrorStop(msg::kLineTooLong, at_, file_->name(), 0);
-      }
-      line_.append(start, length);
-      carried = true;
-      if (Fill()) continue;
-      // A last line without a line end keeps every byte.
-      if (line_.size() > kMaxLine) throw ErrorStop(msg::kLineTooLong, at_, file_->name(), 0);
-      return line_;
-    }
-    begin_ += length + 1;
-    if (*found == kCarriageReturn) {
-      skip_lf_ = true;
-    } else if (previous(found) == kCarriageReturn) {
-      // A CR directly before the LF belongs to the line end.
-      if (length > 0) {
-        --length;
-      } else {
-        line_.pop_back();
-      }
-    }
-    if (line_.size() + length > kMaxLine) throw ErrorStop(msg::kLineTooLong, at_, file_->name(), 0);
-    if (!carried) return std::string_view(start, length);
-    line_.append(start, length);
-    return line_;
+  size_t end = FindLineEnd(begin_, begin_, block_end_);
+  if (end - begin_ > kMaxLine) LineTooLong();
+  std::string_view line(buffer_.get() + begin_, end - begin_);
+  begin_ = NextLineStart(end);
+  return line;
+}
+
+std::string_view LineReader::NextBlock() {
+  if (AtEnd()) return {};
+  block_ = begin_;
+  return std::string_view(buffer_.get() + begin_, block_end_ - begin_);
+}
+
+LineReader::Line LineReader::TakeLineAt(size_t at) {
+  const size_t target = block_ + at;
+  size_t start = LastLineStart(begin_, target);
+  size_t from = target;
+  if (start > target) {
+    // The LF of a CR LF: the line is the one the CR before it ends.
+    from = target - 1;
+    start = LastLineStart(begin_, from);
   }
+  CheckLines(begin_, start);
+  size_t end = FindLineEnd(start, from, block_end_);
+  if (end - start > kMaxLine) LineTooLong();
+  begin_ = NextLineStart(end);
+  return Line{std::string_view(buffer_.get() + start, end - start), begin_ - block_};
+}
+
+void LineReader::SkipBlock() {
+  CheckLines(begin_, block_end_);
+  begin_ = block_end_;
 }
 
 void WriteTextLine(OutputFile& file, std::string_view line) {

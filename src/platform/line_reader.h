@@ -4,8 +4,13 @@
 // right after such a LF. A LF first: every LF ends a line, a CR right before
 // it belongs to the line end, any other CR is an ordinary byte. In both, NUL
 // bytes are dropped, Ctrl-Z ends the file, a last line without a line end is a
-// line, an empty file has no lines. Memory stays flat: a fixed buffer plus at
-// most one line.
+// line, an empty file has no lines, and a line longer than 32767 characters
+// stops the run with "Line too long".
+//
+// Lines are read one at a time (ReadLine), or a block at a time: a block is
+// the run of whole lines the buffer holds, searched as one text, from which
+// only the lines of interest are taken (TakeLineAt). Memory stays flat: one
+// fixed buffer, allocated once and reused for every file the reader is given.
 #pragma once
 
 #include <memory>
@@ -21,32 +26,77 @@ class InputFile;
 class LineReader {
  public:
   // at: the code address reported when a line is longer than 32767 characters.
+  explicit LineReader(CodeAddress at);
   LineReader(std::unique_ptr<InputFile> file, CodeAddress at);
   ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Starts reading another file (the previous one is closed); keeps the buffer.
+  void Open(std::unique_ptr<InputFile> file);
+  // Closes the file; nothing is left to read.
+  void Close();
 
   // True when no further line can be read (tested before every line). The
   // file is closed then; a failing close stops the run.
   bool AtEnd();
   // The next line without its line end, valid until the next call. Call only
-  // when AtEnd() is false. Stops the run with "Line too long" past 32767.
+  // when AtEnd() is false.
   std::string_view ReadLine();
+
+  // The lines not read yet that the buffer holds whole, line ends included,
+  // reading more when it holds none; empty at the end of the file. Valid until
+  // the next call of NextBlock, AtEnd or ReadLine.
+  std::string_view NextBlock();
+
+  struct Line {
+    std::string_view text;  // without its line end
+    size_t next;            // the block offset where the next line starts
+  };
+  // The line of the current block that holds the byte at block offset `at`
+  // (at or past the lines already taken); it and the lines before it count as
+  // read. A byte of a line end belongs to the line it ends.
+  Line TakeLineAt(size_t at);
+  // Counts the rest of the current block as read.
+  void SkipBlock();
 
   static constexpr size_t kMaxLine = 32767;
 
  private:
-  bool Fill();
-
   enum class LineEnds { kUnknown, kPc, kLf };
+
+  // Stops the run with "Line too long".
+  [[noreturn]] void LineTooLong() const;
+  // Reads until the buffer holds a whole line or the file ends; false when
+  // nothing is left.
+  bool Load();
+  // Appends the next bytes that count: NULs dropped, Ctrl-Z ends the file.
+  void ReadMore();
+  // Where the content of the line that starts at `start` ends: the first byte
+  // of its line end found at or after `from`, or `to` when there is none
+  // before it.
+  size_t FindLineEnd(size_t start, size_t from, size_t to) const;
+  // The start of the line after the line end that begins at `end`.
+  size_t NextLineStart(size_t end) const;
+  // The start of the last line that begins after `from` (a line start) and
+  // by `to`; `from` itself when none does.
+  size_t LastLineStart(size_t from, size_t to) const;
+  // True when the CR at `at` ends a line (PC line ends); `from` is a line
+  // start before it.
+  bool CrEndsLine(size_t from, size_t at) const;
+  // Checks every line from the line start `from` up to the line start `to`.
+  void CheckLines(size_t from, size_t to) const;
 
   std::unique_ptr<InputFile> file_;
   CodeAddress at_;
-  std::string buffer_;
-  size_t begin_ = 0;
-  size_t end_ = 0;
-  bool eof_ = false;
-  bool skip_lf_ = false;
+  std::unique_ptr<char[]> buffer_;
+  size_t begin_ = 0;      // the next line not read yet
+  size_t block_end_ = 0;  // the end of the whole lines in the buffer
+  size_t end_ = 0;        // the end of the data
+  size_t block_ = 0;      // where the current block started
+  bool eof_ = true;
+  bool skip_lf_ = false;  // a LF at begin_ belongs to the line end before it
   LineEnds form_ = LineEnds::kUnknown;
-  std::string line_;
 };
 
 // Writes one text line: the bytes unchanged, then CR LF.
