@@ -208,20 +208,34 @@ std::string_view LineReader::NextBlock() {
   return std::string_view(buffer_.get() + begin_, block_end_ - begin_);
 }
 
+size_t LineReader::LineStartOf(size_t from, size_t at) const {
+  size_t start = LastLineStart(from, at);
+  // At the LF of a CR LF: the line is the one the CR before it ends.
+  return start > at ? LastLineStart(from, at - 1) : start;
+}
+
 LineReader::Line LineReader::TakeLineAt(size_t at) {
   const size_t target = block_ + at;
-  size_t start = LastLineStart(begin_, target);
+  // Searched from the byte itself, the end of a line needs no start: only a
+  // line-end byte there could be the first of its line.
+  const char c = buffer_[target];
+  size_t start = target;
   size_t from = target;
-  if (start > target) {
-    // The LF of a CR LF: the line is the one the CR before it ends.
-    from = target - 1;
-    start = LastLineStart(begin_, from);
+  if (c == kCarriageReturn || c == kLineFeed) {
+    start = LineStartOf(begin_, target);
+    if (c == kLineFeed && target > start) from = target - 1;  // the CR of a CR LF, maybe
   }
-  CheckLines(begin_, start);
-  size_t end = FindLineEnd(start, from, block_end_);
-  if (end - start > kMaxLine) LineTooLong();
-  begin_ = NextLineStart(end);
-  return Line{std::string_view(buffer_.get() + start, end - start), begin_ - block_};
+  const size_t end = FindLineEnd(start, from, block_end_);
+  const size_t next = NextLineStart(end);
+  CheckLines(begin_, next);
+  Line line{end - block_, next - block_, begin_, target};
+  begin_ = next;
+  return line;
+}
+
+std::string_view LineReader::Text(const Line& line) const {
+  const size_t start = LineStartOf(line.from_, line.at_);
+  return std::string_view(buffer_.get() + start, block_ + line.end - start);
 }
 
 void LineReader::SkipBlock() {

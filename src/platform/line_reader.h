@@ -49,14 +49,21 @@ class LineReader {
   // the next call of NextBlock, AtEnd or ReadLine.
   std::string_view NextBlock();
 
+  // A line of the current block: where its content ends and the next line
+  // starts (block offsets). Its text is looked up on demand (Text), until
+  // the next block is read.
   struct Line {
-    std::string_view text;  // without its line end
-    size_t next;            // the block offset where the next line starts
+    size_t end;
+    size_t next;
+    size_t from_;  // where the search for its start begins
+    size_t at_;    // a byte of it
   };
   // The line of the current block that holds the byte at block offset `at`
   // (at or past the lines already taken); it and the lines before it count as
   // read. A byte of a line end belongs to the line it ends.
   Line TakeLineAt(size_t at);
+  // The text of a line taken from the current block, without its line end.
+  std::string_view Text(const Line& line) const;
   // Counts the rest of the current block as read.
   void SkipBlock();
 
@@ -86,6 +93,9 @@ class LineReader {
   bool CrEndsLine(size_t from, size_t at) const;
   // Checks every line from the line start `from` up to the line start `to`.
   void CheckLines(size_t from, size_t to) const;
+  // The start of the line that holds `at`, which lies past the line start
+  // `from`; where its line end begins, when `at` is in it, goes to end.
+  size_t LineStartOf(size_t from, size_t at) const;
 
   std::unique_ptr<InputFile> file_;
   CodeAddress at_;

@@ -1,8 +1,10 @@
 #include "scan/area_code_search.h"
 
-#include <cstdint>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+
+#include "platform/text_rules.h"
 
 namespace dialsift {
 namespace {
@@ -26,35 +28,65 @@ Bytes16 Splat(char c) {
 
 }  // namespace
 
-size_t FindFirstOccurrence(std::string_view haystack, std::string_view needle) {
-  const size_t n = needle.size();
-  if (n == 0) return 0;
-  if (n > haystack.size()) return std::string_view::npos;
+TextSearch::TextSearch(std::string_view text, bool fold_case) : text_(text), fold_(text.size(), 0) {
+  for (size_t i = 0; i < text_.size(); ++i) {
+    if (fold_case && IsAsciiLetter(text_[i])) {
+      fold_[i] = 0x20;
+      text_[i] = static_cast<char>(text_[i] | 0x20);
+      folds_ = true;
+    }
+  }
+}
+
+bool TextSearch::MatchesAt(const char* at) const {
+  if (!folds_) return std::memcmp(at, text_.data(), text_.size()) == 0;
+  for (size_t i = 0; i < text_.size(); ++i) {
+    if ((at[i] | fold_[i]) != text_[i]) return false;
+  }
+  return true;
+}
+
+size_t TextSearch::Find(std::string_view haystack, size_t from) const {
+  const size_t n = text_.size();
+  if (n == 0) return from < haystack.size() ? from : std::string_view::npos;
+  if (from > haystack.size() || n > haystack.size() - from) return std::string_view::npos;
   const char* h = haystack.data();
   const size_t last_start = haystack.size() - n;  // the last index a match can start at
-  // Positions whose first and last bytes both match are candidates; the
-  // bytes between are compared for candidates only, in order.
-  const Bytes16 first = Splat(needle[0]);
-  const Bytes16 final = Splat(needle[n - 1]);
-  size_t i = 0;
+  // Positions whose first, second and last bytes match are candidates (for a
+  // text of up to three bytes, matches); a longer text is compared for
+  // candidates only, in order.
+  const size_t second = n > 1 ? 1 : 0;
+  const Bytes16 first = Splat(text_[0]), fold_first = Splat(fold_[0]);
+  const Bytes16 next = Splat(text_[second]), fold_next = Splat(fold_[second]);
+  const Bytes16 final = Splat(text_[n - 1]), fold_final = Splat(fold_[n - 1]);
+  const bool verify = n > 3;
+  size_t i = from;
   for (; i + 16 <= last_start + 1; i += 16) {
-    auto hits = (Load(h + i) == first) & (Load(h + i + n - 1) == final);
+    auto hits = ((Load(h + i) | fold_first) == first) &
+                ((Load(h + i + second) | fold_next) == next) &
+                ((Load(h + i + n - 1) | fold_final) == final);
     uint64_t lanes[2];
     std::memcpy(lanes, &hits, sizeof lanes);
+    if ((lanes[0] | lanes[1]) == 0) continue;
     for (int half = 0; half < 2; ++half) {
       // A matching lane is 0xFF; lane 0 is the lowest byte (little-endian).
       for (uint64_t bits = lanes[half]; bits != 0;) {
         int lane = __builtin_ctzll(bits) / 8;
         size_t at = i + static_cast<size_t>(half * 8 + lane);
-        if (std::memcmp(h + at + 1, needle.data() + 1, n - 1) == 0) return at;
+        if (!verify || MatchesAt(h + at)) return at;
         bits &= ~(uint64_t{0xFF} << (lane * 8));
       }
     }
   }
   for (; i <= last_start; ++i) {
-    if (h[i] == needle[0] && std::memcmp(h + i + 1, needle.data() + 1, n - 1) == 0) return i;
+    if (MatchesAt(h + i)) return i;
   }
   return std::string_view::npos;
+}
+
+size_t FindFirstOccurrence(std::string_view haystack, std::string_view needle) {
+  if (needle.empty()) return 0;
+  return TextSearch(needle, false).Find(haystack);
 }
 
 }  // namespace dialsift

@@ -1,11 +1,31 @@
-// The first occurrence of a short text in a line: the matcher's search for the
-// area code, run on every line, so it compares 16 positions at a time.
+// A short text searched for in long texts (the area code in a whole read
+// buffer, NAME and SYSOP for the header-line test), 16 positions at a time.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace dialsift {
+
+class TextSearch {
+ public:
+  // fold_case: the letters of text match in either case, as they would in the
+  // upper-cased haystack (text is given upper-cased).
+  TextSearch(std::string_view text, bool fold_case);
+
+  // The index of the first occurrence at or after from, or npos. An empty
+  // text is found at from while from is inside the haystack.
+  size_t Find(std::string_view haystack, size_t from = 0) const;
+  size_t size() const { return text_.size(); }
+
+ private:
+  bool MatchesAt(const char* at) const;
+
+  std::string text_;  // each byte with its fold bit set
+  std::string fold_;  // 0x20 for a letter that matches in either case, else 0
+  bool folds_ = false;
+};
 
 // The index of the first occurrence of needle in haystack, or npos. An empty
 // needle is found at 0.

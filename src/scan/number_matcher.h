@@ -1,7 +1,9 @@
 // Decides for each source line whether it describes a new local board: the
 // first occurrence of the area code, exactly ten digits in the 13 characters
 // from there (fewer where the line ends first), a local exchange, a number not
-// listed before in this run.
+// listed before in this run. The steps that look at one line alone are the
+// NumberSearch's; this keeps the run's state (the header state, the numbers
+// seen) and lists the boards.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "scan/listing_targets.h"
+#include "scan/number_search.h"
 
 namespace dialsift {
 
@@ -16,36 +19,37 @@ class ExchangeTable;
 class LineReader;
 class SeenNumberTable;
 
-class NumberMatcher {
+class NumberMatcher : public SearchResults {
  public:
   NumberMatcher(std::string_view areacode, const ExchangeTable& exchanges, SeenNumberTable& seen,
                 ListingTargets targets);
 
   // A new source file: no header line seen in it yet.
   void StartSourceFile() { header_line_seen_ = false; }
-  // Reads the next line from source and lists it when it is a new local board.
-  void MatchSourceLine(LineReader& source);
-  // The same for a line already read (as it stands in the file).
+  // Reads the rest of source and lists each new local board.
+  void MatchSourceFile(LineReader& source);
+  // The same for one line already read (as it stands in the file).
   void MatchLine(std::string_view line);
 
+  // What the search found, in line order (from this matcher's search or
+  // another run of the same search).
+  void HeaderLine(int16_t name_column) override;
+  void CandidateLine(const FoundLine& line, std::string_view ten_digits) override;
+
+  const NumberSearch& search() const { return search_; }
   bool HeaderLineSeen() const { return header_line_seen_; }
   int16_t NameColumn() const { return name_column_; }
   ListingTargets& targets() { return targets_; }
 
  private:
-  // Collects the digits of the window (up to 13 characters); false unless
-  // there are exactly ten.
-  static bool CollectTenDigits(std::string_view window, char (&digits)[10]);
   void ListBoard(std::string_view upper_line, std::string_view ten_digits);
 
-  std::string areacode_;
-  bool areacode_has_letters_;
-  const ExchangeTable& exchanges_;
+  NumberSearch search_;
   SeenNumberTable& seen_;
   ListingTargets targets_;
   bool header_line_seen_ = false;
   int16_t name_column_ = 0;
-  std::string upper_;  // the upper-cased line, when it is needed
+  std::string upper_;  // the upper-cased line being listed
 };
 
 }  // namespace dialsift

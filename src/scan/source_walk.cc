@@ -27,17 +27,17 @@ void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name) {
 
 size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
                        NumberMatcher& matcher) {
-  std::unique_ptr<LineReader> source;
+  LineReader source(kReadAt);  // one buffer for every file
   size_t files_read = 0;
   for (std::string name = files.FindFirst(pattern, kFindAt); !name.empty();
        name = files.FindNext()) {
     if (name == destination) continue;
-    source.reset();
-    source = std::make_unique<LineReader>(files.OpenFound(kOpenAt, kReadAt), kReadAt);
+    source.Close();
+    source.Open(files.OpenFound(kOpenAt, kReadAt));
     ++files_read;
     if (!matcher.targets().smart) WriteSourceSectionHeader(matcher.targets(), name);
     matcher.StartSourceFile();
-    while (!source->AtEnd()) matcher.MatchSourceLine(*source);
+    matcher.MatchSourceFile(source);
   }
   return files_read;
 }

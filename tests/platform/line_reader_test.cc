@@ -232,7 +232,9 @@ TEST(LineReaderTest, BlocksHoldTheLinesOfTheRules) {
             while (ref.lines[taken].next <= base + at) ++taken;
             const ReferenceLine& want = ref.lines[taken++];
             ASSERT_LT(taken - 1, ref.first_too_long);
-            ASSERT_EQ(line.text, std::string_view(ref.bytes).substr(want.start, want.end - want.start));
+            ASSERT_EQ(reader.Text(line),
+                      std::string_view(ref.bytes).substr(want.start, want.end - want.start));
+            ASSERT_EQ(line.end, want.end - base);
             ASSERT_EQ(line.next, std::min(want.next - base, block.size()));
             at = line.next;
           }
