@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the benchmark corpus: BBS list files with CR LF line ends and a
-LOCAL.TXT of local exchanges, the same bytes for the same arguments.
+"""Writes a benchmark corpus: BBS list files with CR LF line ends and the
+exchange lists LOCAL.TXT (20 local exchanges) and LOCAL999.TXT (999), the same
+bytes for the same arguments.
 
 Each file is a run of sections in one of three layouts (fixed columns under a
 "BOARD NAME ... SYSOP ..." header line, a comma list, fields split by double
 spaces), with title, rule, comment and blank lines between them. Board lines
 are drawn from one pool of boards, so every board recurs many times within and
-across files, with the number in one of the four written forms each time.
+across files, with its number in one of the four written forms each time.
+About one line in sixteen holds the area code.
 
-Prints, as its last line, "expected <n>": the number of distinct local numbers
-that a run over the corpus finds, worked out from the matching rules (the first
-occurrence of the area code, the 13-character window, exactly ten digits, a
-local exchange).
+Prints, as its last lines, "expected <n>" and "expected999 <n>": the number of
+distinct local numbers a run over the corpus finds with each exchange list,
+worked out from the matching rules (the first occurrence of the area code, the
+window of up to 13 characters from it, cut at the line end, exactly ten
+digits, a local exchange). A run lists at most 1000 of them.
 """
 import argparse
 import os
@@ -58,10 +61,8 @@ COMMENTS = ["Numbers change often; hang up if a voice answers.",
             "Boards not heard from in 90 days are dropped.",
             "* = new this month   + = subscription board",
             "Call at your own risk.  Long distance rates apply outside your area."]
-
-
-def Number(rng, area, exchange):
-    return area + exchange + "%04d" % rng.randrange(10000)
+LAYOUTS = 3
+VARIANTS = 6  # written lines per board and layout
 
 
 def Written(number, form):
@@ -71,18 +72,20 @@ def Written(number, form):
 
 
 def BuildPool(rng, local_exchanges, local_boards):
-    """Boards as (name, sysop, city, number). One in five is in the area code,
-    of those one in three in a local exchange."""
+    """Boards as (name, sysop, city, number): local_boards in a local
+    exchange, twice as many in other exchanges of the area code, and 45 times
+    as many in other area codes."""
     local_set = set(local_exchanges)
     other_303 = [e for e in ("%03d" % x for x in range(200, 1000))
                  if e not in local_set]
+    all_exchanges = ["%03d" % x for x in range(200, 1000)]
     numbers = set()
     pool = []
 
-    def Add(area, exchanges, count, cities):
+    def Add(areas, exchanges, count, cities):
         while count > 0:
-            number = Number(rng, area() if callable(area) else area,
-                            rng.choice(exchanges))
+            number = (rng.choice(areas) + rng.choice(exchanges) +
+                      "%04d" % rng.randrange(10000))
             if number in numbers:
                 continue
             numbers.add(number)
@@ -94,11 +97,9 @@ def BuildPool(rng, local_exchanges, local_boards):
             pool.append((name, sysop, rng.choice(cities), number))
             count -= 1
 
-    all_exchanges = ["%03d" % x for x in range(200, 1000)]
-    Add(AREA, local_exchanges, local_boards, CITIES_303)
-    Add(AREA, other_303, 2 * local_boards, CITIES_303)
-    Add(lambda: rng.choice(OTHER_AREAS), all_exchanges, 12 * local_boards,
-        CITIES_OTHER)
+    Add([AREA], local_exchanges, local_boards, CITIES_303)
+    Add([AREA], other_303, 2 * local_boards, CITIES_303)
+    Add(OTHER_AREAS, all_exchanges, 45 * local_boards, CITIES_OTHER)
     rng.shuffle(pool)
     return pool
 
@@ -137,58 +138,72 @@ def SectionHead(rng, layout):
     return lines
 
 
-class Matcher:
-    """The matching rules, to know how many boards a run must find."""
-
-    def __init__(self, local_exchanges):
-        self.local = set(local_exchanges)
-        self.found = set()
-
-    def See(self, line):
-        p = line.find(AREA)
-        if p < 0 or p + 13 > len(line):
-            return
-        digits = "".join(c for c in line[p:p + 13] if c.isdigit())
-        if len(digits) == 10 and digits[3:6] in self.local:
-            self.found.add(digits)
+def LocalNumber(line):
+    """The ten digits a run takes from the line, or None."""
+    p = line.find(AREA)
+    if p < 0:
+        return None
+    digits = "".join(c for c in line[p:p + 13] if c.isdigit())
+    return digits if len(digits) == 10 else None
 
 
-def WriteFile(path, rng, pool, size, matcher):
+class Lines:
+    """Every board written VARIANTS times in each layout, as bytes with CR LF,
+    with the number each line gives a run."""
+
+    def __init__(self, rng, pool):
+        self.lines = []    # per layout: the encoded lines
+        self.numbers = []  # per layout: the number per line, or None
+        for layout in range(LAYOUTS):
+            text = [BoardLine(rng, layout, b) for b in pool
+                    for _ in range(VARIANTS)]
+            text += COMMENTS + [""]
+            self.lines.append([(t + "\r\n").encode("ascii") for t in text])
+            self.numbers.append([LocalNumber(t) for t in text])
+
+
+def WriteFile(path, rng, lines, size, used):
+    """Writes about size bytes of whole lines; adds the numbers of the board
+    lines written to used."""
+    chunks = []
     written = 0
+    while written < size:
+        layout = rng.randrange(LAYOUTS)
+        head = [(t + "\r\n").encode("ascii") for t in SectionHead(rng, layout)]
+        for line in head:
+            n = LocalNumber(line.decode("ascii"))
+            if n:
+                used.add(n)
+        picks = rng.choices(range(len(lines.lines[layout])),
+                            k=rng.randrange(200, 2000))
+        body = [lines.lines[layout][i] for i in picks]
+        # End on a whole line close to the size asked for.
+        kept = []
+        for line in head + body:
+            if written >= size:
+                break
+            kept.append(line)
+            written += len(line)
+        for i in picks[:max(0, len(kept) - len(head))]:
+            n = lines.numbers[layout][i]
+            if n:
+                used.add(n)
+        chunks.append(b"".join(kept))
     with open(path, "wb") as f:
-        while written < size:
-            layout = rng.randrange(3)
-            lines = SectionHead(rng, layout)
-            for _ in range(rng.randrange(200, 2000)):
-                r = rng.random()
-                if r < 0.02:
-                    lines.append("")
-                elif r < 0.03:
-                    lines.append(rng.choice(COMMENTS))
-                else:
-                    lines.append(BoardLine(rng, layout, rng.choice(pool)))
-            # End on a whole line close to the size asked for.
-            kept, length = 0, 0
-            while kept < len(lines) and written + length < size:
-                length += len(lines[kept]) + 2
-                kept += 1
-            lines = lines[:kept]
-            for line in lines:
-                matcher.See(line)
-            f.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
-            written += length
+        f.write(b"".join(chunks))
     return written
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", required=True)
-    ap.add_argument("--size-mb", type=int, default=200,
+    ap.add_argument("--size-mb", type=float, default=200,
                     help="total size in MB of 10^6 bytes")
-    ap.add_argument("--files", type=int, default=8)
+    ap.add_argument("--files", type=int, default=200)
+    ap.add_argument("--lower-case", action="store_true",
+                    help="lower-case file names (bench00001.lst)")
     ap.add_argument("--local-boards", type=int, default=800,
-                    help="distinct local numbers in the pool (the run lists "
-                         "at most 1000)")
+                    help="distinct numbers in a local exchange in the pool")
     ap.add_argument("--seed", type=int, default=1993)
     args = ap.parse_args()
 
@@ -196,19 +211,29 @@ def main():
     local_exchanges = sorted(rng.sample(["%03d" % x for x in range(200, 1000)
                                          if x != 303], 20))
     pool = BuildPool(rng, local_exchanges, args.local_boards)
+    lines = Lines(rng, pool)
     os.makedirs(args.out, exist_ok=True)
     with open(os.path.join(args.out, "LOCAL.TXT"), "wb") as f:
         f.write(("\r\n".join(local_exchanges) + "\r\n").encode("ascii"))
+    # Every exchange but 000: every number in the area code is local.
+    with open(os.path.join(args.out, "LOCAL999.TXT"), "wb") as f:
+        f.write("".join("%03d\r\n" % x for x in range(1, 1000)).encode("ascii"))
 
-    matcher = Matcher(local_exchanges)
-    per_file = args.size_mb * 1000000 // args.files
+    used = set()
+    per_file = int(args.size_mb * 1000000) // args.files
+    width = len(str(args.files))
     total = 0
     for i in range(args.files):
-        file_rng = random.Random(args.seed * 1000 + i)
-        total += WriteFile(os.path.join(args.out, "BENCH%02d.LST" % (i + 1)),
-                           file_rng, pool, per_file, matcher)
+        name = "BENCH%0*d.LST" % (width, i + 1)
+        if args.lower_case:
+            name = name.lower()
+        file_rng = random.Random(args.seed * 100003 + i)
+        total += WriteFile(os.path.join(args.out, name), file_rng, lines,
+                           per_file, used)
+    local = set(local_exchanges)
     print("wrote %d files, %d bytes, to %s" % (args.files, total, args.out))
-    print("expected %d" % len(matcher.found))
+    print("expected %d" % sum(1 for n in used if n[3:6] in local))
+    print("expected999 %d" % sum(1 for n in used if n[3:6] != "000"))
 
 
 if __name__ == "__main__":
