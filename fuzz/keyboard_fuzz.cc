@@ -86,9 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   DecodeAndEdit(bytes);
   {
+    // The screen is drawn after every key: the first 400 are enough to reach
+    // the 255-character limit.
     MemoryConsoleDevice out;
     out.redirected = false;
-    MemoryKeyboardDevice keys(bytes);
+    MemoryKeyboardDevice keys(bytes.substr(0, 400));
     keys.redirected = false;
     TerminalConsole console(out, std::chrono::hours(1));
     TerminalKeyboard keyboard(keys, console);

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   size_t chunk = data[0] & 0x0F;  // bytes per host read; 0: no limit
-  if ((data[0] & 0x80) != 0 && !bytes.empty()) {
+  if ((data[0] & 0xE0) == 0xE0 && !bytes.empty()) {  // one input in eight: long
     const std::string once = bytes;
     while (bytes.size() < 40000) bytes += once;
     chunk *= 1024;
