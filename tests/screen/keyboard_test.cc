@@ -265,5 +265,45 @@ TEST(LineKeyboardTest, WithTheOutputInAFileThePromptsAlsoGoToTheTerminal) {
             "Enter the Source filename : \n");
 }
 
+// A keyboard that is slow to come: every key waits two idle periods first;
+// the terminal is resized during the first, and what it shows is kept at the
+// second.
+class SlowKeyboardDevice : public MemoryKeyboardDevice {
+ public:
+  explicit SlowKeyboardDevice(MemoryConsoleDevice& terminal) : terminal_(terminal) {}
+  int ReadByteWithin(int) override {
+    if (next < input.size() && ++waits % 3 != 0) {
+      if (waits == 1) {
+        terminal_.columns = 60;
+        terminal_.resized = true;
+      }
+      if (waits == 2) shown_at_second_wait = terminal_.output;
+      return kTimedOut;
+    }
+    return ReadByte();
+  }
+  int waits = 0;
+  std::string shown_at_second_wait;
+
+ private:
+  MemoryConsoleDevice& terminal_;
+};
+
+TEST_F(TerminalKeyboardTest, WhileNoKeyComesAResizedTerminalIsRedrawn) {
+  SlowKeyboardDevice slow(out);
+  slow.input = "7\r";
+  slow.redirected = false;
+  TerminalKeyboard waiting(slow, console);
+  console.WriteText("Enter the Area Code : ");
+  console.Flush();
+  const size_t before = out.output.size();
+  EXPECT_EQ(waiting.ReadLine(console).text, "7");
+  // Redrawn in full, 60 columns wide, while no key had come yet.
+  const std::string drawn = slow.shown_at_second_wait.substr(before);
+  EXPECT_NE(drawn.find("\x1b[H\x1b[2J"), std::string::npos);
+  EXPECT_NE(drawn.find("Enter the Area Code :" + std::string(39, ' ') + "\x1b[2;1H"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace dialsift
