@@ -26,6 +26,8 @@ Bytes16 Splat(char c) {
   return v;
 }
 
+constexpr size_t kNone = std::string_view::npos;
+
 }  // namespace
 
 TextSearch::TextSearch(std::string_view text, bool fold_case) : text_(text), fold_(text.size(), 0) {
@@ -46,10 +48,22 @@ bool TextSearch::MatchesAt(const char* at) const {
   return true;
 }
 
+size_t TextSearch::FirstMatch(const char* at, const uint64_t* lanes, size_t words) const {
+  for (size_t word = 0; word < words; ++word) {
+    for (uint64_t bits = lanes[word]; bits != 0;) {
+      const size_t lane = static_cast<size_t>(__builtin_ctzll(bits) / 8);
+      const size_t offset = word * 8 + lane;
+      if (text_.size() <= 3 || MatchesAt(at + offset)) return offset;
+      bits &= ~(uint64_t{0xFF} << (lane * 8));
+    }
+  }
+  return kNone;
+}
+
 size_t TextSearch::Find(std::string_view haystack, size_t from) const {
   const size_t n = text_.size();
-  if (n == 0) return from < haystack.size() ? from : std::string_view::npos;
-  if (from > haystack.size() || n > haystack.size() - from) return std::string_view::npos;
+  if (n == 0) return from < haystack.size() ? from : kNone;
+  if (from > haystack.size() || n > haystack.size() - from) return kNone;
   const char* h = haystack.data();
   const size_t last_start = haystack.size() - n;  // the last index a match can start at
   // Positions whose first, second and last bytes match are candidates (for a
@@ -59,29 +73,34 @@ size_t TextSearch::Find(std::string_view haystack, size_t from) const {
   const Bytes16 first = Splat(text_[0]), fold_first = Splat(fold_[0]);
   const Bytes16 next = Splat(text_[second]), fold_next = Splat(fold_[second]);
   const Bytes16 final = Splat(text_[n - 1]), fold_final = Splat(fold_[n - 1]);
-  const bool verify = n > 3;
+  // The candidates among the 16 positions from at: a 0xFF byte each, lane 0
+  // the lowest (little-endian).
+  auto candidates = [&](size_t at) {
+    return ((Load(h + at) | fold_first) == first) & ((Load(h + at + second) | fold_next) == next) &
+           ((Load(h + at + n - 1) | fold_final) == final);
+  };
   size_t i = from;
-  for (; i + 16 <= last_start + 1; i += 16) {
-    auto hits = ((Load(h + i) | fold_first) == first) &
-                ((Load(h + i + second) | fold_next) == next) &
-                ((Load(h + i + n - 1) | fold_final) == final);
-    uint64_t lanes[2];
-    std::memcpy(lanes, &hits, sizeof lanes);
+  uint64_t lanes[4];
+  // 32 positions a step; the 16-position step takes what is left.
+  for (; i + 32 <= last_start + 1; i += 32) {
+    const auto low = candidates(i);
+    const auto high = candidates(i + 16);
+    const auto any = low | high;
+    std::memcpy(lanes, &any, 16);
     if ((lanes[0] | lanes[1]) == 0) continue;
-    for (int half = 0; half < 2; ++half) {
-      // A matching lane is 0xFF; lane 0 is the lowest byte (little-endian).
-      for (uint64_t bits = lanes[half]; bits != 0;) {
-        int lane = __builtin_ctzll(bits) / 8;
-        size_t at = i + static_cast<size_t>(half * 8 + lane);
-        if (!verify || MatchesAt(h + at)) return at;
-        bits &= ~(uint64_t{0xFF} << (lane * 8));
-      }
-    }
+    std::memcpy(lanes, &low, 16);
+    std::memcpy(lanes + 2, &high, 16);
+    if (size_t at = FirstMatch(h + i, lanes, 4); at != kNone) return i + at;
+  }
+  for (; i + 16 <= last_start + 1; i += 16) {
+    const auto hits = candidates(i);
+    std::memcpy(lanes, &hits, 16);
+    if (size_t at = FirstMatch(h + i, lanes, 2); at != kNone) return i + at;
   }
   for (; i <= last_start; ++i) {
     if (MatchesAt(h + i)) return i;
   }
-  return std::string_view::npos;
+  return kNone;
 }
 
 size_t FindFirstOccurrence(std::string_view haystack, std::string_view needle) {

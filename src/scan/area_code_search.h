@@ -1,8 +1,9 @@
 // A short text searched for in long texts (the area code in a whole read
-// buffer, NAME and SYSOP for the header-line test), 16 positions at a time.
+// buffer, NAME and SYSOP for the header-line test), 32 positions at a time.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ class TextSearch {
 
  private:
   bool MatchesAt(const char* at) const;
+  // The offset of the first match among the candidates that lanes marks (a
+  // 0xFF byte per candidate, eight to a word, from at on), or npos.
+  size_t FirstMatch(const char* at, const uint64_t* lanes, size_t words) const;
 
   std::string text_;  // each byte with its fold bit set
   std::string fold_;  // 0x20 for a letter that matches in either case, else 0
