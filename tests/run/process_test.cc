@@ -1,0 +1,250 @@
+// The built program as a process: what a shell, a signal, a closed stream or a
+// file-size limit does to a run, and what it writes on standard error.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dialsift {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// 1000 local boards on lines of about 8 KB: a listing of about 8 MB, far more
+// than a pipe and the program's buffers hold.
+std::string BigList() {
+  std::string list;
+  const std::string filler(8000, 'x');
+  for (int n = 0; n < 1000; ++n) {
+    char number[32];
+    std::snprintf(number, sizeof number, "B%04d 303-555-%04d ", n, n);
+    list += number + filler + "\r\n";
+  }
+  return list;
+}
+
+bool EndsOnAWholeLine(const std::string& listing) {
+  return listing.size() >= 2 && listing.compare(listing.size() - 2, 2, "\r\n") == 0;
+}
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("dialsift-process-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy(fs::path(DIALSIFT_FIXTURES) / "normal" / "input", dir_,
+             fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string File(const std::string& name) const { return ReadFile(dir_ / name); }
+  std::string Expected(const std::string& file) const {
+    return ReadFile(fs::path(DIALSIFT_FIXTURES) / "normal" / "expected" / file);
+  }
+
+  // Runs the shell text in the scratch directory; "$D" stands for the
+  // program. Standard output and error are kept unless the text redirects
+  // them. Gives the shell's exit status.
+  int Shell(const std::string& text) {
+    const std::string command = "cd '" + dir_.string() + "' && D='" DIALSIFT_BINARY "' && { " +
+                                text + "; } </dev/null >.stdout 2>.stderr";
+    int status = std::system(command.c_str());
+    stdout_ = File(".stdout");
+    stderr_ = File(".stderr");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Starts the program with the arguments, standard output and error to
+  // files, standard input from /dev/null; gives its process id.
+  pid_t Spawn(const std::vector<std::string>& arguments) {
+    pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      int in = open("/dev/null", O_RDONLY);
+      int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      std::vector<char*> argv = {const_cast<char*>(DIALSIFT_BINARY)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(DIALSIFT_BINARY, argv.data());
+      _exit(127);
+    }
+    return child;
+  }
+
+  fs::path dir_;
+  std::string stdout_;
+  std::string stderr_;
+};
+
+TEST_F(ProcessTest, AnUnquotedPatternIsRefusedAndEveryListKeepsItsBytes) {
+  const std::string lists[] = {"ALPHA.LST", "BETA.LST", "GAMMA.LST"};
+  std::vector<std::string> before;
+  for (const std::string& name : lists) before.push_back(File(name));
+  // The shell makes this "303 LOCAL.TXT ALPHA.LST BETA.LST GAMMA.LST OUT.TXT N":
+  // BETA.LST would be the listing.
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT *.LST OUT.TXT N"), 255);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(File(lists[i]), before[i]) << lists[i];
+  EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
+  EXPECT_NE(stdout_.find("\nFile already exists in module DIALSIFT at address "),
+            std::string::npos)
+      << stdout_;
+  EXPECT_EQ(stderr_,
+            "dialsift: File already exists: BETA.LST: not a listing; quote the source file "
+            "pattern so that the shell does not expand it\n");
+  // Quoted, the run goes through, and a rerun replaces its own listing.
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N"), 0);
+    EXPECT_EQ(File("OUT.TXT"), Expected("OUT.TXT"));
+    EXPECT_EQ(stderr_, "");
+  }
+}
+
+TEST_F(ProcessTest, TheCauseOfAStopAndAnEmptyWalkGoToStandardError) {
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT 'NONE/*.LST' OUT.TXT N"), 0);
+  EXPECT_EQ(stderr_, "dialsift: no file matches NONE/*.LST\n");
+  EXPECT_EQ(stdout_.find("dialsift:"), std::string::npos);
+
+  fs::create_directory(dir_ / "EXCH");
+  EXPECT_EQ(Shell("\"$D\" 303 EXCH '*.LST' OUT.TXT N"), 255);
+  EXPECT_NE(stdout_.find("\nPath/File access error in module DIALSIFT at address "),
+            std::string::npos);
+  EXPECT_EQ(stderr_, "dialsift: Path/File access error: EXCH: Is a directory\n");
+
+  // A list the user may not read; as root, the run is made as nobody.
+  fs::remove(dir_ / "OUT.TXT");
+  fs::permissions(dir_, fs::perms::all);
+  fs::permissions(dir_ / "BETA.LST", fs::perms::none);
+  const std::string as_user = getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  EXPECT_EQ(Shell(as_user + "\"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N"), 255);
+  EXPECT_EQ(stderr_, "dialsift: Path/File access error: BETA.LST: Permission denied\n");
+  EXPECT_NE(File("OUT.TXT").find("SOURCE FILE - ALPHA.LST"), std::string::npos);
+}
+
+TEST_F(ProcessTest, AClosedPipeOnStandardOutputCutsNothingShort) {
+  Write("BIG.LST", BigList());
+  ASSERT_EQ(Shell("\"$D\" 303 LOCAL.TXT BIG.LST FULL.TXT N TELIX && mv dialsift.fon full.fon"), 0);
+  const std::string full = File("FULL.TXT");
+  ASSERT_GT(full.size(), 8000000u);
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT BIG.LST OUT.TXT N TELIX | head -1 >.head"), 0);
+  EXPECT_EQ(File("OUT.TXT"), full);
+  EXPECT_EQ(File("dialsift.fon"), File("full.fon"));
+  EXPECT_EQ(File(".head"), "BBS local board finder.  Version 1.04\xC3\x9F\n");
+  EXPECT_EQ(stderr_, "");
+  // The program's own status, without the pipe's.
+  EXPECT_EQ(Shell("{ \"$D\" 303 LOCAL.TXT BIG.LST OUT.TXT N; echo $? >.status; } | head -1"), 0);
+  EXPECT_EQ(File(".status"), "0\n");
+  EXPECT_EQ(File("OUT.TXT"), full);
+}
+
+TEST_F(ProcessTest, ClosedStandardStreamsDoNotBecomeTheListing) {
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N >&-"), 0);
+  EXPECT_EQ(File("OUT.TXT"), Expected("OUT.TXT"));
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N <&- 2>&-"), 0);
+  EXPECT_EQ(File("OUT.TXT"), Expected("OUT.TXT"));
+  EXPECT_EQ(stdout_, Expected("stdout.txt"));
+}
+
+TEST_F(ProcessTest, AFileSizeLimitIsDiskFullWithWhatCameBeforeKept) {
+  Write("BIG.LST", BigList());
+  ASSERT_EQ(Shell("\"$D\" 303 LOCAL.TXT BIG.LST FULL.TXT N >/dev/null"), 0);
+  const std::string full = File("FULL.TXT");
+  // 1 MB in blocks of 512 bytes (1 KB in some shells: either way far below).
+  EXPECT_EQ(Shell("ulimit -f 2048 && \"$D\" 303 LOCAL.TXT BIG.LST OUT.TXT N >/dev/null"), 255);
+  EXPECT_EQ(stderr_, "dialsift: Disk full: OUT.TXT: File too large\n");
+  const std::string kept = File("OUT.TXT");
+  EXPECT_GT(kept.size(), 500000u);
+  EXPECT_LE(kept.size(), 2048u * 1024);
+  EXPECT_EQ(full.compare(0, kept.size(), kept), 0);
+  EXPECT_TRUE(EndsOnAWholeLine(kept));
+}
+
+TEST_F(ProcessTest, ALinkLoopAndAFifoWithoutAReaderEndWithTheirMessages) {
+  fs::create_symlink("LOOP", dir_ / "LOOP");
+  EXPECT_EQ(Shell("\"$D\" 303 LOOP '*.LST' OUT.TXT N"), 255);
+  EXPECT_NE(stdout_.find("\nPath not found in module DIALSIFT at address "), std::string::npos)
+      << stdout_;
+  EXPECT_EQ(stderr_, "dialsift: Path not found: LOOP: Too many levels of symbolic links\n");
+
+  ASSERT_EQ(mkfifo((dir_ / "OUT.TXT").c_str(), 0644), 0);
+  EXPECT_EQ(Shell("timeout 20 \"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N"), 255);
+  EXPECT_NE(stdout_.find("\nPath/File access error in module DIALSIFT at address "),
+            std::string::npos)
+      << stdout_;
+  EXPECT_EQ(stderr_, "dialsift: Path/File access error: OUT.TXT: No such device or address\n");
+}
+
+// The listing is a FIFO the test reads: once the test stops reading, the
+// program waits in the middle of its scan, deterministically, and the signal
+// comes then. The test then reads on to the end.
+TEST_F(ProcessTest, ASignalDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
+  Write("BIG.LST", BigList());
+  ASSERT_EQ(Shell("\"$D\" 303 LOCAL.TXT BIG.LST FULL.TXT N >/dev/null"), 0);
+  const std::string full = File("FULL.TXT");
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    const fs::path fifo = dir_ / "OUT.TXT";
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    int writer = open(fifo.c_str(), O_WRONLY);  // so that reading waits until the program writes
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(writer, 0);
+    fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    pid_t child = Spawn({"303", "LOCAL.TXT", "BIG.LST", "OUT.TXT", "N"});
+    std::string listing;
+    char buffer[65536];
+    while (listing.size() < 256 * 1024) {
+      ssize_t n = read(reader, buffer, sizeof buffer);
+      ASSERT_GT(n, 0);
+      listing.append(buffer, static_cast<size_t>(n));
+    }
+    kill(child, signal_number);
+    close(writer);
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) {
+      listing.append(buffer, static_cast<size_t>(n));
+    }
+    close(reader);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_LT(listing.size(), full.size() / 2);
+    EXPECT_EQ(full.compare(0, listing.size(), listing), 0);
+    EXPECT_TRUE(EndsOnAWholeLine(listing));
+    EXPECT_EQ(File(".stderr"), "");
+  }
+}
+
+}  // namespace
+}  // namespace dialsift
