@@ -216,8 +216,8 @@ TEST_F(ProcessTest, ASignalDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
     const fs::path fifo = dir_ / "OUT.TXT";
     fs::remove(fifo);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    int writer = open(fifo.c_str(), O_WRONLY);  // so that reading waits until the program writes
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // so that reading waits until the program writes
     ASSERT_GE(reader, 0);
     ASSERT_GE(writer, 0);
     fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);

@@ -1,6 +1,8 @@
 // The built program in a real terminal: tmux runs it at 80 x 25 or 80 x 24,
 // send-keys types, capture-pane shows the screen (with -e, its colours).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -357,6 +359,52 @@ TEST_F(TmuxTest, WithTheOutputInAFileThePromptsShowOnTheTerminal) {
       << log;
   EXPECT_NE(log.find("Number of boards found : 25\n"), std::string::npos);
   EXPECT_TRUE(TerminalAsFound());
+}
+
+TEST_F(TmuxTest, CtrlCDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
+  // 1000 local boards on lines of 8 KB. The listing is a FIFO this test reads:
+  // when it stops reading, the scan waits in mid-list, and Ctrl-C comes then.
+  std::string list;
+  std::string listing = std::string(80, '=') + "\r\nSOURCE FILE - BIG.LST\r\n" +
+                        std::string(80, '-') + "\r\n";
+  for (int n = 0; n < 1000; ++n) {
+    std::string digits = std::to_string(1000 + n).substr(1);
+    list += "b" + digits + " 303-555-0" + digits + " " + std::string(8000, 'x') + "\r\n";
+    listing += "B" + digits + " 303-555-0" + digits + " " + std::string(8000, 'X') + "\r\n";
+  }
+  Write("BIG.LST", list);
+  const std::string fifo = (dir_ / "OUT.TXT").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // reading waits until the program writes
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(writer, 0);
+  fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+  // The shell keeps going after the interrupt (a trap, not an ignored signal).
+  Write("run.sh", "cd " + Quoted(dir_.string()) + "\nstty -g > stty.before\ntrap true INT\n" +
+                      Quoted(DIALSIFT_BINARY) + " 303 LOCAL.TXT BIG.LST OUT.TXT N" +
+                      "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
+  ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
+                 Quoted("sh " + Quoted((dir_ / "run.sh").string()))),
+            0);
+  std::string kept;
+  char buffer[65536];
+  while (kept.size() < 256 * 1024) {
+    ssize_t n = read(reader, buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    kept.append(buffer, static_cast<size_t>(n));
+  }
+  Keys("C-c");
+  close(writer);
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) {
+    kept.append(buffer, static_cast<size_t>(n));
+  }
+  close(reader);
+  EXPECT_EQ(ExitStatus(), 128 + SIGINT);
+  EXPECT_TRUE(TerminalAsFound());
+  EXPECT_LT(kept.size(), listing.size() / 2);
+  EXPECT_EQ(listing.compare(0, kept.size(), kept), 0);
+  EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
 }
 
 }  // namespace
