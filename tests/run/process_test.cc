@@ -1,8 +1,7 @@
 // The built program as a process: what a shell, a signal, a closed stream or a
 // file-size limit does to a run, and what it writes on standard error.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,8 +53,7 @@ class ProcessTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::copy(fs::path(DIALSIFT_FIXTURES) / "normal" / "input", dir_,
-             fs::copy_options::recursive);
+    fs::copy(fs::path(DIALSIFT_FIXTURES) / "normal" / "input", dir_, fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -116,8 +114,7 @@ TEST_F(ProcessTest, AnUnquotedPatternIsRefusedAndEveryListKeepsItsBytes) {
   EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT *.LST OUT.TXT N"), 255);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(File(lists[i]), before[i]) << lists[i];
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
-  EXPECT_NE(stdout_.find("\nFile already exists in module DIALSIFT at address "),
-            std::string::npos)
+  EXPECT_NE(stdout_.find("\nFile already exists in module DIALSIFT at address "), std::string::npos)
       << stdout_;
   EXPECT_EQ(stderr_,
             "dialsift: File already exists: BETA.LST: not a listing; quote the source file "
@@ -145,7 +142,8 @@ TEST_F(ProcessTest, TheCauseOfAStopAndAnEmptyWalkGoToStandardError) {
   fs::remove(dir_ / "OUT.TXT");
   fs::permissions(dir_, fs::perms::all);
   fs::permissions(dir_ / "BETA.LST", fs::perms::none);
-  const std::string as_user = getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string as_user =
+      getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   EXPECT_EQ(Shell(as_user + "\"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N"), 255);
   EXPECT_EQ(stderr_, "dialsift: Path/File access error: BETA.LST: Permission denied\n");
   EXPECT_NE(File("OUT.TXT").find("SOURCE FILE - ALPHA.LST"), std::string::npos);
@@ -217,7 +215,8 @@ TEST_F(ProcessTest, ASignalDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
     fs::remove(fifo);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // so that reading waits until the program writes
+    int writer =
+        open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // so that reading waits until the program writes
     ASSERT_GE(reader, 0);
     ASSERT_GE(writer, 0);
     fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);

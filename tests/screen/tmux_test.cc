@@ -365,8 +365,8 @@ TEST_F(TmuxTest, CtrlCDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
   // 1000 local boards on lines of 8 KB. The listing is a FIFO this test reads:
   // when it stops reading, the scan waits in mid-list, and Ctrl-C comes then.
   std::string list;
-  std::string listing = std::string(80, '=') + "\r\nSOURCE FILE - BIG.LST\r\n" +
-                        std::string(80, '-') + "\r\n";
+  std::string listing =
+      std::string(80, '=') + "\r\nSOURCE FILE - BIG.LST\r\n" + std::string(80, '-') + "\r\n";
   for (int n = 0; n < 1000; ++n) {
     std::string digits = std::to_string(1000 + n).substr(1);
     list += "b" + digits + " 303-555-0" + digits + " " + std::string(8000, 'x') + "\r\n";
