@@ -14,17 +14,6 @@ constexpr CodeAddress kOpenAt = CodeAddress::Named("scan.exchange-open");
 constexpr CodeAddress kReadAt = CodeAddress::Named("scan.exchange-read");
 constexpr CodeAddress kTooManyAt = CodeAddress::Named("scan.exchange-too-many");
 
-// The value 0 to 999 of three digits; -1 for any other text.
-int ThreeDigitValue(std::string_view text) {
-  if (text.size() != 3) return -1;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 }  // namespace
 
 bool ExchangeTable::Add(std::string_view entry) {
@@ -32,11 +21,6 @@ bool ExchangeTable::Add(std::string_view entry) {
   entries_.emplace_back(entry);
   if (int value = ThreeDigitValue(entry); value >= 0) local_.set(static_cast<size_t>(value));
   return true;
-}
-
-bool ExchangeTable::IsLocalExchange(std::string_view exchange) const {
-  int value = ThreeDigitValue(exchange);
-  return value >= 0 && local_.test(static_cast<size_t>(value));
 }
 
 bool CheckExchangeListFile(FileSystem& files, std::string_view name) {

@@ -21,7 +21,20 @@ class ExchangeTable {
   // True when an entry equals the exchange exactly. Only an exchange of three
   // digits can be local: an entry that is not exactly three digits never
   // matches (the matcher asks with three digits only).
-  bool IsLocalExchange(std::string_view exchange) const;
+  bool IsLocalExchange(std::string_view exchange) const {
+    int value = ThreeDigitValue(exchange);
+    return value >= 0 && local_.test(static_cast<size_t>(value));
+  }
+  // The value 0 to 999 of three digits; -1 for any other text.
+  static int ThreeDigitValue(std::string_view text) {
+    if (text.size() != 3) return -1;
+    int value = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') return -1;
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  }
 
   int16_t ExchangeCount() const { return static_cast<int16_t>(entries_.size()); }
   const std::vector<std::string>& entries() const { return entries_; }

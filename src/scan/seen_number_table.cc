@@ -1,36 +1,11 @@
 #include "scan/seen_number_table.h"
 
-#include <bit>
 #include <cmath>
 
 namespace dialsift {
-namespace {
-
-// A NaN's bit pattern marks a free slot: NaNs are never stored.
-constexpr uint64_t kFree = 0x7FF8'0000'0000'0001;
-
-// The key of a value that can be stored: equal doubles give equal keys.
-uint64_t Key(double value) { return value == 0.0 ? 0 : std::bit_cast<uint64_t>(value); }
-
-}  // namespace
 
 SeenNumberTable::SeenNumberTable() { slots_.fill(kFree); }
 SeenNumberTable::~SeenNumberTable() = default;
-
-size_t SeenNumberTable::Slot(uint64_t key) const {
-  static_assert(kSlots >= 2 * kCapacity && std::has_single_bit(kSlots));
-  // Fibonacci hashing: the top bits of the product spread the values.
-  constexpr int kShift = 64 - std::countr_zero(kSlots);
-  size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> kShift);
-  while (slots_[slot] != kFree && slots_[slot] != key) slot = (slot + 1) & (kSlots - 1);
-  return slot;
-}
-
-bool SeenNumberTable::Contains(double value) const {
-  if (std::isnan(value)) return false;
-  uint64_t key = Key(value);
-  return slots_[Slot(key)] == key;
-}
 
 bool SeenNumberTable::Add(double value) {
   if (count_ >= kCapacity) return false;
@@ -43,18 +18,32 @@ bool SeenNumberTable::Add(double value) {
 }
 
 void SeenNumberTable::NoteLeftOut(uint64_t number) {
-  uint64_t prefix = number / 10000;
-  uint64_t line = number % 10000;
-  auto it = left_out_seen_.find(prefix);
-  if (it == left_out_seen_.end()) {
-    if (left_out_seen_.size() >= kMaxPrefixes) {
+  const uint64_t prefix = number / 10000;
+  const uint64_t line = number % 10000;
+  if (prefixes_.empty()) {
+    prefixes_.assign(kPrefixSlots, kNoPrefix);
+    prefix_bitmap_.assign(kPrefixSlots, 0);
+    // Address space for every bitmap at once: pages become resident only as
+    // bitmaps are taken, and the vector never moves.
+    left_out_bits_.reserve(kMaxPrefixes * kWordsPerPrefix);
+  }
+  constexpr int kShift = 64 - std::countr_zero(kPrefixSlots);
+  size_t slot = static_cast<size_t>((prefix * 0x9E37'79B9'7F4A'7C15) >> kShift);
+  while (prefixes_[slot] != kNoPrefix && prefixes_[slot] != prefix) {
+    slot = (slot + 1) & (kPrefixSlots - 1);
+  }
+  if (prefixes_[slot] == kNoPrefix) {
+    const size_t bitmaps = left_out_bits_.size() / kWordsPerPrefix;
+    if (bitmaps >= kMaxPrefixes) {
       ++left_out_;
       return;
     }
-    it = left_out_seen_.emplace(prefix, std::vector<uint64_t>(10000 / 64 + 1)).first;
+    prefixes_[slot] = prefix;
+    prefix_bitmap_[slot] = static_cast<uint32_t>(bitmaps);
+    left_out_bits_.resize(left_out_bits_.size() + kWordsPerPrefix);
   }
-  uint64_t& word = it->second[line / 64];
-  uint64_t bit = uint64_t{1} << (line % 64);
+  uint64_t& word = left_out_bits_[prefix_bitmap_[slot] * kWordsPerPrefix + line / 64];
+  const uint64_t bit = uint64_t{1} << (line % 64);
   if ((word & bit) == 0) {
     word |= bit;
     ++left_out_;

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace dialsift {
@@ -19,7 +20,11 @@ class SeenNumberTable {
 
   // True when the value equals one of the entries (as doubles compare: 0.0
   // equals -0.0, a NaN equals nothing).
-  bool Contains(double value) const;
+  bool Contains(double value) const {
+    if (std::isnan(value)) return false;
+    uint64_t key = Key(value);
+    return slots_[Slot(key)] == key;
+  }
   // Stores a new value; false (nothing stored) when the table is full.
   bool Add(double value);
   // Counts a new local number that did not fit; each distinct number once.
@@ -30,19 +35,38 @@ class SeenNumberTable {
   double Entry(int16_t index) const { return values_[index]; }
 
  private:
-  // The slot where key is, or where it would go, in the open-addressing set.
-  size_t Slot(uint64_t key) const;
+  // The entries again as a set: their bit patterns (-0.0 folded into 0.0, NaN
+  // never stored) in a linear-probing table kept at most a quarter full, so
+  // that a lookup mostly reads one slot. A NaN's pattern marks a free slot.
+  static constexpr size_t kSlots = 4096;
+  static constexpr uint64_t kFree = 0x7FF8'0000'0000'0001;
+  static_assert(kSlots >= 4 * kCapacity && std::has_single_bit(kSlots));
+
+  // The key of a value that can be stored: equal doubles give equal keys.
+  static uint64_t Key(double value) { return value == 0.0 ? 0 : std::bit_cast<uint64_t>(value); }
+  // The slot where key is, or where it would go.
+  size_t Slot(uint64_t key) const {
+    // Fibonacci hashing: the top bits of the product spread the values.
+    constexpr int kShift = 64 - std::countr_zero(kSlots);
+    size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> kShift);
+    while (slots_[slot] != kFree && slots_[slot] != key) slot = (slot + 1) & (kSlots - 1);
+    return slot;
+  }
 
   std::array<double, kCapacity> values_{};
   int16_t count_ = 0;
-  // The entries again as a set: their bit patterns (-0.0 folded into 0.0, NaN
-  // never stored) in a linear-probing table kept at most half full.
-  static constexpr size_t kSlots = 2048;
   std::array<uint64_t, kSlots> slots_;
-  // Left-out numbers seen, one bitmap of 10000 line numbers per six-digit
-  // prefix. Bounded: past kMaxPrefixes further numbers are counted unchecked.
+  // Left-out numbers seen: one bitmap of 10000 line numbers per six-digit
+  // prefix, found by a linear-probing table of the prefixes, made at the first
+  // left-out number. Bounded: past kMaxPrefixes prefixes, numbers of further
+  // prefixes are counted unchecked.
   static constexpr size_t kMaxPrefixes = 4096;
-  std::unordered_map<uint64_t, std::vector<uint64_t>> left_out_seen_;
+  static constexpr size_t kPrefixSlots = 2 * kMaxPrefixes;
+  static constexpr size_t kWordsPerPrefix = 10000 / 64 + 1;
+  static constexpr uint64_t kNoPrefix = ~uint64_t{0};
+  std::vector<uint64_t> prefixes_;       // per slot: a prefix or kNoPrefix
+  std::vector<uint32_t> prefix_bitmap_;  // per slot: the index of its bitmap
+  std::vector<uint64_t> left_out_bits_;  // kWordsPerPrefix words per bitmap
   uint64_t left_out_ = 0;
 };
 

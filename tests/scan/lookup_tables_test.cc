@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,30 @@ TEST(SeenNumberTableTest, AgreesWithALinearScanUpToAFullTableAndBeyond) {
   for (int16_t i = 0; i < table.BoardsFound(); ++i) {
     EXPECT_EQ(std::bit_cast<uint64_t>(table.Entry(i)), std::bit_cast<uint64_t>(entries[i])) << i;
   }
+}
+
+TEST(SeenNumberTableTest, CountsEachLeftOutNumberOnceUpToTheBoundOfPrefixes) {
+  // The count as a set of the numbers of the first 4096 six-digit prefixes
+  // met; a number of any later prefix is counted each time.
+  std::mt19937_64 random(1000);
+  SeenNumberTable table;
+  std::set<uint64_t> prefixes, numbers;
+  uint64_t expected = 0;
+  for (int i = 0; i < 60000; ++i) {
+    // Few prefixes at first, so that numbers repeat; then many, past the bound.
+    uint64_t prefix = i < 20000 ? 303555 + random() % 40 : random() % 1000000;
+    uint64_t number = prefix * 10000 + random() % (i < 20000 ? 300 : 10000);
+    if (prefixes.count(prefix) == 0 && prefixes.size() < 4096) prefixes.insert(prefix);
+    if (prefixes.count(prefix) == 0) {
+      ++expected;
+    } else if (numbers.insert(number).second) {
+      ++expected;
+    }
+    table.NoteLeftOut(number);
+    ASSERT_EQ(table.LeftOut(), expected) << i;
+  }
+  EXPECT_EQ(prefixes.size(), 4096u);
+  EXPECT_EQ(table.BoardsFound(), 0);
 }
 
 }  // namespace
