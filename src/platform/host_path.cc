@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 
 #include "platform/host.h"
 #include "platform/pc_name.h"
+#include "platform/text_rules.h"
 #include "platform/wildcard_match.h"
 
 namespace dialsift {
@@ -86,22 +86,35 @@ int ListMatchingFiles(Host& host, const std::string& directory, std::string_view
   files.clear();
   std::vector<std::string> entries;
   if (int error = host.List(JoinHostPath(directory, ""), entries)) return error;
-  std::sort(entries.begin(), entries.end());
-  // Per upper-cased name, the entry that opening that name finds: the first
-  // in byte order (an all-upper-case spelling, when present, sorts first).
-  std::map<std::string, const std::string*> opened;
-  for (const std::string& entry : entries) opened.emplace(UpperCaseName(entry), &entry);
-  // The map's order is byte order of the upper-cased names, the order listed.
-  for (const auto& [upper, entry] : opened) {
-    if (entry->front() == '.' || !IsPcComponent(*entry) || !WildcardMatch(pattern, *entry)) {
-      continue;
+  // Hidden names, names a PC could not give back and names the pattern does
+  // not match go first; every spelling of a name shares these properties.
+  std::erase_if(entries, [&](const std::string& entry) {
+    return entry.front() == '.' || !IsPcComponent(entry) || !WildcardMatch(pattern, entry);
+  });
+  // Byte order of the upper-cased names, the order listed; spellings of one
+  // upper-cased name in byte order, so that the first of them, the entry that
+  // opening that name finds (an all-upper-case spelling when present), stays.
+  std::sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
+    const auto upper_less = [](char x, char y) {
+      return static_cast<unsigned char>(UpperCaseByte(x)) <
+             static_cast<unsigned char>(UpperCaseByte(y));
+    };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upper_less)) {
+      return true;
     }
+    return SameNameIgnoringCase(a, b) && a < b;
+  });
+  entries.erase(std::unique(entries.begin(), entries.end(), SameNameIgnoringCase), entries.end());
+  files.reserve(entries.size());
+  for (std::string& entry : entries) {
     HostStat stat;
-    int error = host.Stat(JoinHostPath(directory, *entry), stat);
-    if (error == 0 && stat.kind == HostKind::kFile) files.push_back({upper, *entry, stat});
+    int error = host.Stat(JoinHostPath(directory, entry), stat);
     // A dangling link or a link loop is no ordinary file; any other failure
     // must not silently leave a file out.
     if (error != 0 && !IsNoFileThere(error)) return error;
+    if (error == 0 && stat.kind == HostKind::kFile) {
+      files.push_back({UpperCaseName(entry), std::move(entry), stat});
+    }
   }
   return 0;
 }
