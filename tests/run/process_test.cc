@@ -139,6 +139,9 @@ TEST_F(ProcessTest, TheCauseOfAStopAndAnEmptyWalkGoToStandardError) {
   EXPECT_EQ(stderr_, "dialsift: Path/File access error: EXCH: Is a directory\n");
 
   // A list the user may not read; as root, the run is made as nobody.
+  if (getuid() == 0 && std::system("command -v setpriv >/dev/null") != 0) {
+    GTEST_SKIP() << "running as root without setpriv";
+  }
   fs::remove(dir_ / "OUT.TXT");
   fs::permissions(dir_, fs::perms::all);
   fs::permissions(dir_ / "BETA.LST", fs::perms::none);

@@ -134,6 +134,25 @@ TEST_F(StopsTest, TheCauseOfAStopGoesToStandardErrorAfterTheScreen) {
   }
 }
 
+TEST_F(StopsTest, AReadErrorReportsTheReadingPlace) {
+  const struct {
+    const char* path;
+    const char* place;
+  } kCases[] = {{"/work/DENVER.LST", "scan.walk-read"}, {"/work/LOCAL.TXT", "scan.exchange-read"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    RunWorld fresh;
+    fresh.Add("LOCAL.TXT", "555\r\n");
+    fresh.Add("DENVER.LST", "a 303-555-0001\r\n");
+    fresh.host.Fail(c.path, MemoryHost::Operation::kRead, EIO);
+    EXPECT_EQ(fresh.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 255);
+    EXPECT_NE(fresh.screen_device.output.find("\nDevice I/O error in module DIALSIFT at address " +
+                                              CodeAddress::Named(c.place).Text()),
+              std::string::npos)
+        << fresh.screen_device.output;
+  }
+}
+
 TEST_F(StopsTest, ARunThatReadNoFileSaysSoOnStandardError) {
   EXPECT_EQ(world.Run("303 LOCAL.TXT LISTS\\*.LST OUT.TXT N"), 0);
   EXPECT_EQ(world.diagnostics.output, "dialsift: no file matches LISTS\\*.LST\n");
