@@ -56,7 +56,9 @@ bool IsStopSignal(int signal_number) {
          signal_number == SIGTERM;
 }
 
-// A second stop signal while one is pending ends the program at once.
+// While holding, the first stop signal is only recorded; any other ending
+// signal, and a second stop signal, restores the terminal and ends the
+// program at once. Only async-signal-safe calls.
 void OnSignal(int signal_number) {
   const int saved_errno = errno;
   if (signal_number == SIGINT && state.break_armed) {
