@@ -139,14 +139,14 @@ TEST_F(ProcessTest, TheCauseOfAStopAndAnEmptyWalkGoToStandardError) {
   EXPECT_EQ(stderr_, "dialsift: Path/File access error: EXCH: Is a directory\n");
 
   // A list the user may not read; as root, the run is made as nobody.
-  if (getuid() == 0 && std::system("command -v setpriv >/dev/null") != 0) {
-    GTEST_SKIP() << "running as root without setpriv";
-  }
   fs::remove(dir_ / "OUT.TXT");
   fs::permissions(dir_, fs::perms::all);
   fs::permissions(dir_ / "BETA.LST", fs::perms::none);
   const std::string as_user =
       getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (!as_user.empty() && Shell(as_user + "\"$D\" --version") != 0) {
+    GTEST_SKIP() << "running as root, and the program cannot be run as nobody";
+  }
   EXPECT_EQ(Shell(as_user + "\"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N"), 255);
   EXPECT_EQ(stderr_, "dialsift: Path/File access error: BETA.LST: Permission denied\n");
   EXPECT_NE(File("OUT.TXT").find("SOURCE FILE - ALPHA.LST"), std::string::npos);
