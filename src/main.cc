@@ -1,4 +1,7 @@
 // dialsift: finds the boards in BBS lists that are a local call.
+#include <algorithm>
+#include <thread>
+
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
@@ -33,6 +36,8 @@ int main(int argc, char** argv, char** envp) {
     dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
     dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
                              !input.Redirected() && !output.Redirected(), signals, diagnostics);
+    // One worker per core reads and searches source files.
+    state.scan_workers = std::max(1u, std::thread::hardware_concurrency());
     try {
       status = dialsift::Run(state);
     } catch (const dialsift::ErrorStop& stop) {

@@ -97,7 +97,8 @@ int Run(RunState& state) {
                         ListingTargets{*state.listing, state.console, state.dial.get(),
                                        parameters.smartFlag == 1});
   const size_t files_read =
-      WalkSourceFiles(state.files, parameters.sourcefiles, parameters.outputfile, matcher);
+      WalkSourceFiles(state.files, parameters.sourcefiles, parameters.outputfile, matcher,
+                      state.scan_workers);
   const int status = EndOfRun(state, seen);
   if (files_read == 0) WriteDiagnostic(state, NoFileMatchesLine(parameters.sourcefiles));
   return status;

@@ -2,6 +2,7 @@
 // held open for writing. Created in main and passed explicitly.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "run/run_parameters.h"
@@ -29,6 +30,9 @@ struct RunState {
   bool interactive;  // neither standard input nor standard output redirected
   StopSignals& signals;           // held while the run's files are written
   DiagnosticDevice& diagnostics;  // the standard error
+  // Source files read and searched at the same time; 1 reads them in turn
+  // (in-memory runs and fault sweeps, whose host counts operations in order).
+  size_t scan_workers = 1;
 
   RunParameters parameters;
   std::unique_ptr<OutputFile> listing;

@@ -25,9 +25,22 @@ void NumberMatcher::HeaderLine(int16_t name_column) {
   name_column_ = name_column;
 }
 
-void NumberMatcher::CandidateLine(const FoundLine& line, std::string_view ten_digits) {
+namespace {
+
+uint64_t NumberValue(std::string_view ten_digits) {
   uint64_t number = 0;
   for (char d : ten_digits) number = number * 10 + static_cast<uint64_t>(d - '0');
+  return number;
+}
+
+}  // namespace
+
+bool NumberMatcher::NumberSeen(std::string_view ten_digits) const {
+  return seen_.Contains(static_cast<double>(NumberValue(ten_digits)));
+}
+
+void NumberMatcher::CandidateLine(const FoundLine& line, std::string_view ten_digits) {
+  const uint64_t number = NumberValue(ten_digits);
   double value = static_cast<double>(number);
   if (seen_.Contains(value)) return;
   if (!seen_.Add(value)) {

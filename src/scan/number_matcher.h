@@ -35,6 +35,7 @@ class NumberMatcher : public SearchResults {
   // another run of the same search).
   void HeaderLine(int16_t name_column) override;
   void CandidateLine(const FoundLine& line, std::string_view ten_digits) override;
+  bool NumberSeen(std::string_view ten_digits) const override;
 
   const NumberSearch& search() const { return search_; }
   bool HeaderLineSeen() const { return header_line_seen_; }

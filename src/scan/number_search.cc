@@ -75,6 +75,7 @@ void NumberSearch::SearchFile(LineReader& reader, SearchResults& results) const 
       }
     }
     reader.SkipBlock();
+    results.BlockSearched();
   }
 }
 

@@ -44,6 +44,11 @@ class SearchResults {
   // A line (as read) whose area code starts a window of exactly ten digits
   // with a local exchange.
   virtual void CandidateLine(const FoundLine& line, std::string_view ten_digits) = 0;
+  // A read buffer of the file has been searched.
+  virtual void BlockSearched() {}
+  // True when every later line with this number is dropped whatever it holds
+  // (the number is in the table of numbers seen).
+  virtual bool NumberSeen(std::string_view /*ten_digits*/) const { return false; }
 };
 
 class NumberSearch {

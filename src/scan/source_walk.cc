@@ -1,5 +1,7 @@
 #include "scan/source_walk.h"
 
+#include <deque>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "platform/line_reader.h"
 #include "scan/listing_targets.h"
 #include "scan/number_matcher.h"
+#include "scan/parallel_search.h"
 #include "screen/screens.h"
 
 namespace dialsift {
@@ -25,19 +28,105 @@ void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name) {
   for (const std::string& line : lines) EchoLine(targets.screen, line);
 }
 
-size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
-                       NumberMatcher& matcher) {
-  LineReader source(kReadAt);  // one buffer for every file
+namespace {
+
+// The files listed, one after the other; the destination is left out.
+class ListedFiles {
+ public:
+  ListedFiles(FileSystem& files, std::string_view pattern, std::string_view destination)
+      : files_(files), destination_(destination), name_(files.FindFirst(pattern, kFindAt)) {
+    SkipDestination();
+  }
+  // The current file's name; empty when none is left.
+  const std::string& name() const { return name_; }
+  std::unique_ptr<InputFile> Open() { return files_.OpenFound(kOpenAt, kReadAt); }
+  void Next() {
+    name_ = files_.FindNext();
+    SkipDestination();
+  }
+
+ private:
+  void SkipDestination() {
+    while (!name_.empty() && name_ == destination_) name_ = files_.FindNext();
+  }
+
+  FileSystem& files_;
+  std::string_view destination_;
+  std::string name_;
+};
+
+void StartSourceFile(NumberMatcher& matcher, std::string_view name) {
+  if (!matcher.targets().smart) WriteSourceSectionHeader(matcher.targets(), name);
+  matcher.StartSourceFile();
+}
+
+// One file at a time on this thread.
+size_t WalkInTurn(ListedFiles& listed, LineReader& source, NumberMatcher& matcher) {
   size_t files_read = 0;
-  for (std::string name = files.FindFirst(pattern, kFindAt); !name.empty();
-       name = files.FindNext()) {
-    if (name == destination) continue;
+  for (; !listed.name().empty(); listed.Next()) {
     source.Close();
-    source.Open(files.OpenFound(kOpenAt, kReadAt));
+    source.Open(listed.Open());
     ++files_read;
-    if (!matcher.targets().smart) WriteSourceSectionHeader(matcher.targets(), name);
-    matcher.StartSourceFile();
+    StartSourceFile(matcher, listed.name());
     matcher.MatchSourceFile(source);
+  }
+  return files_read;
+}
+
+// Files opened ahead of the one being applied, at most this many per worker.
+constexpr size_t kAheadPerWorker = 2;
+
+}  // namespace
+
+size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
+                       NumberMatcher& matcher, size_t workers) {
+  ListedFiles listed(files, pattern, destination);
+  LineReader source(kReadAt);  // one buffer for every file read on this thread
+  if (workers <= 1 || listed.name().empty()) return WalkInTurn(listed, source, matcher);
+
+  // The first file is opened as a walk in turn would; a single file is read
+  // on this thread.
+  std::unique_ptr<InputFile> first = listed.Open();
+  std::string first_name = listed.name();
+  listed.Next();
+  if (listed.name().empty()) {
+    source.Open(std::move(first));
+    StartSourceFile(matcher, first_name);
+    matcher.MatchSourceFile(source);
+    return 1;
+  }
+
+  // Files are opened in turn here, ahead of the one whose results are being
+  // applied; a file that cannot be opened stops the run once every file
+  // before it is applied, as it would in turn.
+  struct Opened {
+    std::string name;
+    std::exception_ptr stop;  // the open failed
+  };
+  ParallelSearch search(matcher.search(), workers, kReadAt);
+  std::deque<Opened> ahead;
+  search.Add(std::move(first));
+  ahead.push_back(Opened{first_name, nullptr});
+  bool opening = true;
+  size_t files_read = 0;
+  while (!ahead.empty()) {
+    while (opening && !listed.name().empty() && ahead.size() < workers * kAheadPerWorker) {
+      Opened next{listed.name(), nullptr};
+      try {
+        search.Add(listed.Open());
+        listed.Next();
+      } catch (const ErrorStop&) {
+        next.stop = std::current_exception();
+        opening = false;
+      }
+      ahead.push_back(std::move(next));
+    }
+    Opened current = std::move(ahead.front());
+    ahead.pop_front();
+    if (current.stop) std::rethrow_exception(current.stop);
+    ++files_read;
+    StartSourceFile(matcher, current.name);
+    search.DeliverNext(matcher);
   }
   return files_read;
 }

@@ -1,0 +1,81 @@
+// Source files read and searched by worker threads ahead of the walk, their
+// results handed back one file at a time in the order the files were added,
+// so that whoever applies them sees exactly what a search in turn would give.
+// The workers only read and search the files given to them: they never touch
+// the screen, the listing, the dialing directory or the run's tables. Memory
+// stays bounded: each file's results wait in a short queue that its worker
+// does not run ahead of.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/error_stop.h"
+
+namespace dialsift {
+
+class InputFile;
+class NumberSearch;
+class SearchResults;
+
+class ParallelSearch {
+ public:
+  // workers: the most threads that read and search at once (at least 1).
+  // read_at: the code address of "Line too long".
+  ParallelSearch(const NumberSearch& search, size_t workers, CodeAddress read_at);
+  // Stops the workers at their next read buffer; files not searched are closed.
+  ~ParallelSearch();
+  ParallelSearch(const ParallelSearch&) = delete;
+  ParallelSearch& operator=(const ParallelSearch&) = delete;
+
+  // Queues a file to be read and searched.
+  void Add(std::unique_ptr<InputFile> file);
+  // Files added and not yet delivered.
+  size_t Pending() const;
+  // Hands the results of the oldest file added to results, in line order, as
+  // its worker finds them; then rethrows the stop its reading or searching
+  // ended with, if any (a read failure, "Line too long", a signal).
+  void DeliverNext(SearchResults& results);
+
+ private:
+  struct Job;
+  class Recorder;
+
+  // The numbers the applying thread has found in its table so far, for the
+  // workers to drop later lines with them: a set of at most a thousand that
+  // one thread adds to while others look up.
+  class SeenNumbers {
+   public:
+    SeenNumbers();
+    bool Contains(uint64_t number) const;
+    void Add(uint64_t number);  // the applying thread only
+
+   private:
+    static constexpr size_t kSlots = 4096;
+    std::array<std::atomic<uint64_t>, kSlots> slots_;  // number + 1; 0 is empty
+    size_t count_ = 0;
+  };
+
+  void Work();
+
+  const NumberSearch& search_;
+  const size_t workers_;
+  const CodeAddress read_at_;
+  mutable std::mutex mutex_;
+  std::condition_variable work_ready_;    // a job to start, or stop
+  std::condition_variable result_ready_;  // results of the oldest job
+  std::deque<std::unique_ptr<Job>> jobs_;  // in the order added
+  std::atomic<bool> stopping_ = false;
+  SeenNumbers seen_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace dialsift

@@ -1,0 +1,152 @@
+// Files read and searched in parallel give exactly what a walk in turn gives:
+// the listing, the screen, the counts and the stop (and the file it concerns),
+// on real files of a scratch directory.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/console_device.h"
+#include "platform/file_system.h"
+#include "platform/posix_host.h"
+#include "scan/exchange_table.h"
+#include "scan/number_matcher.h"
+#include "scan/seen_number_table.h"
+#include "scan/source_walk.h"
+#include "screen/plain_console.h"
+
+namespace dialsift {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ParallelWalkTest : public ::testing::Test {
+ protected:
+  ParallelWalkTest() {
+    std::string scratch = (fs::temp_directory_path() / "dialsift-parallel-XXXXXX").string();
+    if (::mkdtemp(scratch.data()) == nullptr) std::abort();
+    root_ = scratch;
+  }
+  ~ParallelWalkTest() override { fs::remove_all(root_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(root_ / name, std::ios::binary) << bytes;
+  }
+
+  // Lists of boards drawn from `numbers` local numbers (and as many others),
+  // each recurring within and across files, some lists with LF line ends,
+  // some with header lines, one larger than a read buffer.
+  void WriteLists(int files, int numbers) {
+    std::mt19937 rng(files * 1000 + numbers);
+    for (int f = 1; f <= files; ++f) {
+      std::string bytes;
+      const char* end = f % 3 == 0 ? "\n" : "\r\n";
+      if (f % 4 == 1) bytes += std::string("  Name        Sysop       Phone") + end;
+      const int lines = f == files / 3 ? 12000 : 40 + static_cast<int>(rng() % 200);
+      for (int i = 0; i < lines; ++i) {
+        const unsigned n = static_cast<unsigned>(rng() % (2 * numbers));
+        char line[96];
+        std::snprintf(line, sizeof line, "Board %u %s  (303) %s-%04u  2400", n,
+                      n % 5 == 0 ? "Inc." : "BBS", n % 2 ? "555" : "556", n);
+        bytes += line;
+        bytes += n % 7 == 0 ? "\r" : end;  // now and then a lone CR
+      }
+      char name[32];
+      std::snprintf(name, sizeof name, "L%03d.LST", f);
+      Write(name, bytes);
+    }
+  }
+
+  struct Result {
+    std::string listing;
+    std::string screen;
+    int boards = 0;
+    uint64_t left_out = 0;
+    std::string stop;  // message, address and file of the stop; empty when none
+    bool operator==(const Result&) const = default;
+  };
+
+  // A walk over *.LST with the given number of workers; hold_open: a listed
+  // file held open for writing, so that opening it for reading stops the walk.
+  Result Walk(size_t workers, bool smart, const std::string& hold_open = "") {
+    PosixHost host(root_.string());
+    FileSystem files(host);
+    MemoryConsoleDevice device;
+    PlainConsole console(device);
+    ExchangeTable exchanges;
+    exchanges.Add("555");
+    exchanges.Add("556");
+    SeenNumberTable seen;
+    Result result;
+    {
+      auto listing = files.OpenForWriting("\\OUT.TXT", CodeAddress::Named("test.listing"));
+      std::unique_ptr<OutputFile> held;
+      if (!hold_open.empty()) {
+        held = files.OpenForWriting("\\" + hold_open, CodeAddress::Named("test.hold"));
+      }
+      NumberMatcher matcher("303", exchanges, seen,
+                            ListingTargets{*listing, console, nullptr, smart});
+      try {
+        WalkSourceFiles(files, "\\*.LST", "OUT.TXT", matcher, workers);
+      } catch (const ErrorStop& stop) {
+        result.stop = stop.ReportLine() + " / " + stop.file();
+      }
+      listing->Close();
+    }
+    std::ifstream in(root_ / "OUT.TXT", std::ios::binary);
+    result.listing.assign(std::istreambuf_iterator<char>(in), {});
+    console.Flush();
+    result.screen = device.output;
+    result.boards = seen.BoardsFound();
+    result.left_out = seen.LeftOut();
+    return result;
+  }
+
+  fs::path root_;
+};
+
+TEST_F(ParallelWalkTest, AParallelWalkGivesWhatAWalkInTurnGives) {
+  WriteLists(60, 300);
+  for (bool smart : {false, true}) {
+    const Result in_turn = Walk(1, smart);
+    EXPECT_EQ(in_turn.stop, "");
+    EXPECT_GT(in_turn.boards, 200);
+    for (size_t workers : {2, 4, 16}) {
+      EXPECT_TRUE(Walk(workers, smart) == in_turn) << workers << " workers, smart " << smart;
+    }
+  }
+}
+
+TEST_F(ParallelWalkTest, AFullTableCountsTheSameBoardsLeftOut) {
+  WriteLists(40, 1400);
+  const Result in_turn = Walk(1, false);
+  EXPECT_EQ(in_turn.boards, 1000);
+  EXPECT_GT(in_turn.left_out, 0u);
+  EXPECT_TRUE(Walk(8, false) == in_turn);
+}
+
+TEST_F(ParallelWalkTest, AStopInTheMiddleFileIsTheStopOfAWalkInTurn) {
+  WriteLists(60, 300);
+  // A line too long in the middle file, after boards of its own.
+  Write("L030.LST",
+        "Early 303-555-0001 x\r\n" + std::string(40000, 'x') + "\r\nLate 303-555-0002\r\n");
+  for (bool smart : {false, true}) {
+    const Result in_turn = Walk(1, smart);
+    EXPECT_NE(in_turn.stop.find("Line too long"), std::string::npos) << in_turn.stop;
+    EXPECT_NE(in_turn.stop.find("L030.LST"), std::string::npos) << in_turn.stop;
+    EXPECT_TRUE(Walk(8, smart) == in_turn) << "smart " << smart;
+  }
+  // The middle file cannot be opened: held open for writing.
+  Write("L030.LST", "Early 303-555-0001 x\r\n");
+  const Result in_turn = Walk(1, false, "L031.LST");
+  EXPECT_NE(in_turn.stop.find("File already open"), std::string::npos) << in_turn.stop;
+  EXPECT_TRUE(Walk(8, false, "L031.LST") == in_turn);
+}
+
+}  // namespace
+}  // namespace dialsift
