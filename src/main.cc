@@ -36,8 +36,9 @@ int main(int argc, char** argv, char** envp) {
     dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
     dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
                              !input.Redirected() && !output.Redirected(), signals, diagnostics);
-    // One worker per core reads and searches source files.
-    state.scan_workers = std::max(1u, std::thread::hardware_concurrency());
+    // Source files are read and searched by one worker per core, at most
+    // eight: more only contend for the memory bus.
+    state.scan_workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     try {
       status = dialsift::Run(state);
     } catch (const dialsift::ErrorStop& stop) {
