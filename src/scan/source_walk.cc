@@ -74,7 +74,7 @@ size_t WalkInTurn(ListedFiles& listed, LineReader& source, NumberMatcher& matche
 }
 
 // Files opened ahead of the one being applied, at most this many per worker.
-constexpr size_t kAheadPerWorker = 2;
+constexpr size_t kAheadPerWorker = 4;
 
 }  // namespace
 
@@ -97,8 +97,9 @@ size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_
   }
 
   // Files are opened in turn here, ahead of the one whose results are being
-  // applied; a file that cannot be opened stops the run once every file
-  // before it is applied, as it would in turn.
+  // applied (at most kAheadPerWorker per worker); a file that cannot be
+  // opened stops the run once every file before it is applied, as it would
+  // in turn.
   struct Opened {
     std::string name;
     std::exception_ptr stop;  // the open failed
@@ -115,7 +116,10 @@ size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_
       try {
         search.Add(listed.Open());
         listed.Next();
-      } catch (const ErrorStop&) {
+      } catch (const ErrorStop& stop) {
+        // Out of file handles while files opened ahead hold some: in turn
+        // none of those would be open, so try again once one is done.
+        if (stop.message() == msg::kTooManyFiles && !ahead.empty()) break;
         next.stop = std::current_exception();
         opening = false;
       }
