@@ -8,7 +8,6 @@
 namespace dialsift {
 namespace {
 
-constexpr size_t kBufferSize = 256 * 1024;
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1A';  // Ctrl-Z
@@ -27,7 +26,10 @@ size_t FindLast(const char* data, size_t from, size_t to, char c) {
 
 }  // namespace
 
-LineReader::LineReader(CodeAddress at) : at_(at), buffer_(new char[kBufferSize]) {}
+LineReader::LineReader(CodeAddress at, size_t buffer_size)
+    : at_(at),
+      size_(std::max(buffer_size, kMinBuffer)),
+      buffer_(new char[size_]) {}
 
 LineReader::LineReader(std::unique_ptr<InputFile> file, CodeAddress at) : LineReader(at) {
   Open(std::move(file));
@@ -48,7 +50,7 @@ void LineReader::Close() { Open(nullptr); }
 void LineReader::ReadMore() {
   while (!eof_) {
     char* data = buffer_.get() + end_;
-    size_t got = file_->Read(data, kBufferSize - end_);
+    size_t got = file_->Read(data, size_ - end_);
     if (got == 0) {
       eof_ = true;
       return;

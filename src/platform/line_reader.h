@@ -26,7 +26,8 @@ class InputFile;
 class LineReader {
  public:
   // at: the code address reported when a line is longer than 32767 characters.
-  explicit LineReader(CodeAddress at);
+  // buffer_size: the read buffer's size, at least kMinBuffer.
+  explicit LineReader(CodeAddress at, size_t buffer_size = kBuffer);
   LineReader(std::unique_ptr<InputFile> file, CodeAddress at);
   ~LineReader();
   LineReader(const LineReader&) = delete;
@@ -68,6 +69,9 @@ class LineReader {
   void SkipBlock();
 
   static constexpr size_t kMaxLine = 32767;
+  static constexpr size_t kBuffer = 256 * 1024;
+  // Room for an unfinished line of the longest kind and as much again to read.
+  static constexpr size_t kMinBuffer = 64 * 1024;
 
  private:
   enum class LineEnds { kUnknown, kPc, kLf };
@@ -99,6 +103,7 @@ class LineReader {
 
   std::unique_ptr<InputFile> file_;
   CodeAddress at_;
+  size_t size_;
   std::unique_ptr<char[]> buffer_;
   size_t begin_ = 0;      // the next line not read yet
   size_t block_end_ = 0;  // the end of the whole lines in the buffer

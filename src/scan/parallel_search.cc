@@ -15,6 +15,9 @@ namespace {
 // waits while its file has more than kMaxWaiting of them unapplied.
 constexpr size_t kBatchBytes = 128 * 1024;
 constexpr size_t kMaxWaiting = 512 * 1024;
+// A worker's read buffer: with many reading at once, small buffers that stay
+// in the core's cache read faster.
+constexpr size_t kWorkerBuffer = 64 * 1024;
 // The numbers of a file whose line has been kept, at most this many.
 constexpr size_t kMaxRemembered = 4096;
 
@@ -162,7 +165,7 @@ size_t ParallelSearch::Pending() const {
 }
 
 void ParallelSearch::Work() {
-  LineReader reader(read_at_);  // one buffer per worker for the run
+  LineReader reader(read_at_, kWorkerBuffer);  // one buffer per worker for the run
   for (;;) {
     Job* job = nullptr;
     {

@@ -212,12 +212,14 @@ TEST(LineReaderTest, BlocksHoldTheLinesOfTheRules) {
   for (int round = 0; round < 250; ++round) {
     const std::string file = GenerateFile(rng);
     const Reference ref = SplitLines(file);
-    for (size_t chunk : {size_t{0}, size_t{1}, size_t{5}, size_t{4000}}) {
+    for (size_t chunk : {size_t{0}, size_t{1}, size_t{5}, size_t{4000}, size_t{1 << 20}}) {
       MemoryHost host;
       host.SetReadChunk(chunk);
       host.AddFile("in.txt", file);
       FileSystem files(host);
-      LineReader reader(files.OpenForReading("in.txt", kOpenAt), kReadAt);
+      // Reads of a whole file go to the smallest buffer.
+      LineReader reader(kReadAt, chunk == 1 << 20 ? LineReader::kMinBuffer : LineReader::kBuffer);
+      reader.Open(files.OpenForReading("in.txt", kOpenAt));
       SCOPED_TRACE(testing::Message() << "round " << round << " reads of " << chunk);
       bool stopped = false;
       size_t taken = 0;  // reference lines read so far
