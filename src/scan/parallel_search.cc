@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 
 #include "platform/file_system.h"
@@ -136,7 +137,11 @@ ParallelSearch::ParallelSearch(const NumberSearch& search, size_t workers, CodeA
     : search_(search), workers_(workers < 1 ? 1 : workers), read_at_(read_at) {
   // All started at once, before any of them reads: starting a thread while
   // others fault their pages in costs far more.
-  for (size_t i = 0; i < workers_; ++i) threads_.emplace_back([this] { Work(); });
+  try {
+    for (size_t i = 0; i < workers_; ++i) threads_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // The threads started so far do the work.
+  }
 }
 
 ParallelSearch::~ParallelSearch() {

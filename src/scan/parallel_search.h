@@ -28,14 +28,16 @@ class SearchResults;
 
 class ParallelSearch {
  public:
-  // workers: the most threads that read and search at once (at least 1).
-  // read_at: the code address of "Line too long".
+  // workers: the threads that read and search (at least 1; fewer when the
+  // host cannot start them). read_at: the code address of "Line too long".
   ParallelSearch(const NumberSearch& search, size_t workers, CodeAddress read_at);
   // Stops the workers at their next read buffer; files not searched are closed.
   ~ParallelSearch();
   ParallelSearch(const ParallelSearch&) = delete;
   ParallelSearch& operator=(const ParallelSearch&) = delete;
 
+  // False when not a single worker thread could start.
+  bool Running() const { return !threads_.empty(); }
   // Queues a file to be read and searched.
   void Add(std::unique_ptr<InputFile> file);
   // Files added and not yet delivered.

@@ -3,6 +3,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -85,15 +86,17 @@ size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_
   if (workers <= 1 || listed.name().empty()) return WalkInTurn(listed, source, matcher);
 
   // The first file is opened as a walk in turn would; a single file is read
-  // on this thread.
+  // on this thread, and so is every file when no worker thread can start.
   std::unique_ptr<InputFile> first = listed.Open();
   std::string first_name = listed.name();
   listed.Next();
-  if (listed.name().empty()) {
+  std::optional<ParallelSearch> search;
+  if (!listed.name().empty()) search.emplace(matcher.search(), workers, kReadAt);
+  if (!search || !search->Running()) {
     source.Open(std::move(first));
     StartSourceFile(matcher, first_name);
     matcher.MatchSourceFile(source);
-    return 1;
+    return 1 + WalkInTurn(listed, source, matcher);
   }
 
   // Files are opened in turn here, ahead of the one whose results are being
@@ -104,9 +107,8 @@ size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_
     std::string name;
     std::exception_ptr stop;  // the open failed
   };
-  ParallelSearch search(matcher.search(), workers, kReadAt);
   std::deque<Opened> ahead;
-  search.Add(std::move(first));
+  search->Add(std::move(first));
   ahead.push_back(Opened{first_name, nullptr});
   bool opening = true;
   size_t files_read = 0;
@@ -114,7 +116,7 @@ size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_
     while (opening && !listed.name().empty() && ahead.size() < workers * kAheadPerWorker) {
       Opened next{listed.name(), nullptr};
       try {
-        search.Add(listed.Open());
+        search->Add(listed.Open());
         listed.Next();
       } catch (const ErrorStop& stop) {
         // Out of file handles while files opened ahead hold some: in turn
@@ -130,7 +132,7 @@ size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_
     if (current.stop) std::rethrow_exception(current.stop);
     ++files_read;
     StartSourceFile(matcher, current.name);
-    search.DeliverNext(matcher);
+    search->DeliverNext(matcher);
   }
   return files_read;
 }
