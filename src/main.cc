@@ -37,8 +37,8 @@ int main(int argc, char** argv, char** envp) {
     dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
                              !input.Redirected() && !output.Redirected(), signals, diagnostics);
     // Source files are read and searched by one worker per core, at most
-    // eight: more only contend for the memory bus.
-    state.scan_workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // twelve: more only contend for the memory bus (and add to the memory).
+    state.scan_workers = std::clamp(std::thread::hardware_concurrency(), 1u, 12u);
     try {
       status = dialsift::Run(state);
     } catch (const dialsift::ErrorStop& stop) {
