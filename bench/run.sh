@@ -5,14 +5,14 @@
 #   bench/run.sh [--binary PATH] [--quick] [--rounds N] [--scratch DIR]
 #                [--reference-binary PATH] [--write-reference]
 #
-# Without --binary a Release build is made in build-bench/. ripgrep (and GNU
-# time, for the peak memory) are installed with apt-get when missing. The
-# corpora (about 2.5 GB; 0.25 GB with --quick) are written once into the
-# scratch directory (default $TMPDIR/dialsift-bench, else /tmp/dialsift-bench)
-# and reused while the generator is unchanged. Before timing, every listing is
-# checked against the matching rules and the recorded reference
-# (bench/reference.txt, or the listings of --reference-binary). Medians of 11
-# rounds (5 with --quick).
+# Without --binary a Release build is made in build-bench/ (JOBS jobs, 4 by
+# default). ripgrep (and GNU time, for the peak memory) are installed with
+# apt-get when missing. The corpora (about 2.5 GB; 0.25 GB with --quick) are
+# written once into the scratch directory (default $TMPDIR/dialsift-bench,
+# else /tmp/dialsift-bench) and reused while the generator is unchanged.
+# Before timing, every listing is checked against the matching rules and the
+# recorded reference (bench/reference.txt, or the listings of
+# --reference-binary). Medians of 11 rounds (5 with --quick).
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "$0")" && pwd)
@@ -41,7 +41,7 @@ fi
 if [ -z "$binary" ]; then
   mkdir -p "$root/build-bench"
   if ! { cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-           -DDIALSIFT_TESTS=OFF && ninja -C "$root/build-bench" dialsift; } \
+           -DDIALSIFT_TESTS=OFF && ninja -C "$root/build-bench" -j "${JOBS:-4}" dialsift; } \
          >"$root/build-bench/bench-build.log" 2>&1; then
     cat "$root/build-bench/bench-build.log" >&2
     exit 1
