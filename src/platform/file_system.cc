@@ -270,6 +270,12 @@ std::string FileSystem::FindNext() {
   return current_found_ != nullptr ? current_found_->name : std::string();
 }
 
+uint64_t FileSystem::FoundBytes() const {
+  uint64_t bytes = 0;
+  for (const ListedFile& file : found_) bytes += file.stat.size;
+  return bytes;
+}
+
 void FileSystem::CloseAll() {
   while (!open_for_writing_.empty()) open_for_writing_.back()->CloseQuietly();
 }

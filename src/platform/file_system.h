@@ -125,6 +125,10 @@ class FileSystem {
   // exist or cannot be searched; bad names stop the run as for opening.
   std::string FindFirst(std::string_view pattern, CodeAddress at);
   std::string FindNext();
+  // The files the last FindFirst listed: how many, and their bytes in all as
+  // the listing found them.
+  size_t FoundCount() const { return found_.size(); }
+  uint64_t FoundBytes() const;
   // Opens the file that FindFirst or FindNext gave last, by the host entry the
   // listing found (the directory is not resolved again). Stops as
   // OpenForReading would for that file ("File not found" when it is gone,

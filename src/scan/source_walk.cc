@@ -80,10 +80,13 @@ constexpr size_t kAheadPerWorker = 4;
 }  // namespace
 
 size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
-                       NumberMatcher& matcher, size_t workers) {
+                       NumberMatcher& matcher, size_t workers, uint64_t parallel_bytes_per_file) {
   ListedFiles listed(files, pattern, destination);
   LineReader source(kReadAt);  // one buffer for every file read on this thread
-  if (workers <= 1 || listed.name().empty()) return WalkInTurn(listed, source, matcher);
+  const bool small_files = files.FoundBytes() < parallel_bytes_per_file * files.FoundCount();
+  if (workers <= 1 || small_files || listed.name().empty()) {
+    return WalkInTurn(listed, source, matcher);
+  }
 
   // The first file is opened as a walk in turn would; a single file is read
   // on this thread, and so is every file when no worker thread can start.

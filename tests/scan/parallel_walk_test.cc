@@ -92,7 +92,8 @@ class ParallelWalkTest : public ::testing::Test {
       NumberMatcher matcher("303", exchanges, seen,
                             ListingTargets{*listing, console, nullptr, smart});
       try {
-        WalkSourceFiles(files, "\\*.LST", "OUT.TXT", matcher, workers);
+        // Every file to the workers, however small.
+        WalkSourceFiles(files, "\\*.LST", "OUT.TXT", matcher, workers, 0);
       } catch (const ErrorStop& stop) {
         result.stop = stop.ReportLine() + " / " + stop.file();
       }
