@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <thread>
 
+#ifndef DIALSIFT_SCAN_WORKERS
+#define DIALSIFT_SCAN_WORKERS 0
+#endif
+
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
@@ -38,7 +42,10 @@ int main(int argc, char** argv, char** envp) {
                              !input.Redirected() && !output.Redirected(), signals, diagnostics);
     // Source files are read and searched by one worker per core, at most
     // twelve: more only contend for the memory bus (and add to the memory).
-    state.scan_workers = std::clamp(std::thread::hardware_concurrency(), 1u, 12u);
+    // A build may fix the number instead.
+    state.scan_workers = DIALSIFT_SCAN_WORKERS > 0
+                             ? DIALSIFT_SCAN_WORKERS
+                             : std::clamp(std::thread::hardware_concurrency(), 1u, 12u);
     try {
       status = dialsift::Run(state);
     } catch (const dialsift::ErrorStop& stop) {
