@@ -3,6 +3,8 @@
 // recorded, so that the run can write out what it found before it ends.
 #pragma once
 
+#include <atomic>
+
 namespace dialsift {
 
 class StopSignals {
@@ -32,10 +34,11 @@ class MemoryStopSignals : public StopSignals {
   }
 
   bool holding = false;
-  mutable int signal_number = 0;
+  // Atomic: parallel scan workers poll from their own threads.
+  mutable std::atomic<int> signal_number = 0;
   int arrive_signal = 0;       // the signal that arrives while holding
   int arrive_after_polls = 0;  // after this many polls
-  mutable int polls = 0;       // polls while holding, up to the signal
+  mutable std::atomic<int> polls = 0;       // polls while holding, up to the signal
 };
 
 }  // namespace dialsift

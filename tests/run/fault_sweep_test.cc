@@ -101,14 +101,17 @@ const OperationKind kOperationKinds[] = {
 struct Outcome {
   int status = 0;
   std::string screen;
+  std::string diagnostics;                    // the standard error
   std::map<std::string, std::string> before;  // every file before the run
   std::map<std::string, std::string> after;
   std::vector<std::string> effects;
   uint64_t counts[8] = {};
 };
 
-Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth) {
+Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth,
+                size_t scan_workers = 1) {
   RunWorld world;
+  world.scan_workers = scan_workers;
   world.host.SetReadChunk(kind.read_chunk);
   kind.build(world);
   Outcome outcome;
@@ -116,6 +119,7 @@ Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth) {
   if (fault != nullptr) world.host.FailAt(fault->operation, nth, fault->error);
   outcome.status = world.Run(kind.tail);
   outcome.screen = world.screen_device.output;
+  outcome.diagnostics = world.diagnostics.output;
   outcome.after = world.host.AllFiles();
   outcome.effects = world.host.effects();
   for (const OperationKind& op : kOperationKinds) {
@@ -221,6 +225,34 @@ TEST_P(FaultSweepTest, EveryOperationOfEveryKindFailsCleanly) {
     }
   }
   std::cout << "fault sweep, " << kind.name << ":" << counts << "\n";
+}
+
+// With several scan workers, files are still opened in turn on the walk's
+// thread and results applied in walk order, so a fault in any operation done
+// there (all but the reads and closes of source files, which the workers do
+// in their own order) must end the run exactly as in a walk in turn.
+TEST_P(FaultSweepTest, ParallelScanStopsAsAWalkInTurn) {
+  const RunKind& kind = kRunKinds[GetParam()];
+  const Outcome complete = RunOnce(kind, nullptr, 0, 4);
+  const Outcome in_turn = RunOnce(kind, nullptr, 0, 1);
+  EXPECT_EQ(complete.after, in_turn.after);
+  EXPECT_EQ(complete.screen, in_turn.screen);
+  for (const OperationKind& op : kOperationKinds) {
+    if (op.operation == Operation::kRead || op.operation == Operation::kClose) continue;
+    SCOPED_TRACE(op.name);
+    const uint64_t n = in_turn.counts[static_cast<int>(op.operation)];
+    EXPECT_EQ(complete.counts[static_cast<int>(op.operation)], n);
+    for (uint64_t k = 1; k <= n; ++k) {
+      SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(n));
+      const Outcome parallel = RunOnce(kind, &op, k, 4);
+      const Outcome serial = RunOnce(kind, &op, k, 1);
+      EXPECT_EQ(parallel.status, serial.status);
+      EXPECT_EQ(parallel.screen, serial.screen);
+      EXPECT_EQ(parallel.diagnostics, serial.diagnostics);
+      EXPECT_TRUE(parallel.after == serial.after) << "files differ";
+      if (HasFailure()) return;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(RunKinds, FaultSweepTest,

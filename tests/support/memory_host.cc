@@ -225,7 +225,7 @@ void MemoryHost::FailAt(Operation operation, uint64_t nth, int error) {
 
 const MemoryHost::Failure* MemoryHost::Begin(const std::string& key, Operation operation) {
   const NthFailure& nth = nth_failures_[Index(operation)];
-  if (++counts_[Index(operation)] == nth.nth) return &nth.failure;
+  if (counts_[Index(operation)].fetch_add(1) + 1 == nth.nth) return &nth.failure;
   auto it = failures_.find({key, operation});
   return it == failures_.end() ? nullptr : &it->second;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,7 +44,7 @@ class MemoryHost : public Host {
   // first half of its bytes, as a full disk takes part of a write.
   void FailAt(Operation operation, uint64_t nth, int error);
   // The calls of operation so far, failed ones included.
-  uint64_t Count(Operation operation) const { return counts_[Index(operation)]; }
+  uint64_t Count(Operation operation) const { return counts_[Index(operation)].load(); }
   // At most bytes per Read call, as from a pipe (0: no limit).
   void SetReadChunk(size_t bytes) { read_chunk_ = bytes; }
 
@@ -90,7 +91,8 @@ class MemoryHost : public Host {
     Failure failure{0, 0, true};
   };
   std::array<NthFailure, kOperations> nth_failures_{};
-  std::array<uint64_t, kOperations> counts_{};
+  // Atomic: parallel scan workers read and close files on their own threads.
+  std::array<std::atomic<uint64_t>, kOperations> counts_{};
   std::vector<std::string> effects_;
   size_t read_chunk_ = 0;
   size_t max_path_ = 4096;

@@ -12,6 +12,7 @@ RunWorld::~RunWorld() = default;
 int RunWorld::Run(const std::string& tail) {
   environment.tail = tail;
   RunState state(files, environment, console, keyboard, interactive, signals, diagnostics);
+  state.scan_workers = scan_workers;
   int status;
   try {
     status = dialsift::Run(state);

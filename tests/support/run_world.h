@@ -39,6 +39,9 @@ struct RunWorld {
   RedirectedKeyboard keyboard{keys};
   MemoryDiagnosticDevice diagnostics;  // the standard error
   bool interactive = false;
+  // Source files read at the same time. 1: in turn, so that the host's
+  // operations come in one order (the fault sweep counts on it).
+  size_t scan_workers = 1;
 };
 
 }  // namespace dialsift
