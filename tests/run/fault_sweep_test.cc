@@ -78,6 +78,17 @@ const RunKind kRunKinds[] = {
        w.Add("LISTS/E.LST", Boards(100, 360));  // 100 seen before
        w.host.AddDirectory("/work/LISTS/SUB");
      }},
+    // Lists of some 200 KB each: a walk with several workers reads them in
+    // parallel (smaller ones it reads in turn).
+    {"large source files", "303 LOCAL.TXT *.LST OUT.TXT S TELIX", 0,
+     [](RunWorld& w) {
+       w.Add("LOCAL.TXT", "555\r\n556\r\n");
+       const char* notes = " 8N1 24h, files and doors, new users welcome, ask for the sysop";
+       w.Add("A.LST", "NAME   SYSOP\r\n" + Boards(0, 1900, "\r\n", notes));
+       w.Add("B.LST", Boards(1500, 1900, "\n", notes));
+       w.Add("C.LST", Boards(200, 1900, "\r\n", notes));
+       w.Add("D.LST", Boards(8000, 1900, "\r\n", notes));  // every board beyond the table
+     }},
 };
 
 struct OperationKind {
