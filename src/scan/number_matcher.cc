@@ -36,7 +36,7 @@ uint64_t NumberValue(std::string_view ten_digits) {
 }  // namespace
 
 bool NumberMatcher::NumberSeen(std::string_view ten_digits) const {
-  return seen_.Contains(static_cast<double>(NumberValue(ten_digits)));
+  return seen_.Settled(NumberValue(ten_digits));
 }
 
 void NumberMatcher::CandidateLine(const FoundLine& line, std::string_view ten_digits) {

@@ -47,7 +47,8 @@ class SearchResults {
   // A read buffer of the file has been searched.
   virtual void BlockSearched() {}
   // True when every later line with this number is dropped whatever it holds
-  // (the number is in the table of numbers seen).
+  // (the number is in the table of numbers seen, or the table is full and the
+  // number has been counted as left out).
   virtual bool NumberSeen(std::string_view /*ten_digits*/) const { return false; }
 };
 

@@ -51,9 +51,9 @@ class ParallelSearch {
   struct Job;
   class Recorder;
 
-  // The numbers the applying thread has found in its table so far, for the
-  // workers to drop later lines with them: a set of at most a thousand that
-  // one thread adds to while others look up.
+  // The numbers the applying thread has settled so far (found in its table,
+  // or counted as left out), for the workers to drop later lines with them:
+  // a set of at most kSlots / 2 that one thread adds to while others look up.
   class SeenNumbers {
    public:
     SeenNumbers();
@@ -61,7 +61,7 @@ class ParallelSearch {
     void Add(uint64_t number);  // the applying thread only
 
    private:
-    static constexpr size_t kSlots = 4096;
+    static constexpr size_t kSlots = 16384;
     std::array<std::atomic<uint64_t>, kSlots> slots_;  // number + 1; 0 is empty
     size_t count_ = 0;
   };

@@ -17,6 +17,25 @@ bool SeenNumberTable::Add(double value) {
   return true;
 }
 
+size_t SeenNumberTable::PrefixSlot(uint64_t prefix) const {
+  constexpr int kShift = 64 - std::countr_zero(kPrefixSlots);
+  size_t slot = static_cast<size_t>((prefix * 0x9E37'79B9'7F4A'7C15) >> kShift);
+  while (prefixes_[slot] != kNoPrefix && prefixes_[slot] != prefix) {
+    slot = (slot + 1) & (kPrefixSlots - 1);
+  }
+  return slot;
+}
+
+bool SeenNumberTable::Settled(uint64_t number) const {
+  if (Contains(static_cast<double>(number))) return true;
+  if (count_ < kCapacity || prefixes_.empty()) return false;
+  const size_t slot = PrefixSlot(number / 10000);
+  if (prefixes_[slot] == kNoPrefix) return false;
+  const uint64_t line = number % 10000;
+  const uint64_t word = left_out_bits_[prefix_bitmap_[slot] * kWordsPerPrefix + line / 64];
+  return (word >> (line % 64) & 1) != 0;
+}
+
 void SeenNumberTable::NoteLeftOut(uint64_t number) {
   const uint64_t prefix = number / 10000;
   const uint64_t line = number % 10000;
@@ -27,11 +46,7 @@ void SeenNumberTable::NoteLeftOut(uint64_t number) {
     // bitmaps are taken, and the vector never moves.
     left_out_bits_.reserve(kMaxPrefixes * kWordsPerPrefix);
   }
-  constexpr int kShift = 64 - std::countr_zero(kPrefixSlots);
-  size_t slot = static_cast<size_t>((prefix * 0x9E37'79B9'7F4A'7C15) >> kShift);
-  while (prefixes_[slot] != kNoPrefix && prefixes_[slot] != prefix) {
-    slot = (slot + 1) & (kPrefixSlots - 1);
-  }
+  const size_t slot = PrefixSlot(prefix);
   if (prefixes_[slot] == kNoPrefix) {
     const size_t bitmaps = left_out_bits_.size() / kWordsPerPrefix;
     if (bitmaps >= kMaxPrefixes) {

@@ -29,6 +29,10 @@ class SeenNumberTable {
   bool Add(double value);
   // Counts a new local number that did not fit; each distinct number once.
   void NoteLeftOut(uint64_t number);
+  // True when a later line with this number can change nothing: the number
+  // is an entry, or the table is full and the number has been counted as
+  // left out.
+  bool Settled(uint64_t number) const;
 
   int16_t BoardsFound() const { return count_; }
   uint64_t LeftOut() const { return left_out_; }
@@ -56,6 +60,9 @@ class SeenNumberTable {
   std::array<double, kCapacity> values_{};
   int16_t count_ = 0;
   std::array<uint64_t, kSlots> slots_;
+  // The slot of prefix in the table of prefixes, or where it would go.
+  size_t PrefixSlot(uint64_t prefix) const;
+
   // Left-out numbers seen: one bitmap of 10000 line numbers per six-digit
   // prefix, found by a linear-probing table of the prefixes, made at the first
   // left-out number. Bounded: past kMaxPrefixes prefixes, numbers of further

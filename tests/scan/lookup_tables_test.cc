@@ -146,5 +146,18 @@ TEST(SeenNumberTableTest, CountsEachLeftOutNumberOnceUpToTheBoundOfPrefixes) {
   EXPECT_EQ(table.BoardsFound(), 0);
 }
 
+TEST(SeenNumberTableTest, ANumberIsSettledOnceLaterLinesWithItCanChangeNothing) {
+  SeenNumberTable table;
+  EXPECT_FALSE(table.Settled(3035550000));
+  for (uint64_t i = 0; i < 1000; ++i) ASSERT_TRUE(table.Add(static_cast<double>(3035550000 + i)));
+  EXPECT_TRUE(table.Settled(3035550999));   // an entry
+  EXPECT_FALSE(table.Settled(3035551000));  // new: it would be counted
+  table.NoteLeftOut(3035551000);
+  EXPECT_TRUE(table.Settled(3035551000));  // counted once already
+  EXPECT_FALSE(table.Settled(3035551001));
+  EXPECT_FALSE(table.Settled(3035561000));  // another prefix
+  EXPECT_EQ(table.LeftOut(), 1u);
+}
+
 }  // namespace
 }  // namespace dialsift
