@@ -13,19 +13,22 @@ here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dialsift-soak.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-SECONDS=0
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
+begun=$(now)
 python3 "$here/gen_soak_corpus.py" "$scratch" "$size_mb"
 corpus_bytes=$(du -sb "$scratch/LISTS" | cut -f1)
 corpus_files=$(find "$scratch/LISTS" -type f | wc -l)
-echo "soak corpus: $corpus_bytes bytes in $corpus_files files, written in ${SECONDS} s"
+echo "soak corpus: $corpus_bytes bytes in $corpus_files files, written in $(since "$begun") s"
 
 # run <name> <binary>: one run in the scratch directory, its results kept in <name>/.
 run() {
   mkdir "$scratch/$1"
-  local start=$SECONDS status=0
+  local start status=0
+  start=$(now)
   (cd "$scratch" && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
      "$2" 303 LOCAL.TXT 'LISTS/*.*' OUT.TXT S TELIX >"$1/stdout" 2>"$1/stderr") || status=$?
-  echo "soak $1 run: status $status in $((SECONDS - start)) s"
+  echo "soak $1 run: status $status in $(since "$start") s"
   mv "$scratch/OUT.TXT" "$scratch/dialsift.fon" "$scratch/$1/"
   [ "$status" -eq 0 ] || { cat "$scratch/$1/stderr"; return 1; }
 }
@@ -46,5 +49,5 @@ if [ -z "$boards" ] || [ "$directory_bytes" -ne $((64 + 86 * boards)) ]; then
   echo "soak: $directory_bytes directory bytes for ${boards:-no} boards"
 fi
 echo "soak: $boards boards, listing $(stat -c %s "$scratch/reference/OUT.TXT") bytes," \
-  "directory $directory_bytes bytes, $SECONDS s in all"
+  "directory $directory_bytes bytes, $(since "$begun") s in all"
 exit $failed
