@@ -2,7 +2,8 @@
 // with the dialing directory: a listing line is upper case (in normal mode the
 // upper-cased source line itself; in smart mode a 40-column board name and the
 // number as (AAA) EEE-NNNN), and each directory entry is exactly 86 bytes,
-// its fields NUL-padded and matching its listing line.
+// its fields NUL-padded and matching its listing line. The scan of a source
+// file (block by block) lists exactly what matching its lines one by one does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "fuzz_check.h"
 #include "platform/console_device.h"
 #include "platform/file_system.h"
+#include "platform/line_reader.h"
 #include "platform/text_rules.h"
 #include "scan/exchange_table.h"
 #include "scan/listing_targets.h"
@@ -38,10 +40,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Lists the lines; gives the listing and, in smart mode, the directory.
-void Run(std::string_view areacode, const std::vector<std::string>& lines, bool smart,
+// Lists the lines one by one, or (by_file) as the scan reads a source file
+// of them; gives the listing and, in smart mode, the directory.
+void Run(std::string_view areacode, const std::vector<std::string>& lines, bool smart, bool by_file,
          std::string& listing, std::string& directory) {
   MemoryHost host;
+  std::string file;
+  for (const std::string& line : lines) file += line + "\r\n";
+  host.AddFile("/work/A.LST", file);
   FileSystem files(host);
   MemoryConsoleDevice device;
   PlainConsole console(device);
@@ -53,7 +59,12 @@ void Run(std::string_view areacode, const std::vector<std::string>& lines, bool 
   NumberMatcher matcher(areacode, exchanges, seen,
                         ListingTargets{*out, console, dial.get(), smart});
   matcher.StartSourceFile();
-  for (const std::string& line : lines) matcher.MatchLine(line);
+  if (by_file) {
+    LineReader reader(files.OpenForReading("A.LST", kAt), kAt);
+    matcher.MatchSourceFile(reader);
+  } else {
+    for (const std::string& line : lines) matcher.MatchLine(line);
+  }
   out->Close();
   if (dial) {
     dial->WriteDialHeader(dial->entries());
@@ -98,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& line : lines) upper_lines.push_back(UpperCased(line));
 
   std::string listing, directory;
-  Run(areacode, lines, false, listing, directory);
+  Run(areacode, lines, false, false, listing, directory);
   size_t next = 0;  // listed lines come in source order
   for (const std::string& listed : SplitLines(listing)) {
     while (next < upper_lines.size() && upper_lines[next] != listed) ++next;
@@ -106,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++next;
   }
 
-  Run(areacode, lines, true, listing, directory);
+  Run(areacode, lines, true, false, listing, directory);
   const std::vector<std::string> smart_lines = SplitLines(listing);
   FUZZ_CHECK(directory.size() == kDialHeaderSize + kDialEntrySize * smart_lines.size());
   FUZZ_CHECK(directory.substr(0, kDialHeaderSize) ==
@@ -121,6 +132,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckEntry(
         std::string_view(directory).substr(kDialHeaderSize + kDialEntrySize * i, kDialEntrySize),
         line);
+  }
+
+  // The scan over a file of the same lines (CR LF line ends, so without the
+  // bytes a line cannot hold there) lists exactly the same.
+  std::vector<std::string> plain;
+  for (const std::string& line : lines) {
+    std::string kept;
+    for (char c : line) {
+      if (c != '\r' && c != '\x1A') kept += c;
+    }
+    plain.push_back(std::move(kept));
+  }
+  for (bool smart : {false, true}) {
+    std::string by_line, by_line_directory, by_file, by_file_directory;
+    Run(areacode, plain, smart, false, by_line, by_line_directory);
+    Run(areacode, plain, smart, true, by_file, by_file_directory);
+    FUZZ_CHECK(by_file == by_line);
+    FUZZ_CHECK(by_file_directory == by_line_directory);
   }
   return 0;
 }
