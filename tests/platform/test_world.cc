@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
-#include "support/memory_host.h"
 #include "platform/posix_host.h"
+#include "support/memory_host.h"
+#include "support/scratch_directory.h"
 
 namespace dialsift {
 namespace {
@@ -19,22 +19,16 @@ namespace fs = std::filesystem;
 class PosixWorld : public TestWorld {
  public:
   PosixWorld() : saved_cwd_(fs::current_path()) {
-    std::string scratch = (fs::temp_directory_path() / "dialsift-platform-XXXXXX").string();
-    if (::mkdtemp(scratch.data()) == nullptr) std::abort();
-    root_ = scratch;
     fs::create_directory(root_ / "work");
     fs::current_path(root_ / "work");
     host_ = std::make_unique<PosixHost>(root_.string());
   }
-  ~PosixWorld() override {
-    fs::current_path(saved_cwd_);
-    fs::remove_all(root_);
-  }
+  ~PosixWorld() override { fs::current_path(saved_cwd_); }
 
   Host& host() override { return *host_; }
   void File(std::string_view path, std::string_view bytes) override {
     fs::create_directories((root_ / path).parent_path());
-    std::ofstream((root_ / path), std::ios::binary).write(bytes.data(), bytes.size());
+    WriteFile(root_ / path, bytes);
   }
   void Directory(std::string_view path) override { fs::create_directories(root_ / path); }
   void Link(std::string_view path, std::string_view target) override {
@@ -45,7 +39,8 @@ class PosixWorld : public TestWorld {
 
  private:
   fs::path saved_cwd_;
-  fs::path root_;
+  ScratchDirectory scratch_{"platform"};
+  const fs::path& root_ = scratch_.path();
   std::unique_ptr<PosixHost> host_;
 };
 

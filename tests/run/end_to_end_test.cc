@@ -2,39 +2,19 @@
 // scratch directory, standard output redirected, files compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "directory/fon_reader.h"
+#include "support/scratch_directory.h"
 
 namespace dialsift {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 class EndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dialsift-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void CopyFixture(const std::string& name) {
     fs::copy(fs::path(DIALSIFT_FIXTURES) / name / "input", dir_, fs::copy_options::recursive);
   }
@@ -46,15 +26,15 @@ class EndToEndTest : public ::testing::Test {
   // Runs the program in the scratch directory with the arguments as a shell
   // would pass them; standard input from a file, standard output captured.
   int Run(const std::string& arguments, const std::string& input = "") {
-    std::ofstream(dir_ / ".stdin", std::ios::binary) << input;
-    std::string command = "cd '" + dir_.string() + "' && '" DIALSIFT_BINARY "' " + arguments +
-                          " <.stdin >.stdout 2>&1";
-    int status = std::system(command.c_str());
+    WriteFile(dir_ / ".stdin", input);
+    const int status =
+        RunShellIn(dir_, "'" DIALSIFT_BINARY "' " + arguments + " <.stdin >.stdout 2>&1");
     stdout_ = ReadFile(dir_ / ".stdout");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
   }
 
-  fs::path dir_;
+  ScratchDirectory scratch_{"e2e"};
+  const fs::path& dir_ = scratch_.path();
   std::string stdout_;
 };
 
@@ -101,8 +81,7 @@ TEST_F(EndToEndTest, ErrorStopExitsWith255AndNamesTheFault) {
 
 TEST_F(EndToEndTest, NoArgumentsRunWhatTheConfigurationFileDescribes) {
   CopyFixture("smart_telix");
-  std::ofstream(dir_ / "dialsift.cfg", std::ios::binary) << "303 local.txt *.lst out.txt\r\n"
-                                                            "smart telix\r\n";
+  WriteFile(dir_ / "dialsift.cfg", "303 local.txt *.lst out.txt\r\nsmart telix\r\n");
   ASSERT_EQ(Run(""), 0) << stdout_;
   EXPECT_NE(stdout_.find("MODE : Smart mode"), std::string::npos);
   EXPECT_EQ(Output("OUT.TXT"), Expected("smart_telix", "OUT.TXT"));

@@ -3,13 +3,12 @@
 #include "run/information.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/scratch_directory.h"
 
 namespace dialsift {
 namespace {
@@ -59,39 +58,22 @@ TEST(InformationTest, TheHelpTextIsPlainAndFitsAnEightyColumnTerminal) {
   EXPECT_NE(help.find("man dialsift"), std::string::npos);
 }
 
-// The built program in a scratch directory, output captured.
+// The built program in a directory of its own, output captured beside it.
 class InformationRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dialsift-info-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directory(dir_); }
 
   // Arguments as typed at a shell; standard output and error kept apart.
   int Run(const std::string& arguments) {
-    std::string command = "cd '" + dir_.string() + "' && '" DIALSIFT_BINARY "' " + arguments +
-                          " </dev/null >../" + dir_.filename().string() + ".out 2>../" +
-                          dir_.filename().string() + ".err";
-    int status = std::system(command.c_str());
-    out_ = Take(".out");
-    err_ = Take(".err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Take(const std::string& suffix) {
-    fs::path path = dir_.parent_path() / (dir_.filename().string() + suffix);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    in.close();
-    fs::remove(path);
-    return bytes.str();
+    const int status = RunShellIn(
+        dir_, "'" DIALSIFT_BINARY "' " + arguments + " </dev/null >../run.out 2>../run.err");
+    out_ = ReadFile(scratch_.path() / "run.out");
+    err_ = ReadFile(scratch_.path() / "run.err");
+    return status;
   }
 
-  fs::path dir_;
+  ScratchDirectory scratch_{"info"};
+  const fs::path dir_ = scratch_.path() / "run";
   std::string out_;
   std::string err_;
 };
@@ -101,9 +83,8 @@ TEST_F(InformationRunTest, HelpAndVersionExitZeroDrawNothingAndCreateNothing) {
     const char* arguments;
     const char* out;
   } cases[] = {
-      {"--help", "Usage: dialsift"}, {"-h", "Usage: dialsift"},
-      {"'-?'", "Usage: dialsift"},   {"'/?'", "Usage: dialsift"},
-      {"--version", "dialsift 1.04\n"}, {"-V", "dialsift 1.04\n"},
+      {"--help", "Usage: dialsift"}, {"-h", "Usage: dialsift"},        {"'-?'", "Usage: dialsift"},
+      {"'/?'", "Usage: dialsift"},   {"--version", "dialsift 1.04\n"}, {"-V", "dialsift 1.04\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -11,22 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/scratch_directory.h"
 
 namespace dialsift {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // 1000 local boards on lines of about 8 KB: a listing of about 8 MB, far more
 // than a pipe and the program's buffers hold.
@@ -48,18 +41,10 @@ bool EndsOnAWholeLine(const std::string& listing) {
 class ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dialsift-process-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::copy(fs::path(DIALSIFT_FIXTURES) / "normal" / "input", dir_, fs::copy_options::recursive);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& name, const std::string& bytes) { WriteFile(dir_ / name, bytes); }
   std::string File(const std::string& name) const { return ReadFile(dir_ / name); }
   std::string Expected(const std::string& file) const {
     return ReadFile(fs::path(DIALSIFT_FIXTURES) / "normal" / "expected" / file);
@@ -69,12 +54,11 @@ class ProcessTest : public ::testing::Test {
   // program. Standard output and error are kept unless the text redirects
   // them. Gives the shell's exit status.
   int Shell(const std::string& text) {
-    const std::string command = "cd '" + dir_.string() + "' && D='" DIALSIFT_BINARY "' && { " +
-                                text + "; } </dev/null >.stdout 2>.stderr";
-    int status = std::system(command.c_str());
+    const int status = RunShellIn(
+        dir_, "D='" DIALSIFT_BINARY "' && { " + text + "; } </dev/null >.stdout 2>.stderr");
     stdout_ = File(".stdout");
     stderr_ = File(".stderr");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
   }
 
   // Starts the program with the arguments, standard output and error to
@@ -100,7 +84,8 @@ class ProcessTest : public ::testing::Test {
     return child;
   }
 
-  fs::path dir_;
+  ScratchDirectory scratch_{"process"};
+  const fs::path& dir_ = scratch_.path();
   std::string stdout_;
   std::string stderr_;
 };

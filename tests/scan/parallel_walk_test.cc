@@ -3,11 +3,8 @@
 // on real files of a scratch directory.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -19,6 +16,7 @@
 #include "scan/seen_number_table.h"
 #include "scan/source_walk.h"
 #include "screen/plain_console.h"
+#include "support/scratch_directory.h"
 
 namespace dialsift {
 namespace {
@@ -27,16 +25,7 @@ namespace fs = std::filesystem;
 
 class ParallelWalkTest : public ::testing::Test {
  protected:
-  ParallelWalkTest() {
-    std::string scratch = (fs::temp_directory_path() / "dialsift-parallel-XXXXXX").string();
-    if (::mkdtemp(scratch.data()) == nullptr) std::abort();
-    root_ = scratch;
-  }
-  ~ParallelWalkTest() override { fs::remove_all(root_); }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(root_ / name, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& name, const std::string& bytes) { WriteFile(root_ / name, bytes); }
 
   // Lists of boards drawn from `numbers` local numbers (and as many others),
   // each recurring within and across files, some lists with LF line ends,
@@ -99,8 +88,7 @@ class ParallelWalkTest : public ::testing::Test {
       }
       listing->Close();
     }
-    std::ifstream in(root_ / "OUT.TXT", std::ios::binary);
-    result.listing.assign(std::istreambuf_iterator<char>(in), {});
+    result.listing = ReadFile(root_ / "OUT.TXT");
     console.Flush();
     result.screen = device.output;
     result.boards = seen.BoardsFound();
@@ -108,7 +96,8 @@ class ParallelWalkTest : public ::testing::Test {
     return result;
   }
 
-  fs::path root_;
+  ScratchDirectory scratch_{"parallel"};
+  const fs::path& root_ = scratch_.path();
 };
 
 TEST_F(ParallelWalkTest, AParallelWalkGivesWhatAWalkInTurnGives) {

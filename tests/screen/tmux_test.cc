@@ -10,12 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/scratch_directory.h"
 
 namespace dialsift {
 namespace {
@@ -38,13 +39,6 @@ std::string Slurp(const std::string& command) {
   return out;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // 25 local boards; the last line holds escape sequences and control bytes.
 std::string BoardList() {
   std::string list = "NAME                SYSOP        NUMBER\r\n";
@@ -61,21 +55,15 @@ class TmuxTest : public ::testing::Test {
     if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     socket_ = "dialsift-" + std::to_string(::getpid()) + "-" + name;
-    dir_ = fs::temp_directory_path() / socket_;
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     Write("LOCAL.TXT", "555\r\n");
     Write("A.LST", BoardList());
   }
   void TearDown() override {
     if (socket_.empty()) return;
     Tmux("kill-server >/dev/null 2>&1");
-    fs::remove_all(dir_);
   }
 
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& name, const std::string& bytes) { WriteFile(dir_ / name, bytes); }
   int Tmux(const std::string& arguments) {
     return std::system(("tmux -L " + socket_ + " " + arguments).c_str());
   }
@@ -86,8 +74,8 @@ class TmuxTest : public ::testing::Test {
              const std::string& before = "") {
     Write("run.sh", "cd " + Quoted(dir_.string()) + "\nstty -g > stty.before\n" +
                         (before.empty() ? "" : "echo " + Quoted(before) + "\n") + variables +
-                        (variables.empty() ? "" : " ") + Quoted(DIALSIFT_BINARY) + " " +
-                        arguments + "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
+                        (variables.empty() ? "" : " ") + Quoted(DIALSIFT_BINARY) + " " + arguments +
+                        "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
     ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y " + std::to_string(rows) + " -s main " +
                    Quoted("sh " + Quoted((dir_ / "run.sh").string()))),
               0);
@@ -136,7 +124,8 @@ class TmuxTest : public ::testing::Test {
   }
 
   std::string socket_;
-  fs::path dir_;
+  ScratchDirectory scratch_{"tmux"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(TmuxTest, TheSummaryStaysWithTheShellBelowIt) {
@@ -288,8 +277,7 @@ TEST_F(TmuxTest, WithNoColorTheSameScreenHasNoColourAndReverseBands) {
   Start("303 LOCAL.TXT '*.LST' OUT.TXT N", 24, "NO_COLOR=1");
   ASSERT_TRUE(WaitFor("Hit any key to return to system"));
   std::vector<std::string> colours = Screen(true);
-  EXPECT_EQ(colours[0].rfind("\x1b[7mBBS local board finder.  Version 1.04ß", 0), 0u)
-      << colours[0];
+  EXPECT_EQ(colours[0].rfind("\x1b[7mBBS local board finder.  Version 1.04ß", 0), 0u) << colours[0];
   EXPECT_EQ(colours[23].rfind("\x1b[7mMODE : Normal mode", 0), 0u) << colours[23];
   for (const std::string& row : colours) EXPECT_FALSE(HoldsColour(row)) << row;
   EXPECT_EQ(Screen()[3], "BOARD 14            SYSOP 14     303-555-0114 2400");
