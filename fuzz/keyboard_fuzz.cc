@@ -23,11 +23,9 @@
 namespace dialsift {
 namespace {
 
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
-
 void CheckText(const std::string& text) {
   FUZZ_CHECK(text.size() <= LineEditor::kMaxLength);
-  for (char c : text) FUZZ_CHECK(!IsControl(c));
+  for (char c : text) FUZZ_CHECK(!IsControlByte(c));
 }
 
 void DecodeAndEdit(std::string_view bytes) {
@@ -37,7 +35,7 @@ void DecodeAndEdit(std::string_view bytes) {
     if (key.key == Key::kIncomplete) key = DecodeKey(bytes, true);  // no more came in time
     FUZZ_CHECK(key.key != Key::kIncomplete);
     FUZZ_CHECK(key.length >= 1 && key.length <= bytes.size());
-    if (key.key == Key::kCharacter) FUZZ_CHECK(!IsControl(key.byte));
+    if (key.key == Key::kCharacter) FUZZ_CHECK(!IsControlByte(key.byte));
     bytes.remove_prefix(key.length);
     const LineEditor::Outcome outcome = editor.Apply(key.key, key.byte);
     CheckText(editor.text());
@@ -61,21 +59,6 @@ void ReadAnswers(Keyboard& keyboard, Console& console) {
     }
   }
   console.Flush();
-}
-
-// The terminal output with the screen's CSI sequences (ESC [ parameters
-// final) taken out: no control byte may remain but the bell and line ends.
-void CheckTerminalOutput(std::string_view out) {
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\x1b') {
-      FUZZ_CHECK(i + 1 < out.size() && out[i + 1] == '[');
-      i += 2;
-      while (i < out.size() && (out[i] >= 0x20 && out[i] <= 0x3F)) ++i;
-      FUZZ_CHECK(i < out.size() && out[i] >= 0x40 && out[i] <= 0x7E);
-      continue;
-    }
-    FUZZ_CHECK(!IsControl(out[i]) || out[i] == '\a' || out[i] == '\r' || out[i] == '\n');
-  }
 }
 
 }  // namespace
@@ -105,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RedirectedKeyboard redirected_keyboard(keys);
     LineKeyboard line_keyboard(keys, console, false);
     ReadAnswers(redirected ? static_cast<Keyboard&>(redirected_keyboard) : line_keyboard, console);
-    for (char c : out.output) FUZZ_CHECK(!IsControl(c) || c == '\n');
+    for (char c : out.output) FUZZ_CHECK(!IsControlByte(c) || c == '\n');
   }
   return 0;
 }

@@ -3,7 +3,9 @@
 // upper-cased source line itself; in smart mode a 40-column board name and the
 // number as (AAA) EEE-NNNN), and each directory entry is exactly 86 bytes,
 // its fields NUL-padded and matching its listing line. The scan of a source
-// file (block by block) lists exactly what matching its lines one by one does.
+// file (block by block) lists exactly what matching its lines one by one does,
+// and the echo on a terminal screen holds no raw control byte of the lines.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +22,7 @@
 #include "scan/listing_targets.h"
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"
-#include "screen/plain_console.h"
+#include "screen/terminal_console.h"
 #include "support/memory_host.h"
 
 namespace dialsift {
@@ -43,14 +45,17 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Lists the lines one by one, or (by_file) as the scan reads a source file
 // of them; gives the listing and, in smart mode, the directory.
 void Run(std::string_view areacode, const std::vector<std::string>& lines, bool smart, bool by_file,
-         std::string& listing, std::string& directory) {
+         std::string& listing, std::string& directory, bool draw_every_line = false) {
   MemoryHost host;
   std::string file;
   for (const std::string& line : lines) file += line + "\r\n";
   host.AddFile("/work/A.LST", file);
   FileSystem files(host);
+  // The echo on a terminal screen, drawn at the end or after every line
+  // listed (drawing is slow: only where asked).
   MemoryConsoleDevice device;
-  PlainConsole console(device);
+  device.redirected = false;
+  TerminalConsole console(device, std::chrono::milliseconds(draw_every_line ? 0 : 3600000));
   ExchangeTable exchanges;
   for (const char* exchange : {"555", "556", "000", "303"}) exchanges.Add(exchange);
   SeenNumberTable seen;
@@ -60,7 +65,8 @@ void Run(std::string_view areacode, const std::vector<std::string>& lines, bool 
                         ListingTargets{*out, console, dial.get(), smart});
   matcher.StartSourceFile();
   if (by_file) {
-    LineReader reader(files.OpenForReading("A.LST", kAt), kAt);
+    LineReader reader(kAt, LineReader::kMinBuffer);
+    reader.Open(files.OpenForReading("A.LST", kAt));
     matcher.MatchSourceFile(reader);
   } else {
     for (const std::string& line : lines) matcher.MatchLine(line);
@@ -72,6 +78,8 @@ void Run(std::string_view areacode, const std::vector<std::string>& lines, bool 
     directory = *host.Contents("/work/dialsift.fon");
   }
   listing = *host.Contents("/work/OUT.TXT");
+  console.Flush();
+  CheckTerminalOutput(device.output);
 }
 
 void CheckEntry(std::string_view entry, std::string_view line) {
@@ -94,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dialsift;
   if (size == 0) return 0;
   const char* areacodes[] = {"303", "555", "1E2", "30"};
-  const std::string_view areacode = areacodes[data[0] % 4];
+  const std::string_view areacode = areacodes[data[0] % 4];  // high bits: draw every line
   // The lines as the reader gives them: no NUL, no LF (here the separator).
   std::vector<std::string> lines(1);
   for (size_t i = 1; i < size; ++i) {
@@ -109,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& line : lines) upper_lines.push_back(UpperCased(line));
 
   std::string listing, directory;
-  Run(areacode, lines, false, false, listing, directory);
+  Run(areacode, lines, false, false, listing, directory, (data[0] & 0xC0) == 0xC0);
   size_t next = 0;  // listed lines come in source order
   for (const std::string& listed : SplitLines(listing)) {
     while (next < upper_lines.size() && upper_lines[next] != listed) ++next;
