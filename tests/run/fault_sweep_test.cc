@@ -6,6 +6,7 @@
 // and whole entries, and every other file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <functional>
@@ -173,6 +174,12 @@ void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const Oper
   EXPECT_NE(faulted.screen.find(std::string("\n") + op.message + " in module DIALSIFT at address "),
             std::string::npos)
       << faulted.screen.substr(faulted.screen.size() > 300 ? faulted.screen.size() - 300 : 0);
+
+  // One diagnostic line on the standard error, of the same cause.
+  EXPECT_TRUE(faulted.diagnostics.starts_with(std::string("dialsift: ") + op.message + ": "))
+      << faulted.diagnostics;
+  EXPECT_EQ(std::count(faulted.diagnostics.begin(), faulted.diagnostics.end(), '\n'), 1)
+      << faulted.diagnostics;
 
   // The listing: a prefix of the complete one in whole lines, holding every
   // line echoed (a failed write may lose the lines it was taking out).
