@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +25,13 @@ struct State {
   volatile sig_atomic_t break_seen = 0;
   volatile sig_atomic_t handlers = 0;
   volatile sig_atomic_t holding = 0;
-  volatile sig_atomic_t pending = 0;
+  // Set by a handler, read by the scan's worker threads too: a lock-free
+  // atomic is both async-signal-safe and free of data races.
+  std::atomic<int> pending{0};
   char reset[64] = {};
   volatile sig_atomic_t reset_length = 0;
 };
+static_assert(std::atomic<int>::is_always_lock_free);
 State state;
 
 void RestoreModes() {
@@ -63,8 +67,8 @@ void OnSignal(int signal_number) {
   const int saved_errno = errno;
   if (signal_number == SIGINT && state.break_armed) {
     state.break_seen = 1;  // the read in progress returns EINTR
-  } else if (state.holding && !state.pending && IsStopSignal(signal_number)) {
-    state.pending = signal_number;  // the scan ends the run at its next buffer
+  } else if (state.holding && state.pending.load() == 0 && IsStopSignal(signal_number)) {
+    state.pending.store(signal_number);  // the scan ends the run at its next buffer
   } else if (signal_number == SIGCONT) {
     Catch(SIGTSTP, OnSignal, SA_RESTART);
     if (state.saved) tcsetattr(state.fd, TCSANOW, &state.modes[state.mode]);
@@ -134,7 +138,7 @@ bool TakeBreak() {
 
 void HoldStopSignals(bool hold) { state.holding = hold ? 1 : 0; }
 
-int PendingStopSignal() { return state.pending; }
+int PendingStopSignal() { return state.pending.load(); }
 
 void EndBySignal(int signal_number) {
   RestoreModes();
