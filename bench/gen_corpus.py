@@ -8,7 +8,7 @@ Each file is a run of sections in one of three layouts (fixed columns under a
 spaces), with title, rule, comment and blank lines between them. Board lines
 are drawn from one pool of boards, so every board recurs many times within and
 across files, with its number in one of the four written forms each time.
-About one line in sixteen holds the area code.
+About one line in fifteen holds the area code.
 
 Prints, as its last lines, "expected <n>" and "expected999 <n>": the number of
 distinct local numbers a run over the corpus finds with each exchange list,
