@@ -1,6 +1,9 @@
 #include "platform/posix_process.h"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,6 +23,11 @@ void StartPosixProcess() {
   }
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+#if defined(__GLIBC__)
+  // glibc gives every scan worker a heap of its own, each keeping what it
+  // freed: a few shared heaps keep the run's memory small and flat.
+  mallopt(M_ARENA_MAX, 4);
+#endif
   terminal_restore::InstallHandlers();
 }
 

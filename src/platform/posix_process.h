@@ -13,7 +13,8 @@ namespace dialsift {
 // on /dev/null (so no file the program opens takes their place), ignores
 // SIGPIPE (a closed pipe on the standard output drops the screen output, the
 // files are still written) and SIGXFSZ (a file-size limit fails the write
-// instead: "Disk full"), and installs the handlers of the stop signals.
+// instead: "Disk full"), caps the heaps of the C library (memory stays flat
+// with many scan workers), and installs the handlers of the stop signals.
 void StartPosixProcess();
 
 // Ends the program of the signal, the terminal restored, as if the signal had
