@@ -103,9 +103,4 @@ size_t TextSearch::Find(std::string_view haystack, size_t from) const {
   return kNone;
 }
 
-size_t FindFirstOccurrence(std::string_view haystack, std::string_view needle) {
-  if (needle.empty()) return 0;
-  return TextSearch(needle, false).Find(haystack);
-}
-
 }  // namespace dialsift

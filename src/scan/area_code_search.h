@@ -31,8 +31,4 @@ class TextSearch {
   bool folds_ = false;
 };
 
-// The index of the first occurrence of needle in haystack, or npos. An empty
-// needle is found at 0.
-size_t FindFirstOccurrence(std::string_view haystack, std::string_view needle);
-
 }  // namespace dialsift

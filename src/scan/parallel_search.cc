@@ -164,11 +164,6 @@ void ParallelSearch::Add(std::unique_ptr<InputFile> file) {
   work_ready_.notify_one();
 }
 
-size_t ParallelSearch::Pending() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return jobs_.size();
-}
-
 void ParallelSearch::Work() {
   LineReader reader(read_at_, kWorkerBuffer);  // one buffer per worker for the run
   for (;;) {

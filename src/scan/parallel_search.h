@@ -40,8 +40,6 @@ class ParallelSearch {
   bool Running() const { return !threads_.empty(); }
   // Queues a file to be read and searched.
   void Add(std::unique_ptr<InputFile> file);
-  // Files added and not yet delivered.
-  size_t Pending() const;
   // Hands the results of the oldest file added to results, in line order, as
   // its worker finds them; then rethrows the stop its reading or searching
   // ended with, if any (a read failure, "Line too long", a signal).
@@ -71,7 +69,7 @@ class ParallelSearch {
   const NumberSearch& search_;
   const size_t workers_;
   const CodeAddress read_at_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable work_ready_;    // a job to start, or stop
   std::condition_variable result_ready_;  // results of the oldest job
   std::deque<std::unique_ptr<Job>> jobs_;  // in the order added

@@ -7,6 +7,10 @@
 namespace dialsift {
 namespace {
 
+size_t FindFirstOccurrence(std::string_view haystack, std::string_view needle) {
+  return TextSearch(needle, false).Find(haystack);
+}
+
 // Agrees with std::string_view::find for every needle and every place it can
 // stand, across the 16-byte blocks and the scalar tail.
 TEST(AreaCodeSearchTest, FindsTheFirstOccurrenceAtEveryPosition) {
