@@ -27,9 +27,7 @@ size_t FindLast(const char* data, size_t from, size_t to, char c) {
 }  // namespace
 
 LineReader::LineReader(CodeAddress at, size_t buffer_size)
-    : at_(at),
-      size_(std::max(buffer_size, kMinBuffer)),
-      buffer_(new char[size_]) {}
+    : at_(at), size_(std::max(buffer_size, kMinBuffer)), buffer_(new char[size_]) {}
 
 LineReader::LineReader(std::unique_ptr<InputFile> file, CodeAddress at) : LineReader(at) {
   Open(std::move(file));
@@ -245,8 +243,6 @@ void LineReader::SkipBlock() {
   begin_ = block_end_;
 }
 
-void WriteTextLine(OutputFile& file, std::string_view line) {
-  file.Write(line, "\r\n");
-}
+void WriteTextLine(OutputFile& file, std::string_view line) { file.Write(line, "\r\n"); }
 
 }  // namespace dialsift

@@ -30,8 +30,6 @@ bool IsBadCharacter(char c) {
   }
 }
 
-
-
 }  // namespace
 
 PcName ParsePcName(std::string_view name, NameUse use, size_t max_path, CodeAddress at) {

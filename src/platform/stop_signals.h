@@ -36,9 +36,9 @@ class MemoryStopSignals : public StopSignals {
   bool holding = false;
   // Atomic: parallel scan workers poll from their own threads.
   mutable std::atomic<int> signal_number = 0;
-  int arrive_signal = 0;       // the signal that arrives while holding
-  int arrive_after_polls = 0;  // after this many polls
-  mutable std::atomic<int> polls = 0;       // polls while holding, up to the signal
+  int arrive_signal = 0;               // the signal that arrives while holding
+  int arrive_after_polls = 0;          // after this many polls
+  mutable std::atomic<int> polls = 0;  // polls while holding, up to the signal
 };
 
 }  // namespace dialsift

@@ -104,7 +104,8 @@ double Decimal(std::string_view text) {
 
 double NumericValue(std::string_view text) {
   size_t start = 0;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
+  while (start < text.size() &&
+         (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
     ++start;
   }
   std::string_view examined = text.substr(start, kExamined);

@@ -93,12 +93,11 @@ int Run(RunState& state) {
   if (parameters.smartFlag == 1) WriteSmartRunHeader(*state.listing, kVersionText);
 
   SeenNumberTable seen;
-  NumberMatcher matcher(parameters.areacode, exchanges, seen,
-                        ListingTargets{*state.listing, state.console, state.dial.get(),
-                                       parameters.smartFlag == 1});
-  const size_t files_read =
-      WalkSourceFiles(state.files, parameters.sourcefiles, parameters.outputfile, matcher,
-                      state.scan_workers);
+  NumberMatcher matcher(
+      parameters.areacode, exchanges, seen,
+      ListingTargets{*state.listing, state.console, state.dial.get(), parameters.smartFlag == 1});
+  const size_t files_read = WalkSourceFiles(state.files, parameters.sourcefiles,
+                                            parameters.outputfile, matcher, state.scan_workers);
   const int status = EndOfRun(state, seen);
   if (files_read == 0) WriteDiagnostic(state, NoFileMatchesLine(parameters.sourcefiles));
   return status;

@@ -23,8 +23,9 @@ std::string ReadCommandLineText(const Environment& environment) {
 
 std::string CutOneParameter(std::string& text) {
   size_t space = text.find(' ');
-  std::string parameter =
-      space == std::string::npos ? std::string() : std::string(TrimSpaces(text.substr(0, space + 1)));
+  std::string parameter = space == std::string::npos
+                              ? std::string()
+                              : std::string(TrimSpaces(text.substr(0, space + 1)));
   text.erase(0, parameter.size());
   text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
   return parameter;

@@ -27,7 +27,7 @@ struct RunState {
   Environment& environment;
   Console& console;
   Keyboard& keyboard;
-  bool interactive;  // neither standard input nor standard output redirected
+  bool interactive;               // neither standard input nor standard output redirected
   StopSignals& signals;           // held while the run's files are written
   DiagnosticDevice& diagnostics;  // the standard error
   // Source files read and searched at the same time; 1 reads them in turn

@@ -64,8 +64,7 @@ class NumberSearch {
 
  private:
   // The window is the up-to-13 bytes from the area code to the line's end.
-  void CheckWindow(std::string_view window, const FoundLine& line,
-                   SearchResults& results) const;
+  void CheckWindow(std::string_view window, const FoundLine& line, SearchResults& results) const;
 
   TextSearch areacode_;
   TextSearch name_;

@@ -70,8 +70,8 @@ class ParallelSearch {
   const size_t workers_;
   const CodeAddress read_at_;
   std::mutex mutex_;
-  std::condition_variable work_ready_;    // a job to start, or stop
-  std::condition_variable result_ready_;  // results of the oldest job
+  std::condition_variable work_ready_;     // a job to start, or stop
+  std::condition_variable result_ready_;   // results of the oldest job
   std::deque<std::unique_ptr<Job>> jobs_;  // in the order added
   std::atomic<bool> stopping_ = false;
   SeenNumbers seen_;

@@ -52,7 +52,7 @@ TEST(LineReaderTest, FollowsTheTextLineRules) {
       // A LF first: LF line ends.
       {"\n", {""}},
       {"a\nb\n", {"a", "b"}},
-      {"a\nb\r\nc\r\n", {"a", "b", "c"}},  // a CR before the LF belongs to the line end
+      {"a\nb\r\nc\r\n", {"a", "b", "c"}},              // a CR before the LF belongs to the line end
       {"a\nb\rc\n\rd\r\r\n", {"a", "b\rc", "\rd\r"}},  // any other CR is ordinary
       {"a\n\n\r\nb", {"a", "", "", "b"}},
       {"a\nb\r", {"a", "b\r"}},
@@ -91,11 +91,13 @@ TEST(LineReaderTest, LinesUpTo32767Characters) {
     host.SetReadChunk(chunk);
     EXPECT_EQ(ReadLines(host, longest + "\r\ny\r\n" + longest), (Lines{longest, "y", longest}));
     const std::string shorter = longest.substr(2);
-    EXPECT_EQ(ReadLines(host, longest + "\r\ny\n" + shorter + "\r"), (Lines{longest, "y\n" + shorter}));
-    EXPECT_EQ(ReadLines(host, "y\n" + longest + "\r\n" + longest + "\n"), (Lines{"y", longest, longest}));
-    for (std::string bytes : {longest + "x\r\n", "y\r\n" + longest + "x", "y\n" + longest + "x\n",
-                              "y\n" + longest + "\r", "y\n" + longest + "\r\r\n",
-                              "y\r" + longest + "\n\r"}) {
+    EXPECT_EQ(ReadLines(host, longest + "\r\ny\n" + shorter + "\r"),
+              (Lines{longest, "y\n" + shorter}));
+    EXPECT_EQ(ReadLines(host, "y\n" + longest + "\r\n" + longest + "\n"),
+              (Lines{"y", longest, longest}));
+    for (std::string bytes :
+         {longest + "x\r\n", "y\r\n" + longest + "x", "y\n" + longest + "x\n",
+          "y\n" + longest + "\r", "y\n" + longest + "\r\r\n", "y\r" + longest + "\n\r"}) {
       try {
         ReadLines(host, bytes);
         ADD_FAILURE() << "read a line of " << bytes.size();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/posix_host.h"
+#include "platform/posix/posix_host.h"
 #include "support/memory_host.h"
 #include "support/scratch_directory.h"
 

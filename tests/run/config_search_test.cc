@@ -48,7 +48,8 @@ TEST(FindConfigFileTest, ProbesInOrderAndStopsAtTheFirstOrdinaryFile) {
                          "x");
     }
     if (c.path) world.environment.variables["PATH"] = c.path;
-    std::optional<std::string> found = FindConfigFile(world.files, BuildPathList(world.environment));
+    std::optional<std::string> found =
+        FindConfigFile(world.files, BuildPathList(world.environment));
     EXPECT_EQ(found.value_or("(none)"), c.found ? c.found : "(none)");
   }
 }

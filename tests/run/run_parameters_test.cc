@@ -93,17 +93,20 @@ TEST(ReadCommandLineTextTest, UpperCasesTrimsAndStopsAtCrOrNul) {
 
 TEST(NumericValueTest, ReadsTheNumberAtTheFront) {
   const std::pair<const char*, double> cases[] = {
-      {"303", 303},       {"0", 0},          {"000", 0},        {"ABC", 0},
-      {"X303", 0},        {"-303", -303},    {"303X", 303},     {"0303", 303},
-      {"2.5", 2.5},       {"3 03", 303},     {" 303", 303},     {"\t\n303", 303},
-      {"+7", 7},          {"- 7", -7},       {"--7", 0},        {"7-1", 7},
-      {".", 0},           {".5", 0.5},       {"1.2.3", 1.2},    {"1E3", 1000},
-      {"1d2", 100},       {"1E", 1},         {"1E+", 1},        {"1E-2", 0.01},
-      {"1 E 2", 100},     {"1E2E3", 100},    {"&H1", 1},        {"&h1f", 31},
-      {"&HFF", 255},      {"&O17", 15},      {"&17", 15},       {"&8", 0},
-      {"&H", 0},          {"&H0", 0},        {"&H 1", 0},       {"  &H10", 16},
-      {"1E-400", 0},      {"0E999", 0},      {"1.7E308", 1.7e308},
-      {"\r303", 303},     // CR is ignored inside a decimal only, so it counts here
+      {"303", 303},   {"0", 0},       {"000", 0},
+      {"ABC", 0},     {"X303", 0},    {"-303", -303},
+      {"303X", 303},  {"0303", 303},  {"2.5", 2.5},
+      {"3 03", 303},  {" 303", 303},  {"\t\n303", 303},
+      {"+7", 7},      {"- 7", -7},    {"--7", 0},
+      {"7-1", 7},     {".", 0},       {".5", 0.5},
+      {"1.2.3", 1.2}, {"1E3", 1000},  {"1d2", 100},
+      {"1E", 1},      {"1E+", 1},     {"1E-2", 0.01},
+      {"1 E 2", 100}, {"1E2E3", 100}, {"&H1", 1},
+      {"&h1f", 31},   {"&HFF", 255},  {"&O17", 15},
+      {"&17", 15},    {"&8", 0},      {"&H", 0},
+      {"&H0", 0},     {"&H 1", 0},    {"  &H10", 16},
+      {"1E-400", 0},  {"0E999", 0},   {"1.7E308", 1.7e308},
+      {"\r303", 303},  // CR is ignored inside a decimal only, so it counts here
   };
   for (const auto& [text, value] : cases) {
     EXPECT_DOUBLE_EQ(NumericValue(text), value) << text;
@@ -131,8 +134,8 @@ TEST(ValidateParametersTest, NeedsANonZeroAreaCodeAndThreeNames) {
   RunParameters good = CutParameters("303 L *.LST O.TXT");
   good.outputfile = "O.TXT";
   EXPECT_TRUE(ValidateParameters(good));
-  for (auto field : {&RunParameters::locallist, &RunParameters::sourcefiles,
-                     &RunParameters::outputfile}) {
+  for (auto field :
+       {&RunParameters::locallist, &RunParameters::sourcefiles, &RunParameters::outputfile}) {
     RunParameters p = good;
     p.*field = "";
     EXPECT_FALSE(ValidateParameters(p));

@@ -67,8 +67,12 @@ TEST_F(RunTest, FilesWithLfLineEndsAreReadLineByLine) {
 }
 
 TEST_F(RunTest, UsageEndsTheRunWithStatusZeroAndCreatesNothing) {
-  const char* tails[] = {"", "    ", "303 LOCAL.TXT *.LST OUT.TXT", "0 LOCAL.TXT *.LST OUT.TXT",
-                         "ABC LOCAL.TXT *.LST OUT.TXT", "303 MISSING.TXT *.LST OUT.TXT"};
+  const char* tails[] = {"",
+                         "    ",
+                         "303 LOCAL.TXT *.LST OUT.TXT",
+                         "0 LOCAL.TXT *.LST OUT.TXT",
+                         "ABC LOCAL.TXT *.LST OUT.TXT",
+                         "303 MISSING.TXT *.LST OUT.TXT"};
   for (const char* tail : tails) {
     SCOPED_TRACE(tail);
     RunWorld fresh;
@@ -86,7 +90,8 @@ TEST_F(RunTest, AnEmptyExchangeListGivesTheUsageScreenAfterTheBannerAndIsKept) {
   world.Add("EMPTY.TXT", "");
   EXPECT_EQ(world.Run("303 EMPTY.TXT *.LST OUT.TXT N"), 0);
   EXPECT_TRUE(ScreenHasLine("MODE : Normal mode"));
-  EXPECT_TRUE(ScreenHasLine("DIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}"));
+  EXPECT_TRUE(
+      ScreenHasLine("DIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}"));
   EXPECT_EQ(world.File("EMPTY.TXT"), "");
   EXPECT_FALSE(world.File("OUT.TXT"));
 }
@@ -113,7 +118,8 @@ TEST_F(RunTest, MoreThanAThousandExchangesStopBeforeTheListingIsCreated) {
   world.Add("X.TXT", many);
   world.Add("OUT.TXT", "old listing");
   EXPECT_EQ(world.Run("303 X.TXT *.LST OUT.TXT N"), 255);
-  EXPECT_NE(Screen().find("\nToo many exchanges in module DIALSIFT at address "), std::string::npos);
+  EXPECT_NE(Screen().find("\nToo many exchanges in module DIALSIFT at address "),
+            std::string::npos);
   EXPECT_EQ(world.File("OUT.TXT"), "old listing");
 }
 
@@ -136,8 +142,7 @@ TEST_F(RunTest, TheDestinationIsSkippedByItsBareName) {
 TEST_F(RunTest, TheListingReachedThroughADirectoryPartIsAlreadyOpen) {
   world.Add("A.LST", "a 303-555-0001 x\r\n");
   EXPECT_EQ(world.Run("303 LOCAL.TXT *.* .\\OUT.TXT N"), 255);
-  EXPECT_NE(Screen().find("\nFile already open in module DIALSIFT at address "),
-            std::string::npos);
+  EXPECT_NE(Screen().find("\nFile already open in module DIALSIFT at address "), std::string::npos);
   // What was written before the stop is kept.
   EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n" + Header("LOCAL.TXT"));
 }
@@ -149,8 +154,8 @@ TEST_F(RunTest, PatternsListOrdinaryVisibleFilesInByteOrder) {
   world.Add("lists/.hidden", "h 303-555-0003 x\r\n");
   world.host.AddDirectory("/work/lists/sub.lst");
   EXPECT_EQ(world.Run("303 LOCAL.TXT lists/ OUT.TXT N"), 0);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.TXT") + "A 303-555-0001 X\r\n" + Header("B.LST") +
-                                        "B 303-555-0002 X\r\n");
+  EXPECT_EQ(*world.File("OUT.TXT"),
+            Header("A.TXT") + "A 303-555-0001 X\r\n" + Header("B.LST") + "B 303-555-0002 X\r\n");
   for (const char* pattern : {"lists\\*.zzz", "nodir\\*.*", "lists"}) {
     RunWorld none;
     none.Add("LOCAL.TXT", "555\r\n");
@@ -199,8 +204,8 @@ TEST_F(RunTest, NormalModeWithTelixWritesTheDirectoryHeaderAlone) {
   EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT N TELIX"), 0);
   EXPECT_TRUE(ScreenHasLine("Number of boards found : 2"));
   // The count is the number of entries in the file: none in normal mode.
-  EXPECT_EQ(world.File("dialsift.fon"), std::string("\x1A\x29\x2B\x2E\x01\x00\x00\x00", 8) +
-                                            "0" + std::string(55, ' '));
+  EXPECT_EQ(world.File("dialsift.fon"),
+            std::string("\x1A\x29\x2B\x2E\x01\x00\x00\x00", 8) + "0" + std::string(55, ' '));
 }
 
 TEST_F(RunTest, TheExchangeListIsNeverMadeTheListing) {
@@ -268,7 +273,8 @@ TEST_F(RunTest, PromptsTakeAnswersFromTheRedirectedInput) {
 TEST_F(RunTest, AnEmptyAnswerForAFileNameGivesTheUsageScreen) {
   world.keys.input = "\r\n";
   EXPECT_EQ(world.Run("303 LOCAL.TXT [INPUT] OUT.TXT N"), 0);
-  EXPECT_TRUE(ScreenHasLine("DIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}"));
+  EXPECT_TRUE(
+      ScreenHasLine("DIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}"));
   EXPECT_FALSE(world.File("OUT.TXT"));
 }
 

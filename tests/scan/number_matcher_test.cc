@@ -4,10 +4,10 @@
 
 #include "platform/console_device.h"
 #include "platform/file_system.h"
-#include "support/memory_host.h"
 #include "scan/exchange_table.h"
 #include "scan/seen_number_table.h"
 #include "screen/plain_console.h"
+#include "support/memory_host.h"
 
 namespace dialsift {
 namespace {
@@ -20,7 +20,8 @@ class NumberMatcherTest : public ::testing::Test {
   std::string Listing(std::initializer_list<std::string> lines, bool smart = false) {
     {
       auto listing = files.OpenForWriting("OUT.TXT", CodeAddress::Named("test"));
-      NumberMatcher matcher("999", exchanges, seen, ListingTargets{*listing, console, nullptr, smart});
+      NumberMatcher matcher("999", exchanges, seen,
+                            ListingTargets{*listing, console, nullptr, smart});
       matcher.StartSourceFile();
       for (const std::string& line : lines) {
         matcher.MatchLine(line);
@@ -60,7 +61,7 @@ TEST_F(NumberMatcherTest, TheWindowMustHoldExactlyTenDigits) {
       {"board 9995550123 2", false},
       {"board 999-555-012", false},  // nine digits up to the line end
       {"board 999", false},
-      {"board 999-556-0123 ", false},    // exchange not local
+      {"board 999-556-0123 ", false},      // exchange not local
       {"999 board 999-555-0123 ", false},  // only the first occurrence counts
       {"board (999)555-0123xyz", true},
   };
@@ -75,9 +76,9 @@ TEST_F(NumberMatcherTest, TheWindowMustHoldExactlyTenDigits) {
 }
 
 TEST_F(NumberMatcherTest, ListsEachNumberOnceUpperCased) {
-  EXPECT_EQ(Listing({"a 999-555-0001 x", "b (999) 555-0001", "c 9995550002 n/a",
-                     "d 999.555.0002 y"}),
-            "A 999-555-0001 X\r\nC 9995550002 N/A\r\n");
+  EXPECT_EQ(
+      Listing({"a 999-555-0001 x", "b (999) 555-0001", "c 9995550002 n/a", "d 999.555.0002 y"}),
+      "A 999-555-0001 X\r\nC 9995550002 N/A\r\n");
   EXPECT_EQ(seen.BoardsFound(), 2);
   EXPECT_EQ(seen.Entry(0), 9995550001.0);
 }

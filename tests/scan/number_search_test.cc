@@ -34,11 +34,9 @@ class Recorder : public SearchResults {
 
 std::string GenerateFile(std::mt19937& rng) {
   static const char* const kPieces[] = {
-      "303",       "3",         "0",     "30",     "(30 NUL 3)",
-      "-555-0142", "5550142 ",  "556",   "-",      " ",
-      "(303) ",    "name",      "SYSOP", "Name  ", "sysops",
-      "\r",        "\n",        "\r\n",  "\n\r",   "\r\n\r\n",
-      "3b3",       "x",         "12345", "\t",     "303-555-01",
+      "303",  "3",        "0",    "30",    "(30 NUL 3)", "-555-0142", "5550142 ",   "556", "-",
+      " ",    "(303) ",   "name", "SYSOP", "Name  ",     "sysops",    "\r",         "\n",  "\r\n",
+      "\n\r", "\r\n\r\n", "3b3",  "x",     "12345",      "\t",        "303-555-01",
   };
   std::string file;
   const size_t pieces = rng() % 3 == 0 ? 40000 : rng() % 400;
@@ -52,7 +50,11 @@ std::string GenerateFile(std::mt19937& rng) {
       file += '\0';
     } else {
       const size_t k = rng() % (sizeof kPieces / sizeof kPieces[0]);
-      file += k == 4 ? std::string("30\0" "3", 4) : std::string(kPieces[k]);
+      file += k == 4 ? std::string(
+                           "30\0"
+                           "3",
+                           4)
+                     : std::string(kPieces[k]);
     }
   }
   return file;

@@ -10,7 +10,7 @@
 
 #include "platform/console_device.h"
 #include "platform/file_system.h"
-#include "platform/posix_host.h"
+#include "platform/posix/posix_host.h"
 #include "scan/exchange_table.h"
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"

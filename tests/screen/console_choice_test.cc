@@ -77,8 +77,8 @@ TEST(ConsoleChoiceTest, PromptsReachStandardErrorOnlyWhenTheOutputIsAFileAndItIs
     bool shown;
   } cases[] = {
       {true, false, false, true},
-      {true, false, true, false},   // standard error is a file too
-      {true, true, false, false},   // answers from a file: no one is typing
+      {true, false, true, false},    // standard error is a file too
+      {true, true, false, false},    // answers from a file: no one is typing
       {false, false, false, false},  // the terminal shows the prompts itself
   };
   for (const Case& c : cases) {

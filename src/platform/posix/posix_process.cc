@@ -1,4 +1,4 @@
-#include "platform/posix_process.h"
+#include "platform/posix/posix_process.h"
 
 #include <fcntl.h>
 #if defined(__GLIBC__)
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/posix_terminal_restore.h"
+#include "platform/posix/posix_terminal_restore.h"
 
 namespace dialsift {
 

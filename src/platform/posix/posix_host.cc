@@ -1,4 +1,4 @@
-#include "platform/posix_host.h"
+#include "platform/posix/posix_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/posix_terminal_restore.h"
+#include "platform/posix/posix_terminal_restore.h"
 
 namespace dialsift {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix_console_device.h"
+#include "platform/posix/posix_console_device.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/posix_terminal_restore.h"
+#include "platform/posix/posix_terminal_restore.h"
 
 namespace dialsift {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix_keyboard_device.h"
+#include "platform/posix/posix_keyboard_device.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/posix_terminal_restore.h"
+#include "platform/posix/posix_terminal_restore.h"
 
 namespace dialsift {
 

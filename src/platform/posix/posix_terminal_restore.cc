@@ -1,4 +1,4 @@
-#include "platform/posix_terminal_restore.h"
+#include "platform/posix/posix_terminal_restore.h"
 
 #include <signal.h>
 #include <termios.h>
