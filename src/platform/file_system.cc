@@ -53,8 +53,8 @@ bool IsMissingDirectory(int error) {
 }  // namespace
 
 InputFile::InputFile(std::unique_ptr<HostFile> file, std::string_view name, CodeAddress read_at,
-                     const StopSignals* signals)
-    : file_(std::move(file)), name_(name), at_(read_at), signals_(signals) {}
+                     const StopSignals* signals, uint64_t size)
+    : file_(std::move(file)), name_(name), at_(read_at), signals_(signals), size_(size) {}
 
 InputFile::~InputFile() {
   if (file_) file_->Close();
@@ -62,13 +62,16 @@ InputFile::~InputFile() {
 
 size_t InputFile::Read(char* buffer, size_t size) {
   size_t got = 0;
-  const int error = file_->Read(buffer, size, got);
+  const int error = ended_ ? 0 : file_->Read(buffer, size, got);
   if (signals_ != nullptr) {
     if (int signal_number = signals_->Pending()) {
       throw ErrorStop::Interrupted(signal_number, at_);
     }
   }
   if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  read_ += got;
+  // A file that reports no size (a /proc file) is read until a read gives 0.
+  if (size_ > 0 && got < size && read_ >= size_) ended_ = true;
   return got;
 }
 
@@ -181,30 +184,50 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
     StopOnHostError(error, HostErrorPlace::kFile, at, name);
   }
   if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, name, EISDIR);
-  return OpenHostFile(target.path, stat, name, at, read_at);
+  return OpenHostFile(target.path, name, at, read_at);
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at) { return OpenFound(at, at); }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress read_at) {
   if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
-  const std::string name = found_prefix_ + current_found_->name;
-  std::string path = JoinHostPath(found_directory_, current_found_->entry);
-  if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at, name, ENAMETOOLONG);
-  // The listing's Stat stands: the files open for writing were all open
-  // before the lookup, so their identities are those it compared.
-  return OpenHostFile(path, current_found_->stat, name, at, read_at);
+  return OpenListed(FoundIndex(), at, read_at);
 }
 
-std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, const HostStat& stat,
-                                                    std::string_view name, CodeAddress at,
-                                                    CodeAddress read_at) {
-  CheckNotOpenForWriting(stat, name, at);
+std::unique_ptr<InputFile> FileSystem::OpenListed(size_t index, CodeAddress at,
+                                                  CodeAddress read_at) const {
+  if (index >= found_.size()) throw ErrorStop(msg::kIllegalFunctionCall, at);
+  const ListedFile& listed = found_[index];
+  const std::string name = found_prefix_ + listed.name;
+  std::string path = JoinHostPath(found_directory_, listed.entry);
+  if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at, name, ENAMETOOLONG);
+  return OpenHostFile(path, name, at, read_at);
+}
+
+std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, std::string_view name,
+                                                    CodeAddress at, CodeAddress read_at) const {
   std::unique_ptr<HostFile> file;
   if (int error = host_.OpenRead(path, file)) {
     StopOnHostError(error, HostErrorPlace::kFile, at, name);
   }
-  return std::make_unique<InputFile>(std::move(file), name, read_at, signals_);
+  // The file actually opened, whatever its name led to when it was listed.
+  HostStat stat;
+  if (int error = file->Stat(stat)) {
+    file->Close();
+    StopOnHostError(error, HostErrorPlace::kFile, at, name);
+  }
+  if (stat.kind == HostKind::kDirectory) {
+    file->Close();
+    throw ErrorStop(msg::kAccessError, at, name, EISDIR);
+  }
+  try {
+    CheckNotOpenForWriting(stat, name, at);
+  } catch (const ErrorStop&) {
+    file->Close();
+    throw;
+  }
+  const uint64_t size = stat.kind == HostKind::kFile ? stat.size : 0;
+  return std::make_unique<InputFile>(std::move(file), name, read_at, signals_, size);
 }
 
 std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, CodeAddress at) {
@@ -268,12 +291,6 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
 std::string FileSystem::FindNext() {
   current_found_ = next_found_ < found_.size() ? &found_[next_found_++] : nullptr;
   return current_found_ != nullptr ? current_found_->name : std::string();
-}
-
-uint64_t FileSystem::FoundBytes() const {
-  uint64_t bytes = 0;
-  for (const ListedFile& file : found_) bytes += file.stat.size;
-  return bytes;
 }
 
 void FileSystem::CloseAll() {

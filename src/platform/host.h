@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,24 @@ struct HostStat {
   uint64_t inode = 0;
 };
 
+// An entry of a directory listing, with what the listing itself tells of it
+// (a host that tells nothing leaves both empty, and Stat is asked instead).
+struct HostEntry {
+  std::string name;
+  // Ordinary file, directory or other; empty for a symbolic link (what it
+  // points to counts) or when the listing does not say.
+  std::optional<HostKind> kind;
+  std::optional<uint64_t> size;  // for an ordinary file, when the listing gives it
+};
+
 // An open host file. Every call returns 0 or an errno value.
 class HostFile {
  public:
   virtual ~HostFile() = default;
   // Reads up to size bytes into buffer; got is 0 at end of file.
   virtual int Read(char* buffer, size_t size, size_t& got) = 0;
+  // What the open file is: its kind, size and identity.
+  virtual int Stat(HostStat& out) = 0;
   // Writes all size bytes or fails; written is the number of bytes that
   // reached the file either way (a full disk takes part of a write).
   virtual int Write(const char* data, size_t size, size_t& written) = 0;
@@ -39,8 +52,8 @@ class HostFile {
 class Host {
  public:
   virtual ~Host() = default;
-  // The entry names of a directory ("." and ".." left out), in any order.
-  virtual int List(const std::string& directory, std::vector<std::string>& names) = 0;
+  // The entries of a directory ("." and ".." left out), in any order.
+  virtual int List(const std::string& directory, std::vector<HostEntry>& entries) = 0;
   // Follows symbolic links.
   virtual int Stat(const std::string& path, HostStat& out) = 0;
   virtual int OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) = 0;

@@ -38,11 +38,12 @@ int FindEntry(Host& host, const std::string& directory, std::string_view name, s
     return 0;
   }
   if (!IsNoFileThere(error)) return error;  // a real failure is not "another spelling"
-  std::vector<std::string> names;
-  error = host.List(JoinHostPath(directory, ""), names);
+  std::vector<HostEntry> entries;
+  error = host.List(JoinHostPath(directory, ""), entries);
   if (error != 0) return error;
   const std::string* first = nullptr;
-  for (const std::string& candidate : names) {
+  for (const HostEntry& listed : entries) {
+    const std::string& candidate = listed.name;
     if (candidate == name) {  // e.g. a dangling link
       entry = candidate;
       return 0;
@@ -84,36 +85,49 @@ int ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
 int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
                       std::vector<ListedFile>& files) {
   files.clear();
-  std::vector<std::string> entries;
+  std::vector<HostEntry> entries;
   if (int error = host.List(JoinHostPath(directory, ""), entries)) return error;
   // Hidden names, names a PC could not give back and names the pattern does
   // not match go first; every spelling of a name shares these properties.
-  std::erase_if(entries, [&](const std::string& entry) {
-    return entry.front() == '.' || !IsPcComponent(entry) || !WildcardMatch(pattern, entry);
+  std::erase_if(entries, [&](const HostEntry& entry) {
+    const std::string& name = entry.name;
+    return name.front() == '.' || !IsPcComponent(name) || !WildcardMatch(pattern, name);
   });
   // Byte order of the upper-cased names, the order listed; spellings of one
   // upper-cased name in byte order, so that the first of them, the entry that
   // opening that name finds (an all-upper-case spelling when present), stays.
-  std::sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
-    const auto upper_less = [](char x, char y) {
-      return static_cast<unsigned char>(UpperCaseByte(x)) <
-             static_cast<unsigned char>(UpperCaseByte(y));
+  std::sort(entries.begin(), entries.end(), [](const HostEntry& x, const HostEntry& y) {
+    const std::string& a = x.name;
+    const std::string& b = y.name;
+    const auto upper_less = [](char p, char q) {
+      return static_cast<unsigned char>(UpperCaseByte(p)) <
+             static_cast<unsigned char>(UpperCaseByte(q));
     };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upper_less)) {
       return true;
     }
     return SameNameIgnoringCase(a, b) && a < b;
   });
-  entries.erase(std::unique(entries.begin(), entries.end(), SameNameIgnoringCase), entries.end());
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const HostEntry& a, const HostEntry& b) {
+                              return SameNameIgnoringCase(a.name, b.name);
+                            }),
+                entries.end());
   files.reserve(entries.size());
-  for (std::string& entry : entries) {
-    HostStat stat;
-    int error = host.Stat(JoinHostPath(directory, entry), stat);
-    // A dangling link or a link loop is no ordinary file; any other failure
-    // must not silently leave a file out.
-    if (error != 0 && !IsNoFileThere(error)) return error;
-    if (error == 0 && stat.kind == HostKind::kFile) {
-      files.push_back({UpperCaseName(entry), std::move(entry), stat});
+  for (HostEntry& entry : entries) {
+    if (!entry.kind) {
+      // The listing did not say (a link, or a host that gives names only).
+      HostStat stat;
+      int error = host.Stat(JoinHostPath(directory, entry.name), stat);
+      // A dangling link or a link loop is no ordinary file; any other
+      // failure must not silently leave a file out.
+      if (error != 0 && !IsNoFileThere(error)) return error;
+      if (error != 0) continue;
+      entry.kind = stat.kind;
+      entry.size = stat.size;
+    }
+    if (entry.kind == HostKind::kFile) {
+      files.push_back({UpperCaseName(entry.name), std::move(entry.name), entry.size});
     }
   }
   return 0;

@@ -2,6 +2,8 @@
 // in its directory, and directory listings given back as PC names.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +29,12 @@ int FindEntry(Host& host, const std::string& directory, std::string_view name, s
 int ResolveDirectory(Host& host, const PcName& name, std::string& directory);
 
 // A file found by a wildcard lookup: the name as listed (the host name
-// upper-cased), the host entry it stands for and what Stat gave for it then.
+// upper-cased), the host entry it stands for and its size when the listing
+// gave one.
 struct ListedFile {
   std::string name;
   std::string entry;
-  HostStat stat;
+  std::optional<uint64_t> size;
 };
 
 // The ordinary, non-hidden files of directory whose names match pattern, in
@@ -39,8 +42,9 @@ struct ListedFile {
 // A.LST, B.LST, C.LST, _Z.LST). Where several host names upper-case alike, the
 // name appears once, and only when the entry that FindEntry gives for it (the
 // first of them in host byte order) is such a file. Names that could not be
-// opened again as PC names are left out. One listing of the directory and one
-// Stat per matching name. Returns 0 or an errno value.
+// opened again as PC names are left out. One listing of the directory, and a
+// Stat only of the matching names whose kind the listing does not give (links
+// among them). Returns 0 or an errno value.
 int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
                       std::vector<ListedFile>& files);
 

@@ -48,7 +48,7 @@ void NumberSearch::SearchLine(std::string_view line, SearchResults& results) con
   if (at != kNone) CheckWindow(line.substr(at, kWindow), FoundLine(line), results);
 }
 
-void NumberSearch::SearchFile(LineReader& reader, SearchResults& results) const {
+bool NumberSearch::SearchFile(LineReader& reader, SearchResults& results) const {
   for (std::string_view block; !(block = reader.NextBlock()).empty();) {
     // The next hit of each text at or after the lines taken so far; a line
     // without one is never looked at.
@@ -77,6 +77,7 @@ void NumberSearch::SearchFile(LineReader& reader, SearchResults& results) const 
     reader.SkipBlock();
     results.BlockSearched();
   }
+  return !reader.Cancelled();
 }
 
 }  // namespace dialsift

@@ -77,8 +77,10 @@ std::optional<std::string> TestWorld::Contents(std::string_view path) {
 }
 
 std::vector<std::string> TestWorld::Names(std::string_view directory) {
+  std::vector<HostEntry> entries;
+  host().List(host().Root() + "/" + std::string(directory), entries);
   std::vector<std::string> names;
-  host().List(host().Root() + "/" + std::string(directory), names);
+  for (const HostEntry& entry : entries) names.push_back(entry.name);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -83,7 +83,7 @@ class ParallelWalkTest : public ::testing::Test {
       NumberMatcher matcher("303", exchanges, seen, listing);
       try {
         // Every file to the workers, however small.
-        WalkSourceFiles(files, "\\*.LST", "OUT.TXT", matcher, workers, 0);
+        WalkSourceFiles(files, "\\*.LST", "OUT.TXT", matcher, workers);
       } catch (const ErrorStop& stop) {
         result.stop = stop.ReportLine() + " / " + stop.file();
       }

@@ -96,6 +96,15 @@ class MemoryHost::File : public HostFile {
     return 0;
   }
 
+  int Stat(HostStat& out) override {
+    if (const Failure* failure = host_.Begin(key_, Operation::kStat)) return failure->error;
+    out.kind = HostKind::kFile;
+    out.size = node_->bytes.size();
+    out.device = 1;
+    out.inode = node_->inode;
+    return 0;
+  }
+
   int Close() override {
     if (const Failure* failure = host_.Begin(key_, Operation::kClose)) return failure->error;
     return 0;
@@ -257,15 +266,25 @@ std::map<std::string, std::string> MemoryHost::AllFiles() const {
   return files;
 }
 
-int MemoryHost::List(const std::string& directory, std::vector<std::string>& names) {
-  names.clear();
+int MemoryHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
+  entries.clear();
   if (const Failure* failure = Begin(Normalize(directory), Operation::kList)) {
     return failure->error;
   }
   Node* node = nullptr;
   if (int error = Walk(directory, true, node)) return error;
   if (node->kind != NodeKind::kDirectory) return ENOTDIR;
-  for (const auto& entry : node->entries) names.push_back(entry->name);
+  // Like a host whose listing gives kinds and sizes; links are left to Stat.
+  for (const auto& entry : node->entries) {
+    HostEntry& listed = entries.emplace_back();
+    listed.name = entry->name;
+    if (entry->kind == NodeKind::kFile) {
+      listed.kind = HostKind::kFile;
+      listed.size = entry->bytes.size();
+    } else if (entry->kind == NodeKind::kDirectory) {
+      listed.kind = HostKind::kDirectory;
+    }
+  }
   return 0;
 }
 

@@ -57,7 +57,7 @@ class MemoryHost : public Host {
   // What the program did, in order: "create /work/OUT.TXT", "empty /work/a".
   const std::vector<std::string>& effects() const { return effects_; }
 
-  int List(const std::string& directory, std::vector<std::string>& names) override;
+  int List(const std::string& directory, std::vector<HostEntry>& entries) override;
   int Stat(const std::string& path, HostStat& out) override;
   int OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
   int OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) override;

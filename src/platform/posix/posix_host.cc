@@ -34,6 +34,8 @@ class PosixFile : public HostFile {
     }
   }
 
+  int Stat(HostStat& out) override;
+
   int Write(const char* data, size_t size, size_t& written) override {
     written = 0;
     while (size > 0) {
@@ -73,6 +75,22 @@ class PosixFile : public HostFile {
   int fd_;
 };
 
+void Describe(const struct stat& st, HostStat& out) {
+  out.kind = S_ISREG(st.st_mode)   ? HostKind::kFile
+             : S_ISDIR(st.st_mode) ? HostKind::kDirectory
+                                   : HostKind::kOther;
+  out.size = static_cast<uint64_t>(st.st_size);
+  out.device = static_cast<uint64_t>(st.st_dev);
+  out.inode = static_cast<uint64_t>(st.st_ino);
+}
+
+int PosixFile::Stat(HostStat& out) {
+  struct stat st;
+  if (::fstat(fd_, &st) < 0) return errno;
+  Describe(st, out);
+  return 0;
+}
+
 int Open(const std::string& path, int flags, std::unique_ptr<HostFile>& out) {
   int fd;
   do {
@@ -87,8 +105,8 @@ int Open(const std::string& path, int flags, std::unique_ptr<HostFile>& out) {
 
 PosixHost::PosixHost(std::string root) : root_(std::move(root)) {}
 
-int PosixHost::List(const std::string& directory, std::vector<std::string>& names) {
-  names.clear();
+int PosixHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
+  entries.clear();
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return errno;
   int result = 0;
@@ -100,7 +118,24 @@ int PosixHost::List(const std::string& directory, std::vector<std::string>& name
       break;
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.emplace_back(entry->d_name);
+    HostEntry& listed = entries.emplace_back();
+    listed.name = entry->d_name;
+    // The kind as the directory records it, which spares a stat of every
+    // file; a link, or a file system that does not say, is left to Stat.
+    switch (entry->d_type) {
+      case DT_REG:
+        listed.kind = HostKind::kFile;
+        break;
+      case DT_DIR:
+        listed.kind = HostKind::kDirectory;
+        break;
+      case DT_LNK:
+      case DT_UNKNOWN:
+        break;
+      default:
+        listed.kind = HostKind::kOther;
+        break;
+    }
   }
   ::closedir(dir);
   return result;
@@ -109,12 +144,7 @@ int PosixHost::List(const std::string& directory, std::vector<std::string>& name
 int PosixHost::Stat(const std::string& path, HostStat& out) {
   struct stat st;
   if (::stat(path.c_str(), &st) < 0) return errno;
-  out.kind = S_ISREG(st.st_mode)   ? HostKind::kFile
-             : S_ISDIR(st.st_mode) ? HostKind::kDirectory
-                                   : HostKind::kOther;
-  out.size = static_cast<uint64_t>(st.st_size);
-  out.device = static_cast<uint64_t>(st.st_dev);
-  out.inode = static_cast<uint64_t>(st.st_ino);
+  Describe(st, out);
   return 0;
 }
 

@@ -13,7 +13,7 @@ class PosixHost : public Host {
   // are relative to the process's current directory.
   explicit PosixHost(std::string root = "/");
 
-  int List(const std::string& directory, std::vector<std::string>& names) override;
+  int List(const std::string& directory, std::vector<HostEntry>& entries) override;
   int Stat(const std::string& path, HostStat& out) override;
   int OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
   // Creates with mode 0666 (the umask applies) or truncates.
