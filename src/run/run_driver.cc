@@ -73,7 +73,7 @@ int Run(RunState& state) {
   if (PromptForMarkedParameters(parameters, state.console, state.keyboard) ==
       PromptOutcome::kBreak) {
     CloseAllFiles(state);
-    if (state.interactive) state.keyboard.WaitForKey(state.console);
+    if (state.interactive) state.keyboard.WaitForKey();
     return 0;
   }
   if (!ValidateParameters(parameters)) return ShowUsageAndEnd(state);
@@ -116,7 +116,7 @@ int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
   state.signals.Release();
   // A signal that came meanwhile ends the program without the key wait.
   if (state.interactive && state.signals.Pending() == 0) {
-    state.keyboard.WaitForKey(state.console);
+    state.keyboard.WaitForKey();
   }
   WriteDiagnostic(state, DiagnosticLine(stop));
   return 255;

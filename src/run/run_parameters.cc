@@ -55,7 +55,7 @@ PromptOutcome PromptForMarkedParameters(RunParameters& parameters, Console& cons
   for (const auto& [field, prompt] : prompts) {
     if (*field != kInputMarker) continue;
     console.WriteText(prompt);
-    KeyboardLine answer = keyboard.ReadLine(console);
+    KeyboardLine answer = keyboard.ReadLine();
     if (answer.broken) return PromptOutcome::kBreak;
     *field = std::move(answer.text);
   }

@@ -19,7 +19,8 @@ class PosixConsoleDevice : public ConsoleDevice {
   bool Size(int& columns, int& rows) const override;
   std::string TermName() const override;
   void SetResetSequence(std::string_view bytes) override;
-  // Noticed through SIGWINCH, caught while the standard output is a terminal.
+  // Noticed through SIGWINCH, and after the program was stopped and continued
+  // (the shell has drawn on the terminal meanwhile).
   bool TakeResize() override;
   bool NoColour() const override;
 
