@@ -12,11 +12,6 @@ namespace dialsift {
 
 class FileSystem;
 class NumberMatcher;
-struct ListingTargets;
-
-// The three section-header lines (80 '=', "SOURCE FILE - " and the name,
-// 80 '-') to the listing, then to the screen.
-void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name);
 
 // What a walk did: the files the pattern matched, how many of them were
 // read, and the host path of each one skipped because its name is the
@@ -28,7 +23,8 @@ struct WalkResult {
 };
 
 // Walks the pattern: its directory is resolved and listed once, and each
-// listed file is opened by the host entry the listing found. A listed name
+// listed file is opened by the host entry the listing found, and its
+// beginning is marked in the listing before its lines are read. A listed name
 // equal to the destination text is skipped.
 // workers: how many files may be read and searched at the same time (1: one
 // after the other on this thread). Whatever it is, the listing, the screen,
