@@ -15,37 +15,29 @@
 #include "run/run_state.h"
 #include "run/version.h"
 #include "scan/exchange_table.h"
+#include "scan/listing.h"
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"
 #include "scan/source_walk.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
 #include "screen/screens.h"
-#include "smart/smart_listing.h"
 
 namespace dialsift {
 namespace {
 
 constexpr CodeAddress kListingAt = CodeAddress::Named("run.listing-create");
 
-void CloseAllFiles(RunState& state) {
-  if (state.dial) state.dial->Close();
-  if (state.listing) state.listing->Close();
-}
-
 int ShowUsageAndEnd(RunState& state) {
   ShowUsage(state.console);
-  CloseAllFiles(state);
+  state.files.CloseAll();
   return 0;
 }
 
 int EndOfRun(RunState& state, const SeenNumberTable& seen) {
   ShowBoardCount(state.console, kVersionText, seen.BoardsFound());
   if (seen.LeftOut() > 0) ShowLeftOut(state.console, seen.LeftOut());
-  // The count is the number of entries in the file: the boards found in smart
-  // mode, none in normal mode.
-  if (state.dial) state.dial->WriteDialHeader(state.dial->entries());
-  CloseAllFiles(state);
+  state.listing->End();
   state.signals.Release();
   ShowEndOfRun(state.console);
   return 0;
@@ -72,7 +64,7 @@ int Run(RunState& state) {
   RunParameters& parameters = state.parameters;
   if (PromptForMarkedParameters(parameters, state.console, state.keyboard) ==
       PromptOutcome::kBreak) {
-    CloseAllFiles(state);
+    state.files.CloseAll();
     if (state.interactive) state.keyboard.WaitForKey(state.console);
     return 0;
   }
@@ -88,14 +80,15 @@ int Run(RunState& state) {
   // found so far is written out.
   state.signals.Hold();
   GuardDestination(state.files, parameters.outputfile, kListingAt);
-  state.listing = state.files.OpenForWriting(parameters.outputfile, kListingAt);
-  if (parameters.telixFlag == 1) state.dial = DialDirectory::Open(state.files);
-  if (parameters.smartFlag == 1) WriteSmartRunHeader(*state.listing, kVersionText);
+  std::unique_ptr<OutputFile> file = state.files.OpenForWriting(parameters.outputfile, kListingAt);
+  std::unique_ptr<DialDirectory> dial;
+  if (parameters.telixFlag == 1) dial = DialDirectory::Open(state.files);
+  state.listing = std::make_unique<Listing>(std::move(file), state.console, std::move(dial),
+                                            parameters.smartFlag == 1);
+  state.listing->Begin(kVersionText);
 
   SeenNumberTable seen;
-  NumberMatcher matcher(
-      parameters.areacode, exchanges, seen,
-      ListingTargets{*state.listing, state.console, state.dial.get(), parameters.smartFlag == 1});
+  NumberMatcher matcher(parameters.areacode, exchanges, seen, *state.listing);
   const size_t files_read = WalkSourceFiles(state.files, parameters.sourcefiles,
                                             parameters.outputfile, matcher, state.scan_workers);
   const int status = EndOfRun(state, seen);

@@ -8,10 +8,8 @@
 
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
-#include "scan/listing_targets.h"
 #include "scan/number_matcher.h"
 #include "scan/parallel_search.h"
-#include "screen/screens.h"
 
 namespace dialsift {
 namespace {
@@ -19,17 +17,6 @@ namespace {
 constexpr CodeAddress kFindAt = CodeAddress::Named("scan.walk-find");
 constexpr CodeAddress kOpenAt = CodeAddress::Named("scan.walk-open");
 constexpr CodeAddress kReadAt = CodeAddress::Named("scan.walk-read");
-
-}  // namespace
-
-void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name) {
-  const std::string lines[3] = {std::string(80, '='), "SOURCE FILE - " + std::string(name),
-                                std::string(80, '-')};
-  for (const std::string& line : lines) WriteTextLine(targets.listing, line);
-  for (const std::string& line : lines) EchoLine(targets.screen, line);
-}
-
-namespace {
 
 // The files listed, one after the other; the destination is left out.
 class ListedFiles {
@@ -56,11 +43,6 @@ class ListedFiles {
   std::string name_;
 };
 
-void StartSourceFile(NumberMatcher& matcher, std::string_view name) {
-  if (!matcher.targets().smart) WriteSourceSectionHeader(matcher.targets(), name);
-  matcher.StartSourceFile();
-}
-
 // One file at a time on this thread.
 size_t WalkInTurn(ListedFiles& listed, LineReader& source, NumberMatcher& matcher) {
   size_t files_read = 0;
@@ -68,7 +50,7 @@ size_t WalkInTurn(ListedFiles& listed, LineReader& source, NumberMatcher& matche
     source.Close();
     source.Open(listed.Open());
     ++files_read;
-    StartSourceFile(matcher, listed.name());
+    matcher.StartSourceFile(listed.name());
     matcher.MatchSourceFile(source);
   }
   return files_read;
@@ -97,7 +79,7 @@ size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_
   if (!listed.name().empty()) search.emplace(matcher.search(), workers, kReadAt);
   if (!search || !search->Running()) {
     source.Open(std::move(first));
-    StartSourceFile(matcher, first_name);
+    matcher.StartSourceFile(first_name);
     matcher.MatchSourceFile(source);
     return 1 + WalkInTurn(listed, source, matcher);
   }
@@ -134,7 +116,7 @@ size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_
     ahead.pop_front();
     if (current.stop) std::rethrow_exception(current.stop);
     ++files_read;
-    StartSourceFile(matcher, current.name);
+    matcher.StartSourceFile(current.name);
     search->DeliverNext(matcher);
   }
   return files_read;

@@ -10,14 +10,10 @@ namespace dialsift {
 
 class FileSystem;
 class NumberMatcher;
-struct ListingTargets;
-
-// The three section-header lines (80 '=', "SOURCE FILE - " and the name,
-// 80 '-') to the listing, then to the screen.
-void WriteSourceSectionHeader(ListingTargets& targets, std::string_view name);
 
 // Walks the pattern: its directory is resolved and listed once, and each
-// listed file is opened by the host entry the listing found. A listed name
+// listed file is opened by the host entry the listing found, and its
+// beginning is marked in the listing before its lines are read. A listed name
 // equal to the destination text is skipped. Gives the number of files read.
 // workers: how many files may be read and searched at the same time (1: one
 // after the other on this thread). Whatever it is, the listing, the screen,

@@ -8,6 +8,7 @@
 #include "platform/error_stop.h"
 #include "run/destination_guard.h"
 #include "run/diagnostic_line.h"
+#include "scan/listing.h"
 #include "support/run_world.h"
 
 namespace dialsift {
