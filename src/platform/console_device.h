@@ -16,8 +16,10 @@ class ConsoleDevice {
   virtual bool Redirected() const = 0;
   // Terminal size in columns and rows; false when unknown.
   virtual bool Size(int& columns, int& rows) const = 0;
-  // The TERM variable, empty when unset.
-  virtual std::string TermName() const = 0;
+  // True when the standard output is a display that can show the screen
+  // (cursor moves, colours, cells): a terminal whose type is known and not
+  // "dumb", or a console. Whether the screen fits is for Size to say.
+  virtual bool CanShowScreen() const = 0;
   // Bytes that put the terminal's display back in order (colours, cursor),
   // written when a signal ends the program in the middle of drawing.
   virtual void SetResetSequence(std::string_view bytes) = 0;
@@ -40,7 +42,7 @@ class MemoryConsoleDevice : public ConsoleDevice {
     r = rows;
     return !redirected;
   }
-  std::string TermName() const override { return term; }
+  bool CanShowScreen() const override { return !redirected && shows_screen; }
   void SetResetSequence(std::string_view bytes) override { reset_sequence = bytes; }
   bool TakeResize() override { return std::exchange(resized, false); }
   bool NoColour() const override { return no_colour; }
@@ -50,7 +52,7 @@ class MemoryConsoleDevice : public ConsoleDevice {
   bool redirected = true;
   int columns = 80;
   int rows = 25;
-  std::string term = "xterm";
+  bool shows_screen = true;  // false: a terminal like TERM=dumb
   std::string reset_sequence;
   bool resized = false;  // set by a test after changing columns or rows
   bool no_colour = false;

@@ -15,7 +15,8 @@ namespace {
 constexpr size_t kOutputBufferSize = 64 * 1024;
 
 // The host path a one-file name stands for: the existing entry, or the path
-// under the last component as given when no entry has that name.
+// under the last component as given when no entry has that name. Stops name
+// the file by this path, the host's own spelling of it.
 struct Target {
   std::string path;
   bool found = false;
@@ -25,21 +26,21 @@ Target ResolveTarget(Host& host, std::string_view name, CodeAddress at) {
   PcName pc = ParsePcName(name, NameUse::kOneFile, host.MaxPath(), at);
   std::string directory;
   if (int error = ResolveDirectory(host, pc, directory)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at, name);
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(directory, pc.last));
   }
   Target target;
   target.found = true;  // a name ending in a separator is the directory itself
   std::string entry = pc.last;
   if (!pc.last.empty()) {
     if (int error = FindEntry(host, directory, pc.last, entry)) {
-      StopOnHostError(error, HostErrorPlace::kDirectory, at, name);
+      StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(directory, pc.last));
     }
     target.found = !entry.empty();
     if (!target.found) entry = pc.last;
   }
   target.path = JoinHostPath(directory, entry);
   if (target.path.size() > host.MaxPath()) {
-    throw ErrorStop(msg::kBadFileName, at, name, ENAMETOOLONG);
+    throw ErrorStop(msg::kBadFileName, at, target.path, ENAMETOOLONG);
   }
   return target;
 }
@@ -175,21 +176,22 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
 std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, CodeAddress at,
                                                       CodeAddress read_at) {
   Target target = ResolveTarget(host_, name, at);
-  if (!target.found) throw ErrorStop(msg::kFileNotFound, at, name, ENOENT);
+  const std::string& shown = target.path;
+  if (!target.found) throw ErrorStop(msg::kFileNotFound, at, shown, ENOENT);
   HostStat stat;
   if (int error = host_.Stat(target.path, stat)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at, name);
+    StopOnHostError(error, HostErrorPlace::kFile, at, shown);
   }
-  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, name, EISDIR);
-  return OpenHostFile(target.path, stat, name, at, read_at);
+  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, shown, EISDIR);
+  return OpenHostFile(target.path, stat, shown, at, read_at);
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at) { return OpenFound(at, at); }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress read_at) {
   if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
-  const std::string name = found_prefix_ + current_found_->name;
-  std::string path = JoinHostPath(found_directory_, current_found_->entry);
+  const std::string path = FoundPath();
+  const std::string& name = path;
   if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at, name, ENAMETOOLONG);
   // The listing's Stat stands: the files open for writing were all open
   // before the lookup, so their identities are those it compared.
@@ -209,40 +211,48 @@ std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, con
 
 std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, CodeAddress at) {
   Target target = ResolveTarget(host_, name, at);
+  const std::string& shown = target.path;
   HostStat stat;
   if (target.found) {
     // Checked before the host empties the file. ENOENT: a dangling link,
     // which the host creates the file through.
     int error = host_.Stat(target.path, stat);
-    if (error != 0 && error != ENOENT) StopOnHostError(error, HostErrorPlace::kFile, at, name);
+    if (error != 0 && error != ENOENT) StopOnHostError(error, HostErrorPlace::kFile, at, shown);
     if (error == 0 && stat.kind == HostKind::kDirectory) {
-      throw ErrorStop(msg::kAccessError, at, name, EISDIR);
+      throw ErrorStop(msg::kAccessError, at, shown, EISDIR);
     }
-    if (error == 0) CheckNotOpenForWriting(stat, name, at);
+    if (error == 0) CheckNotOpenForWriting(stat, shown, at);
   }
   std::unique_ptr<HostFile> file;
   if (int error = host_.OpenWrite(target.path, file)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at, name);
+    StopOnHostError(error, HostErrorPlace::kFile, at, shown);
   }
   if (int error = host_.Stat(target.path, stat)) {
     file->Close();
-    StopOnHostError(error, HostErrorPlace::kFile, at, name);
+    StopOnHostError(error, HostErrorPlace::kFile, at, shown);
   }
   auto output =
-      std::make_unique<OutputFile>(*this, std::move(file), name, stat.device, stat.inode, at);
+      std::make_unique<OutputFile>(*this, std::move(file), shown, stat.device, stat.inode, at);
   open_for_writing_.push_back(output.get());
   return output;
 }
 
 std::optional<uint64_t> FileSystem::FileLength(std::string_view name, CodeAddress at) {
+  std::optional<Examined> examined = Examine(name, at);
+  if (!examined) return std::nullopt;
+  return examined->size;
+}
+
+std::optional<FileSystem::Examined> FileSystem::Examine(std::string_view name, CodeAddress at) {
   Target target = ResolveTarget(host_, name, at);
   if (!target.found) return std::nullopt;
   HostStat stat;
   int error = host_.Stat(target.path, stat);
   if (error == ENOENT) return std::nullopt;
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at, name);
-  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, name, EISDIR);
-  return stat.size;
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at, target.path);
+  if (stat.kind == HostKind::kDirectory)
+    throw ErrorStop(msg::kAccessError, at, target.path, EISDIR);
+  return Examined{std::move(target.path), stat.kind, stat.size};
 }
 
 std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
@@ -251,16 +261,10 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   next_found_ = 0;
   current_found_ = nullptr;
   PcName pc = ParsePcName(pattern, NameUse::kPattern, host_.MaxPath(), at);
-  // The pattern up to its last separator, or the colon of a leading drive:
-  // a listed file's name as the messages give it.
-  size_t prefix = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
-  size_t separator = pattern.find_last_of("\\/");
-  if (separator != std::string_view::npos && separator + 1 > prefix) prefix = separator + 1;
-  found_prefix_ = std::string(pattern.substr(0, prefix));
   int error = ResolveDirectory(host_, pc, found_directory_);
   if (error == 0) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
   if (error != 0 && !IsMissingDirectory(error)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at, pattern);
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(found_directory_, pc.last));
   }
   return FindNext();
 }
@@ -268,6 +272,11 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
 std::string FileSystem::FindNext() {
   current_found_ = next_found_ < found_.size() ? &found_[next_found_++] : nullptr;
   return current_found_ != nullptr ? current_found_->name : std::string();
+}
+
+std::string FileSystem::FoundPath() const {
+  if (current_found_ == nullptr) return {};
+  return JoinHostPath(found_directory_, current_found_->entry);
 }
 
 uint64_t FileSystem::FoundBytes() const {
