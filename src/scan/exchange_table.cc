@@ -34,7 +34,7 @@ ExchangeTable LoadExchangeTable(FileSystem& files, std::string_view name) {
   while (!reader.AtEnd()) {
     std::string_view line = reader.ReadLine();
     if (line.empty()) continue;
-    if (!table.Add(line)) throw ErrorStop(msg::kTooManyExchanges, kTooManyAt, name, 0);
+    if (!table.Add(line)) throw ErrorStop(msg::kTooManyExchanges, kTooManyAt, name);
   }
   return table;
 }
