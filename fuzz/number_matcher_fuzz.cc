@@ -19,7 +19,7 @@
 #include "platform/line_reader.h"
 #include "platform/text_rules.h"
 #include "scan/exchange_table.h"
-#include "scan/listing_targets.h"
+#include "scan/listing.h"
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"
 #include "screen/terminal_console.h"
@@ -61,8 +61,8 @@ void Run(std::string_view areacode, const std::vector<std::string>& lines, bool 
   SeenNumberTable seen;
   std::unique_ptr<OutputFile> out = files.OpenForWriting("OUT.TXT", kAt);
   std::unique_ptr<DialDirectory> dial = smart ? DialDirectory::Open(files) : nullptr;
-  NumberMatcher matcher(areacode, exchanges, seen,
-                        ListingTargets{*out, console, dial.get(), smart});
+  Listing listed(std::move(out), console, std::move(dial), smart);
+  NumberMatcher matcher(areacode, exchanges, seen, listed);
   matcher.StartSourceFile();
   if (by_file) {
     LineReader reader(kAt, LineReader::kMinBuffer);
@@ -71,12 +71,8 @@ void Run(std::string_view areacode, const std::vector<std::string>& lines, bool 
   } else {
     for (const std::string& line : lines) matcher.MatchLine(line);
   }
-  out->Close();
-  if (dial) {
-    dial->WriteDialHeader(dial->entries());
-    dial->Close();
-    directory = *host.Contents("/work/dialsift.fon");
-  }
+  listed.End();
+  if (smart) directory = *host.Contents("/work/dialsift.fon");
   listing = *host.Contents("/work/OUT.TXT");
   console.Flush();
   CheckTerminalOutput(device.output);

@@ -1,11 +1,34 @@
 // The standard output and, when it is a terminal, the facts about it.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace dialsift {
+
+// One character cell of a console that is drawn as cells.
+struct ConsoleCell {
+  char16_t glyph = u' ';   // the character shown, in UTF-16
+  uint8_t foreground = 7;  // 0 to 15
+  uint8_t background = 0;  // 0 to 7
+  bool operator==(const ConsoleCell&) const = default;
+};
+
+// A console whose display is a grid of cells written row by row (the Windows
+// console) rather than a stream of bytes that moves a cursor. Rows and
+// columns are 1-based from the top left of the view the program draws in.
+class CellDisplay {
+ public:
+  virtual ~CellDisplay() = default;
+  // Blanks the whole view in the default colours.
+  virtual void ClearView() = 0;
+  // Shows the cells on the row, from column 1.
+  virtual void DrawRow(int row, const ConsoleCell* cells, int count) = 0;
+  virtual void PlaceCursor(int row, int column) = 0;
+};
 
 class ConsoleDevice {
  public:
@@ -16,8 +39,10 @@ class ConsoleDevice {
   virtual bool Redirected() const = 0;
   // Terminal size in columns and rows; false when unknown.
   virtual bool Size(int& columns, int& rows) const = 0;
-  // The TERM variable, empty when unset.
-  virtual std::string TermName() const = 0;
+  // True when the standard output is a display that can show the screen
+  // (cursor moves, colours, cells): a terminal whose type is known and not
+  // "dumb", or a console. Whether the screen fits is for Size to say.
+  virtual bool CanShowScreen() const = 0;
   // Bytes that put the terminal's display back in order (colours, cursor),
   // written when a signal ends the program in the middle of drawing.
   virtual void SetResetSequence(std::string_view bytes) = 0;
@@ -25,6 +50,40 @@ class ConsoleDevice {
   virtual bool TakeResize() { return false; }
   // True when NO_COLOR is set to a non-empty value: draw without colours.
   virtual bool NoColour() const { return false; }
+  // The cells of a console drawn as cells; null when the screen is drawn
+  // by writing bytes.
+  virtual CellDisplay* Cells() { return nullptr; }
+};
+
+// Records the cells drawn; for tests.
+class MemoryCellDisplay : public CellDisplay {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+
+  void ClearView() override {
+    cells.fill(ConsoleCell{});
+    ++clears;
+  }
+  void DrawRow(int row, const ConsoleCell* drawn, int count) override {
+    for (int column = 1; column <= count && column <= kColumns; ++column) {
+      cells[static_cast<size_t>((row - 1) * kColumns + column - 1)] = drawn[column - 1];
+    }
+    ++rows_drawn;
+  }
+  void PlaceCursor(int row, int column) override {
+    cursor_row = row;
+    cursor_column = column;
+  }
+  const ConsoleCell& At(int row, int column) const {
+    return cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+  }
+
+  std::array<ConsoleCell, kRows * kColumns> cells{};
+  int clears = 0;
+  int rows_drawn = 0;  // calls of DrawRow
+  int cursor_row = 0;
+  int cursor_column = 0;
 };
 
 // Records everything written; for tests.
@@ -40,20 +99,23 @@ class MemoryConsoleDevice : public ConsoleDevice {
     r = rows;
     return !redirected;
   }
-  std::string TermName() const override { return term; }
+  bool CanShowScreen() const override { return !redirected && shows_screen; }
   void SetResetSequence(std::string_view bytes) override { reset_sequence = bytes; }
   bool TakeResize() override { return std::exchange(resized, false); }
   bool NoColour() const override { return no_colour; }
+  CellDisplay* Cells() override { return draws_cells ? &cells : nullptr; }
 
   std::string output;
   int writes = 0;  // calls of Write
   bool redirected = true;
   int columns = 80;
   int rows = 25;
-  std::string term = "xterm";
+  bool shows_screen = true;  // false: a terminal like TERM=dumb
   std::string reset_sequence;
   bool resized = false;  // set by a test after changing columns or rows
   bool no_colour = false;
+  bool draws_cells = false;  // a console drawn as cells: Cells gives cells
+  MemoryCellDisplay cells;
 };
 
 }  // namespace dialsift

@@ -14,7 +14,8 @@ namespace {
 constexpr size_t kOutputBufferSize = 64 * 1024;
 
 // The host path a one-file name stands for: the existing entry, or the path
-// under the last component as given when no entry has that name.
+// under the last component as given when no entry has that name. Stops name
+// the file by this path, the host's own spelling of it.
 struct Target {
   std::string path;
   bool found = false;
@@ -24,28 +25,23 @@ Target ResolveTarget(Host& host, std::string_view name, CodeAddress at) {
   PcName pc = ParsePcName(name, NameUse::kOneFile, host, at);
   std::string directory;
   if (HostError error = ResolveDirectory(host, pc, directory)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at, name);
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(directory, pc.last));
   }
   Target target;
   target.found = true;  // a name ending in a separator is the directory itself
   std::string entry = pc.last;
   if (!pc.last.empty()) {
     if (HostError error = FindEntry(host, directory, pc.last, entry)) {
-      StopOnHostError(error, HostErrorPlace::kDirectory, at, name);
+      StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(directory, pc.last));
     }
     target.found = !entry.empty();
     if (!target.found) entry = pc.last;
   }
   target.path = JoinHostPath(directory, entry);
   if (target.path.size() > host.MaxPath()) {
-    throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
+    throw ErrorStop(msg::kBadFileName, at, target.path, HostError{HostErrorKind::kNameTooLong});
   }
   return target;
-}
-
-// A directory where one file is meant.
-[[noreturn]] void StopOnDirectory(CodeAddress at, std::string_view name) {
-  StopOnHostError(HostError{HostErrorKind::kIsDirectory}, HostErrorPlace::kFile, at, name);
 }
 
 // A wildcard lookup in a directory that is not there (or cannot be searched)
@@ -180,26 +176,23 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
 std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, CodeAddress at,
                                                       CodeAddress read_at) {
   Target target = ResolveTarget(host_, name, at);
-  if (!target.found) {
-    throw ErrorStop(msg::kFileNotFound, at, name, HostError{HostErrorKind::kNotFound});
-  }
+  const std::string& shown = target.path;
+  if (!target.found) throw ErrorStop(msg::kFileNotFound, at, shown, HostError{HostErrorKind::kNotFound});
   HostStat stat;
   if (HostError error = host_.Stat(target.path, stat)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at, name);
+    StopOnHostError(error, HostErrorPlace::kFile, at, shown);
   }
-  if (stat.kind == HostKind::kDirectory) StopOnDirectory(at, name);
-  return OpenHostFile(target.path, stat, name, at, read_at);
+  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
+  return OpenHostFile(target.path, stat, shown, at, read_at);
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at) { return OpenFound(at, at); }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress read_at) {
   if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
-  const std::string name = found_prefix_ + current_found_->name;
-  std::string path = JoinHostPath(found_directory_, current_found_->entry);
-  if (path.size() > host_.MaxPath()) {
-    throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
-  }
+  const std::string path = FoundPath();
+  const std::string& name = path;
+  if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
   // The listing's Stat stands: the files open for writing were all open
   // before the lookup, so their identities are those it compared.
   return OpenHostFile(path, current_found_->stat, name, at, read_at);
@@ -218,40 +211,48 @@ std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, con
 
 std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, CodeAddress at) {
   Target target = ResolveTarget(host_, name, at);
+  const std::string& shown = target.path;
   HostStat stat;
   if (target.found) {
     // Checked before the host empties the file. Not found: a dangling link,
     // which the host creates the file through.
     HostError error = host_.Stat(target.path, stat);
-    if (error && !error.Is(HostErrorKind::kNotFound)) {
-      StopOnHostError(error, HostErrorPlace::kFile, at, name);
+    if (error && !error.Is(HostErrorKind::kNotFound)) StopOnHostError(error, HostErrorPlace::kFile, at, shown);
+    if (!error && stat.kind == HostKind::kDirectory) {
+      throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
     }
-    if (!error && stat.kind == HostKind::kDirectory) StopOnDirectory(at, name);
-    if (!error) CheckNotOpenForWriting(stat, name, at);
+    if (!error) CheckNotOpenForWriting(stat, shown, at);
   }
   std::unique_ptr<HostFile> file;
   if (HostError error = host_.OpenWrite(target.path, file)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at, name);
+    StopOnHostError(error, HostErrorPlace::kFile, at, shown);
   }
   if (HostError error = host_.Stat(target.path, stat)) {
     file->Close();
-    StopOnHostError(error, HostErrorPlace::kFile, at, name);
+    StopOnHostError(error, HostErrorPlace::kFile, at, shown);
   }
   auto output =
-      std::make_unique<OutputFile>(*this, std::move(file), name, stat.device, stat.inode, at);
+      std::make_unique<OutputFile>(*this, std::move(file), shown, stat.device, stat.inode, at);
   open_for_writing_.push_back(output.get());
   return output;
 }
 
 std::optional<uint64_t> FileSystem::FileLength(std::string_view name, CodeAddress at) {
+  std::optional<Examined> examined = Examine(name, at);
+  if (!examined) return std::nullopt;
+  return examined->size;
+}
+
+std::optional<FileSystem::Examined> FileSystem::Examine(std::string_view name, CodeAddress at) {
   Target target = ResolveTarget(host_, name, at);
   if (!target.found) return std::nullopt;
   HostStat stat;
   HostError error = host_.Stat(target.path, stat);
   if (error.Is(HostErrorKind::kNotFound)) return std::nullopt;
-  if (error) StopOnHostError(error, HostErrorPlace::kFile, at, name);
-  if (stat.kind == HostKind::kDirectory) StopOnDirectory(at, name);
-  return stat.size;
+  if (error) StopOnHostError(error, HostErrorPlace::kFile, at, target.path);
+  if (stat.kind == HostKind::kDirectory)
+    throw ErrorStop(msg::kAccessError, at, target.path, HostError{HostErrorKind::kIsDirectory});
+  return Examined{std::move(target.path), stat.kind, stat.size};
 }
 
 std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
@@ -260,16 +261,10 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   next_found_ = 0;
   current_found_ = nullptr;
   PcName pc = ParsePcName(pattern, NameUse::kPattern, host_, at);
-  // The pattern up to its last separator, or the colon of a leading drive:
-  // a listed file's name as the messages give it.
-  size_t prefix = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
-  size_t separator = pattern.find_last_of("\\/");
-  if (separator != std::string_view::npos && separator + 1 > prefix) prefix = separator + 1;
-  found_prefix_ = std::string(pattern.substr(0, prefix));
   HostError error = ResolveDirectory(host_, pc, found_directory_);
   if (!error) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
   if (error && !IsMissingDirectory(error)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at, pattern);
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(found_directory_, pc.last));
   }
   return FindNext();
 }
@@ -277,6 +272,11 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
 std::string FileSystem::FindNext() {
   current_found_ = next_found_ < found_.size() ? &found_[next_found_++] : nullptr;
   return current_found_ != nullptr ? current_found_->name : std::string();
+}
+
+std::string FileSystem::FoundPath() const {
+  if (current_found_ == nullptr) return {};
+  return JoinHostPath(found_directory_, current_found_->entry);
 }
 
 uint64_t FileSystem::FoundBytes() const {

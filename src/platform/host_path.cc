@@ -35,8 +35,7 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
-HostError FindEntry(Host& host, const std::string& directory, std::string_view name,
-                    std::string& entry) {
+HostError FindEntry(Host& host, const std::string& directory, std::string_view name, std::string& entry) {
   entry.clear();
   // The exact-case entry wins; probing it first spares listing the directory.
   HostStat stat;
@@ -46,11 +45,11 @@ HostError FindEntry(Host& host, const std::string& directory, std::string_view n
     return {};
   }
   if (!IsNoFileThere(error)) return error;  // a real failure is not "another spelling"
-  std::vector<HostEntry> entries;
-  error = host.List(JoinHostPath(directory, ""), entries);
+  std::vector<HostEntry> names;
+  error = host.List(JoinHostPath(directory, ""), names);
   if (error) return error;
   const std::string* first = nullptr;
-  for (const HostEntry& candidate : entries) {
+  for (const HostEntry& candidate : names) {
     if (candidate.name == name) {  // e.g. a dangling link
       entry = candidate.name;
       return {};
@@ -82,8 +81,18 @@ HostError ResolveDirectory(Host& host, const PcName& name, std::string& director
       continue;
     }
     std::string entry;
-    if (HostError error = FindEntry(host, current(), part, entry)) return error;
-    if (entry.empty()) return {HostErrorKind::kNotFound};
+    HostError error = FindEntry(host, current(), part, entry);
+    if (!error && entry.empty()) error = {HostErrorKind::kNotFound};
+    if (error) {
+      // What the messages show: the part found in its host spelling, the
+      // rest as given.
+      directory = current();
+      for (size_t i = static_cast<size_t>(&part - name.directories.data());
+           i < name.directories.size(); ++i) {
+        directory = JoinHostPath(directory, name.directories[i]);
+      }
+      return error;
+    }
     resolved.push_back(entry);
   }
   directory = current();
@@ -91,22 +100,23 @@ HostError ResolveDirectory(Host& host, const PcName& name, std::string& director
 }
 
 HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                            std::vector<ListedFile>& files) {
+                      std::vector<ListedFile>& files) {
   files.clear();
   std::vector<HostEntry> listed;
   if (HostError error = host.List(JoinHostPath(directory, ""), listed)) return error;
-  // Hidden entries, names a PC could not give back and names the pattern does
-  // not match go first; every spelling of a name shares the last two.
+  // Entries the host hides and names the pattern does not match go first. A
+  // name the PC could not hold ("Denver, CO.lst") is listed like any other:
+  // the file is opened by its host entry, never by the name given back.
   std::vector<std::string> entries;
   entries.reserve(listed.size());
   for (HostEntry& entry : listed) {
-    if (!entry.hidden && IsPcComponent(entry.name) && WildcardMatch(pattern, entry.name)) {
+    if (!entry.hidden && WildcardMatch(pattern, entry.name)) {
       entries.push_back(std::move(entry.name));
     }
   }
   // Byte order of the upper-cased names, the order listed; spellings of one
-  // upper-cased name in byte order, so that the first of them, the entry that
-  // opening that name finds (an all-upper-case spelling when present), stays.
+  // upper-cased name (a.lst beside A.LST) are each listed, in byte order of
+  // their host names.
   std::sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
     const auto upper_less = [](char x, char y) {
       return static_cast<unsigned char>(UpperCaseByte(x)) <
@@ -117,7 +127,6 @@ HostError ListMatchingFiles(Host& host, const std::string& directory, std::strin
     }
     return SameNameIgnoringCase(a, b) && a < b;
   });
-  entries.erase(std::unique(entries.begin(), entries.end(), SameNameIgnoringCase), entries.end());
   files.reserve(entries.size());
   for (std::string& entry : entries) {
     HostStat stat;

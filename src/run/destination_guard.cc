@@ -6,23 +6,9 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "scan/listing.h"
 
 namespace dialsift {
-namespace {
-
-const std::string kNormalStart(80, '=');
-constexpr std::string_view kSmartStart = "\rDialsift Version";
-
-bool StartsAs(std::string_view start, std::string_view listing) {
-  const size_t length = std::min(start.size(), listing.size());
-  return start.substr(0, length) == listing.substr(0, length);
-}
-
-}  // namespace
-
-bool BeginsAsListing(std::string_view start) {
-  return StartsAs(start, kNormalStart) || StartsAs(start, kSmartStart);
-}
 
 void GuardDestination(FileSystem& files, std::string_view name, CodeAddress at) {
   const std::optional<uint64_t> length = files.FileLength(name, at);

@@ -2,6 +2,7 @@
 
 #include "directory/dial_directory.h"
 #include "platform/file_system.h"
+#include "scan/listing.h"
 
 namespace dialsift {
 

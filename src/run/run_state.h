@@ -11,11 +11,10 @@ namespace dialsift {
 
 class Console;
 class DiagnosticDevice;
-class DialDirectory;
 class Environment;
 class FileSystem;
 class Keyboard;
-class OutputFile;
+class Listing;
 class StopSignals;
 
 struct RunState {
@@ -35,8 +34,7 @@ struct RunState {
   size_t scan_workers = 1;
 
   RunParameters parameters;
-  std::unique_ptr<OutputFile> listing;
-  std::unique_ptr<DialDirectory> dial;
+  std::unique_ptr<Listing> listing;  // from the first file written on
 };
 
 }  // namespace dialsift

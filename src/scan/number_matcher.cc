@@ -1,20 +1,22 @@
 #include "scan/number_matcher.h"
 
-#include "directory/dial_directory.h"
-#include "platform/file_system.h"
 #include "platform/line_reader.h"
 #include "platform/text_rules.h"
+#include "scan/listing.h"
 #include "scan/seen_number_table.h"
-#include "screen/screens.h"
-#include "smart/smart_listing.h"
 
 namespace dialsift {
 
 // The header state only steers the smart-mode board name, so normal mode
 // skips the header-line test.
 NumberMatcher::NumberMatcher(std::string_view areacode, const ExchangeTable& exchanges,
-                             SeenNumberTable& seen, ListingTargets targets)
-    : search_(areacode, exchanges, targets.smart), seen_(seen), targets_(targets) {}
+                             SeenNumberTable& seen, Listing& listing)
+    : search_(areacode, exchanges, listing.smart()), seen_(seen), listing_(listing) {}
+
+void NumberMatcher::StartSourceFile(std::string_view name) {
+  listing_.BeginSourceFile(name);
+  StartSourceFile();
+}
 
 void NumberMatcher::MatchSourceFile(LineReader& source) { search_.SearchFile(source, *this); }
 
@@ -49,21 +51,7 @@ void NumberMatcher::CandidateLine(const FoundLine& line, std::string_view ten_di
   }
   // Only a listed line is upper-cased.
   UpperCaseInto(line.Text(), upper_);
-  ListBoard(upper_, ten_digits);
-}
-
-void NumberMatcher::ListBoard(std::string_view upper_line, std::string_view ten_digits) {
-  std::string smart_line;
-  std::string_view listed = upper_line;
-  if (targets_.smart) {
-    smart_line = FormatSmartLine(upper_line, header_line_seen_, name_column_, ten_digits);
-    listed = smart_line;
-    if (targets_.dial != nullptr) {
-      targets_.dial->AppendDialEntry(listed.substr(0, 40), ten_digits);
-    }
-  }
-  WriteTextLine(targets_.listing, listed);
-  EchoLine(targets_.screen, listed);
+  listing_.ListBoard(upper_, ten_digits, header_line_seen_, name_column_);
 }
 
 }  // namespace dialsift

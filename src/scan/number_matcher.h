@@ -10,22 +10,24 @@
 #include <string>
 #include <string_view>
 
-#include "scan/listing_targets.h"
 #include "scan/number_search.h"
 
 namespace dialsift {
 
 class ExchangeTable;
 class LineReader;
+class Listing;
 class SeenNumberTable;
 
 class NumberMatcher : public SearchResults {
  public:
   NumberMatcher(std::string_view areacode, const ExchangeTable& exchanges, SeenNumberTable& seen,
-                ListingTargets targets);
+                Listing& listing);
 
   // A new source file: no header line seen in it yet.
   void StartSourceFile() { header_line_seen_ = false; }
+  // The same, with the file's beginning marked in the listing.
+  void StartSourceFile(std::string_view name);
   // Reads the rest of source and lists each new local board.
   void MatchSourceFile(LineReader& source);
   // The same for one line already read (as it stands in the file).
@@ -40,14 +42,12 @@ class NumberMatcher : public SearchResults {
   const NumberSearch& search() const { return search_; }
   bool HeaderLineSeen() const { return header_line_seen_; }
   int16_t NameColumn() const { return name_column_; }
-  ListingTargets& targets() { return targets_; }
+  Listing& listing() { return listing_; }
 
  private:
-  void ListBoard(std::string_view upper_line, std::string_view ten_digits);
-
   NumberSearch search_;
   SeenNumberTable& seen_;
-  ListingTargets targets_;
+  Listing& listing_;
   bool header_line_seen_ = false;
   int16_t name_column_ = 0;
   std::string upper_;  // the upper-cased line being listed

@@ -1,7 +1,5 @@
 #include "screen/console_choice.h"
 
-#include <string>
-
 #include "platform/console_device.h"
 #include "platform/keyboard_device.h"
 #include "screen/line_keyboard.h"
@@ -14,10 +12,9 @@ namespace dialsift {
 bool WantsTerminalForm(const ConsoleDevice& out) {
   int columns = 0;
   int rows = 0;
-  if (out.Redirected() || !out.Size(columns, rows)) return false;
-  const std::string term = out.TermName();
+  if (!out.CanShowScreen() || !out.Size(columns, rows)) return false;
   // Row 25 is blank in every screen of a run, so 80 x 24 shows all of it.
-  return columns >= 80 && rows >= 24 && !term.empty() && term != "dumb";
+  return columns >= 80 && rows >= 24;
 }
 
 ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in, ConsoleDevice* errors) {

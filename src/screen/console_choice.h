@@ -17,8 +17,8 @@ struct ConsoleSet {
   std::unique_ptr<Keyboard> keyboard;  // may refer to the console: declared after it
 };
 
-// The terminal form when the standard output is a terminal of at least 80 x 24
-// whose TERM is set and not "dumb", else the plain form. The keyboard: answers
+// The terminal form when the standard output is a display that can show the
+// screen (the device says so) of at least 80 x 24, else the plain form. The keyboard: answers
 // from a redirected standard input, else the line editor in raw mode on the
 // terminal form, or the terminal's own line entry with the plain form; when
 // the standard output is not a terminal, that entry also shows its prompts on

@@ -1,24 +1,17 @@
 #include "smart/smart_listing.h"
 
-#include "platform/file_system.h"
 #include "smart/board_name.h"
 
 namespace dialsift {
 
 std::string SmartRunHeader(std::string_view version) {
-  std::string header;
-  header += '\r';  // the listing's first byte is a bare carriage return
-  header += "Dialsift Version ";
+  std::string header(kSmartRunHeaderStart);  // the first byte is a bare CR
   header += version;
   header += " Smart Mode Run.";
   header += "\r\n";
   header.append(80, '-');
   header += "\r\r\n";  // the rule line's own CR, then the line end
   return header;
-}
-
-void WriteSmartRunHeader(OutputFile& listing, std::string_view version) {
-  listing.Write(SmartRunHeader(version));
 }
 
 std::string FormatSmartLine(std::string_view line, bool header_line_seen, int16_t& name_column,

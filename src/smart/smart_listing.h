@@ -7,12 +7,12 @@
 
 namespace dialsift {
 
-class OutputFile;
+// How the run header begins, whatever the version: a bare CR, then the
+// words before the version text.
+inline constexpr std::string_view kSmartRunHeaderStart = "\rDialsift Version ";
 
 // The run header's exact bytes for a version text (five raw bytes).
 std::string SmartRunHeader(std::string_view version);
-// Writes the run header at the top of the listing.
-void WriteSmartRunHeader(OutputFile& listing, std::string_view version);
 // The board's BoardName followed by "(AAA) EEE-NNNN" from the ten digits as
 // they stand in the line. name_column may be moved (see ExtractBoardName).
 std::string FormatSmartLine(std::string_view line, bool header_line_seen, int16_t& name_column,

@@ -34,7 +34,7 @@ TEST_F(RunTest, NormalRunListsEachNewLocalLineUpperCasedUnderItsFileHeader) {
             "Zebra bbs\t303-556-7777 x\r\n");
   world.Add("B.LST", "again star base 303.555.0142 n/a\r\nnew one 3035550199 n/a\r\n");
   EXPECT_EQ(world.Run("303 local.txt *.lst out.txt N"), 0);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") +
+  EXPECT_EQ(*world.File("out.txt"), Header("A.LST") +
                                         "STAR BASE  (303) 555-0142  2400\r\n"
                                         "ZEBRA BBS\t303-556-7777 X\r\n" +
                                         Header("B.LST") + "NEW ONE 3035550199 N/A\r\n");
@@ -55,7 +55,7 @@ TEST_F(RunTest, FilesWithLfLineEndsAreReadLineByLine) {
   lf.Add("A.LST", "Star Base  (303) 555-0142\nNight Owl 303-556-0001 x\r\nLast 3035550199");
   lf.Add("B.LST", "Mesa 303-555-0300 x\r\nCut\n303-556-0002 x\r\n");
   EXPECT_EQ(lf.Run("303 local.txt *.lst out.txt N"), 0);
-  EXPECT_EQ(*lf.File("OUT.TXT"), Header("A.LST") +
+  EXPECT_EQ(*lf.File("out.txt"), Header("A.LST") +
                                      "STAR BASE  (303) 555-0142\r\n"
                                      "NIGHT OWL 303-556-0001 X\r\n"
                                      "LAST 3035550199\r\n" +
@@ -128,7 +128,7 @@ TEST_F(RunTest, TheDestinationIsSkippedByItsBareName) {
   // Pattern in another directory: the file there with the destination's bare
   // name is skipped.
   EXPECT_EQ(world.Run("303 LOCAL.TXT LISTS\\*.* out.txt N"), 0);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n");
+  EXPECT_EQ(*world.File("out.txt"), Header("A.LST") + "A 303-555-0001 X\r\n");
   // The listing itself in the current directory, named in lower case.
   RunWorld here;
   here.Add("LOCAL.TXT", "555\r\n");
@@ -266,7 +266,7 @@ TEST_F(RunTest, PromptsTakeAnswersFromTheRedirectedInput) {
   EXPECT_TRUE(ScreenHasLine("Enter the local prefix filename : local.txt"));
   EXPECT_TRUE(ScreenHasLine("Enter the Destination filename : out.txt"));
   EXPECT_TRUE(ScreenHasLine("MODE : Smart mode"));
-  EXPECT_TRUE(world.File("OUT.TXT"));
+  EXPECT_TRUE(world.File("out.txt"));  // created as typed
 }
 
 TEST_F(RunTest, AnEmptyAnswerForAFileNameGivesTheUsageScreen) {

@@ -5,6 +5,7 @@
 #include "platform/console_device.h"
 #include "platform/file_system.h"
 #include "scan/exchange_table.h"
+#include "scan/listing.h"
 #include "scan/seen_number_table.h"
 #include "screen/plain_console.h"
 #include "support/memory_host.h"
@@ -19,16 +20,16 @@ class NumberMatcherTest : public ::testing::Test {
   // Lists the lines with area code 999 and gives the listing's bytes.
   std::string Listing(std::initializer_list<std::string> lines, bool smart = false) {
     {
-      auto listing = files.OpenForWriting("OUT.TXT", CodeAddress::Named("test"));
-      NumberMatcher matcher("999", exchanges, seen,
-                            ListingTargets{*listing, console, nullptr, smart});
+      dialsift::Listing listing(files.OpenForWriting("OUT.TXT", CodeAddress::Named("test")),
+                                console, nullptr, smart);
+      NumberMatcher matcher("999", exchanges, seen, listing);
       matcher.StartSourceFile();
       for (const std::string& line : lines) {
         matcher.MatchLine(line);
         header_line_seen = matcher.HeaderLineSeen();
         name_column = matcher.NameColumn();
       }
-      listing->Close();
+      listing.End();
     }
     return *host.Contents("/work/OUT.TXT");
   }

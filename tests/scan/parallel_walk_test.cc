@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/posix/posix_host.h"
 #include "scan/exchange_table.h"
+#include "scan/listing.h"
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"
 #include "scan/source_walk.h"
@@ -73,20 +74,20 @@ class ParallelWalkTest : public ::testing::Test {
     SeenNumberTable seen;
     Result result;
     {
-      auto listing = files.OpenForWriting("\\OUT.TXT", CodeAddress::Named("test.listing"));
+      Listing listing(files.OpenForWriting("\\OUT.TXT", CodeAddress::Named("test.listing")),
+                      console, nullptr, smart);
       std::unique_ptr<OutputFile> held;
       if (!hold_open.empty()) {
         held = files.OpenForWriting("\\" + hold_open, CodeAddress::Named("test.hold"));
       }
-      NumberMatcher matcher("303", exchanges, seen,
-                            ListingTargets{*listing, console, nullptr, smart});
+      NumberMatcher matcher("303", exchanges, seen, listing);
       try {
         // Every file to the workers, however small.
         WalkSourceFiles(files, "\\*.LST", "OUT.TXT", matcher, workers, 0);
       } catch (const ErrorStop& stop) {
         result.stop = stop.ReportLine() + " / " + stop.file();
       }
-      listing->Close();
+      listing.End();
     }
     result.listing = ReadFile(root_ / "OUT.TXT");
     console.Flush();

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
 #include "scan/exchange_table.h"
+#include "scan/listing.h"
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"
 #include "screen/plain_console.h"
@@ -52,13 +53,13 @@ WalkCount Walk(int files, bool upper_names, const std::string& pattern) {
                              Operation::kRead, Operation::kClose};
   uint64_t before[5], after[5];
   {
-    auto listing = file_system.OpenForWriting("OUT.TXT", CodeAddress::Named("test"));
-    NumberMatcher matcher("303", exchanges, seen,
-                          ListingTargets{*listing, console, nullptr, false});
+    Listing listing(file_system.OpenForWriting("OUT.TXT", CodeAddress::Named("test")), console,
+                    nullptr, false);
+    NumberMatcher matcher("303", exchanges, seen, listing);
     for (int k = 0; k < 5; ++k) before[k] = memory.Count(kinds[k]);
     WalkSourceFiles(file_system, pattern, "OUT.TXT", matcher);
     for (int k = 0; k < 5; ++k) after[k] = memory.Count(kinds[k]);
-    listing->Close();
+    listing.End();
   }
   WalkCount count;
   count.listing = *memory.Contents("/work/OUT.TXT");
@@ -118,8 +119,9 @@ TEST(SourceWalkTest, AFileThatCannotBeOpenedStopsTheWalkAtItsOpen) {
   ExchangeTable exchanges;
   exchanges.Add("555");
   SeenNumberTable seen;
-  auto listing = files.OpenForWriting("OUT.TXT", CodeAddress::Named("test"));
-  NumberMatcher matcher("303", exchanges, seen, ListingTargets{*listing, console, nullptr, false});
+  Listing listing(files.OpenForWriting("OUT.TXT", CodeAddress::Named("test")), console, nullptr,
+                  false);
+  NumberMatcher matcher("303", exchanges, seen, listing);
   try {
     WalkSourceFiles(files, "LISTS\\*.LST", "OUT.TXT", matcher);
     ADD_FAILURE() << "walked";
@@ -127,7 +129,7 @@ TEST(SourceWalkTest, AFileThatCannotBeOpenedStopsTheWalkAtItsOpen) {
     EXPECT_EQ(stop.message(), "Path/File access error");
     EXPECT_EQ(stop.address().Text(), CodeAddress::Named("scan.walk-open").Text());
   }
-  listing->Close();
+  listing.End();
   // What the first file gave is kept; the second was never begun.
   EXPECT_EQ(*host.Contents("/work/OUT.TXT"), std::string(80, '=') + "\r\nSOURCE FILE - A.LST\r\n" +
                                                  std::string(80, '-') +

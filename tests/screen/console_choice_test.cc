@@ -20,29 +20,29 @@ TEST(ConsoleChoiceTest, TheFormFollowsTheFactsOfTheDevices) {
     bool out_redirected;
     int columns;
     int rows;
-    const char* term;
+    bool shows_screen;  // false: a terminal like TERM=dumb
     bool in_redirected;
     Form form;
     Keys keys;
   } cases[] = {
-      {true, 80, 25, "xterm", true, Form::kPlain, Keys::kRedirected},
-      {true, 80, 25, "xterm", false, Form::kPlain, Keys::kLine},
-      {false, 80, 25, "xterm", false, Form::kTerminal, Keys::kEditor},
-      {false, 200, 60, "screen", true, Form::kTerminal, Keys::kRedirected},
-      {false, 79, 25, "xterm", false, Form::kPlain, Keys::kLine},
-      {false, 80, 24, "xterm", false, Form::kTerminal, Keys::kEditor},  // row 25 is blank
-      {false, 80, 23, "xterm", false, Form::kPlain, Keys::kLine},
-      {false, 79, 24, "xterm", false, Form::kPlain, Keys::kLine},
-      {false, 80, 25, "", false, Form::kPlain, Keys::kLine},
-      {false, 80, 25, "dumb", true, Form::kPlain, Keys::kRedirected},
+      {true, 80, 25, true, true, Form::kPlain, Keys::kRedirected},
+      {true, 80, 25, true, false, Form::kPlain, Keys::kLine},
+      {false, 80, 25, true, false, Form::kTerminal, Keys::kEditor},
+      {false, 200, 60, true, true, Form::kTerminal, Keys::kRedirected},
+      {false, 79, 25, true, false, Form::kPlain, Keys::kLine},
+      {false, 80, 24, true, false, Form::kTerminal, Keys::kEditor},  // row 25 is blank
+      {false, 80, 23, true, false, Form::kPlain, Keys::kLine},
+      {false, 79, 24, true, false, Form::kPlain, Keys::kLine},
+      {false, 80, 25, false, false, Form::kPlain, Keys::kLine},
+      {false, 80, 25, false, true, Form::kPlain, Keys::kRedirected},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " " << c.term);
+    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " " << c.shows_screen);
     MemoryConsoleDevice out;
     out.redirected = c.out_redirected;
     out.columns = c.columns;
     out.rows = c.rows;
-    out.term = c.term;
+    out.shows_screen = c.shows_screen;
     MemoryKeyboardDevice in;
     in.redirected = c.in_redirected;
     ConsoleSet set = ChooseConsole(out, in);

@@ -202,9 +202,9 @@ TEST_F(TmuxTest, ThePromptsAreEditedWithTheEditingKeys) {
   Keys("xut.txt Home IC o Enter");
   ASSERT_EQ(ExitStatus(), 0);
   EXPECT_EQ(Row(4), "Number of boards found : 25");
-  EXPECT_TRUE(fs::exists(dir_ / "OUT.TXT"));  // "out.txt", upper-cased
-  EXPECT_FALSE(fs::exists(dir_ / "XUT.TXT"));
-  EXPECT_NE(ReadFile(dir_ / "OUT.TXT").find("BOARD 24"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "out.txt"));  // created as typed
+  EXPECT_FALSE(fs::exists(dir_ / "xut.txt"));
+  EXPECT_NE(ReadFile(dir_ / "out.txt").find("BOARD 24"), std::string::npos);
   EXPECT_TRUE(TerminalAsFound());
 }
 
@@ -292,6 +292,26 @@ TEST_F(TmuxTest, AnEmptyNoColorKeepsTheColours) {
   Start("303 LOCAL.TXT A.LST OUT.TXT N", 24, "NO_COLOR=");
   ASSERT_EQ(ExitStatus(), 0);
   EXPECT_TRUE(HoldsColour(Screen(true)[0]));
+}
+
+TEST_F(TmuxTest, ATerminalThatCannotShowTheScreenGetsThePlainForm) {
+  for (const char* variables : {"TERM=dumb", "TERM=", "env -u TERM"}) {
+    SCOPED_TRACE(variables);
+    Start("303 LOCAL.TXT A.LST OUT.TXT N", 25, variables);
+    ASSERT_EQ(ExitStatus(), 0);
+    std::vector<std::string> rows = Screen();
+    // The plain form's lines, one after the other: the texts of the summary
+    // come last, right above the shell's line, and nothing has colour.
+    auto rc = std::find(rows.begin(), rows.end(), "rc=0");
+    ASSERT_GE(rc - rows.begin(), 8);
+    EXPECT_EQ(rc[-8], "EVIL ←[2J←[31MRED•☺ BBS   303-555-0125 2400");  // glyphs, not obeyed
+    EXPECT_EQ(rc[-7], "BBS local board finder.  Version 1.04ß");
+    EXPECT_EQ(rc[-5], "");
+    EXPECT_EQ(rc[-4], "Number of boards found : 25");
+    EXPECT_EQ(rc[-2], "[END OF RUN]");
+    for (const std::string& row : Screen(true)) EXPECT_FALSE(HoldsColour(row)) << row;
+    Tmux("kill-server >/dev/null 2>&1");
+  }
 }
 
 TEST_F(TmuxTest, AResizeRedrawsTheWholeScreenClippedToWhatFits) {

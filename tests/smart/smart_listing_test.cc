@@ -4,9 +4,6 @@
 
 #include <string>
 
-#include "platform/file_system.h"
-#include "support/memory_host.h"
-
 namespace dialsift {
 namespace {
 
@@ -27,19 +24,11 @@ std::string ExpectedRunHeader() {
 }
 
 TEST(SmartRunHeaderTest, ExactBytes) {
+  EXPECT_EQ(ExpectedRunHeader().substr(0, kSmartRunHeaderStart.size()), kSmartRunHeaderStart);
   std::string header = SmartRunHeader(kVersion);
   EXPECT_EQ(header.size(), 124u);
   EXPECT_EQ(header, ExpectedRunHeader());
   EXPECT_EQ(header.substr(header.size() - 3), "\r\r\n");
-}
-
-TEST(SmartRunHeaderTest, WrittenUnchangedToTheListing) {
-  MemoryHost host;
-  FileSystem files(host);
-  std::unique_ptr<OutputFile> listing = files.OpenForWriting("OUT.TXT", CodeAddress::Named("t"));
-  WriteSmartRunHeader(*listing, kVersion);
-  listing->Close();
-  EXPECT_EQ(host.Contents("/work/OUT.TXT"), ExpectedRunHeader());
 }
 
 TEST(FormatSmartLineTest, NameThenNumberAsItStands) {

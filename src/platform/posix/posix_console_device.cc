@@ -48,9 +48,9 @@ bool PosixConsoleDevice::Size(int& columns, int& rows) const {
   return columns > 0 && rows > 0;
 }
 
-std::string PosixConsoleDevice::TermName() const {
+bool PosixConsoleDevice::CanShowScreen() const {
   const char* term = std::getenv("TERM");
-  return term ? term : "";
+  return !redirected_ && term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
 bool PosixConsoleDevice::TakeResize() {

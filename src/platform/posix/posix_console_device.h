@@ -17,7 +17,8 @@ class PosixConsoleDevice : public ConsoleDevice {
   void Write(std::string_view bytes) override;
   bool Redirected() const override { return redirected_; }
   bool Size(int& columns, int& rows) const override;
-  std::string TermName() const override;
+  // A terminal whose TERM is set and not "dumb".
+  bool CanShowScreen() const override;
   void SetResetSequence(std::string_view bytes) override;
   // Noticed through SIGWINCH, caught while the standard output is a terminal.
   bool TakeResize() override;

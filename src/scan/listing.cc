@@ -1,0 +1,69 @@
+#include "scan/listing.h"
+
+#include <algorithm>
+
+#include "directory/dial_directory.h"
+#include "platform/file_system.h"
+#include "platform/line_reader.h"
+#include "screen/screens.h"
+#include "smart/board_name.h"
+#include "smart/smart_listing.h"
+
+namespace dialsift {
+namespace {
+
+constexpr size_t kRuleWidth = 80;
+const std::string kSectionRule(kRuleWidth, '=');
+
+bool StartsAs(std::string_view start, std::string_view listing) {
+  const size_t length = std::min(start.size(), listing.size());
+  return start.substr(0, length) == listing.substr(0, length);
+}
+
+}  // namespace
+
+bool BeginsAsListing(std::string_view start) {
+  return StartsAs(start, kSectionRule) || StartsAs(start, kSmartRunHeaderStart);
+}
+
+Listing::Listing(std::unique_ptr<OutputFile> file, Console& screen,
+                 std::unique_ptr<DialDirectory> dial, bool smart)
+    : file_(std::move(file)), screen_(screen), dial_(std::move(dial)), smart_(smart) {}
+
+Listing::~Listing() = default;
+
+void Listing::Begin(std::string_view version) {
+  if (smart_) file_->Write(SmartRunHeader(version));
+}
+
+void Listing::BeginSourceFile(std::string_view name) {
+  if (smart_) return;
+  const std::string lines[3] = {kSectionRule, "SOURCE FILE - " + std::string(name),
+                                std::string(kRuleWidth, '-')};
+  for (const std::string& line : lines) WriteTextLine(*file_, line);
+  for (const std::string& line : lines) EchoLine(screen_, line);
+}
+
+void Listing::ListBoard(std::string_view upper_line, std::string_view ten_digits,
+                        bool header_line_seen, int16_t& name_column) {
+  std::string_view listed = upper_line;
+  if (smart_) {
+    smart_line_ = FormatSmartLine(upper_line, header_line_seen, name_column, ten_digits);
+    listed = smart_line_;
+    if (dial_) dial_->AppendDialEntry(listed.substr(0, kBoardNameWidth), ten_digits);
+  }
+  WriteTextLine(*file_, listed);
+  EchoLine(screen_, listed);
+}
+
+void Listing::End() {
+  // The count is the number of entries in the file: the boards found in smart
+  // mode, none in normal mode.
+  if (dial_) {
+    dial_->WriteDialHeader(dial_->entries());
+    dial_->Close();
+  }
+  file_->Close();
+}
+
+}  // namespace dialsift
