@@ -39,6 +39,9 @@ class KeyboardDevice {
   virtual KeyboardMode Mode() const = 0;
   // Waits the given time.
   virtual void Pause(int milliseconds) = 0;
+  // Stops the program's job as Ctrl-Z does at a terminal that turns it into a
+  // signal, where the host has job control; returns once the job goes on.
+  virtual void Suspend() {}
 };
 
 // Holds a terminal mode for a scope and puts the previous one back.
@@ -74,6 +77,7 @@ class MemoryKeyboardDevice : public KeyboardDevice {
   void SetMode(KeyboardMode m) override { mode = m; }
   KeyboardMode Mode() const override { return mode; }
   void Pause(int milliseconds) override { paused += milliseconds; }
+  void Suspend() override { ++suspends; }
 
   std::string input;
   size_t next = 0;
@@ -82,6 +86,7 @@ class MemoryKeyboardDevice : public KeyboardDevice {
   std::string discarded;
   KeyboardMode mode = KeyboardMode::kNormal;
   int paused = 0;
+  int suspends = 0;
 };
 
 }  // namespace dialsift

@@ -103,7 +103,7 @@ int Run(RunState& state) {
   if (PromptForMarkedParameters(parameters, state.console, state.keyboard) ==
       PromptOutcome::kBreak) {
     state.files.CloseAll();
-    if (state.interactive) state.keyboard.WaitForKey(state.console);
+    if (state.interactive) state.keyboard.WaitForKey();
     return 0;
   }
   if (std::string reason = UsageReason(parameters); !reason.empty()) {
@@ -158,7 +158,7 @@ int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
   state.signals.Release();
   // A signal that came meanwhile ends the program without the key wait.
   if (state.interactive && state.signals.Pending() == 0) {
-    state.keyboard.WaitForKey(state.console);
+    state.keyboard.WaitForKey();
   }
   WriteDiagnostic(state, DiagnosticLine(stop));
   return 255;

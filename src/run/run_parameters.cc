@@ -67,7 +67,7 @@ PromptOutcome PromptForMarkedParameters(RunParameters& parameters, Console& cons
   for (const auto& [field, prompt] : prompts) {
     if (*field != kInputMarker) continue;
     console.WriteText(prompt);
-    KeyboardLine answer = keyboard.ReadLine(console);
+    KeyboardLine answer = keyboard.ReadLine();
     if (answer.broken) return PromptOutcome::kBreak;
     if (field == &parameters.outputfile) parameters.typed_outputfile = answer.text;
     *field = std::move(answer.text);
