@@ -177,12 +177,14 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
                                                       CodeAddress read_at) {
   Target target = ResolveTarget(host_, name, at);
   const std::string& shown = target.path;
-  if (!target.found) throw ErrorStop(msg::kFileNotFound, at, shown, HostError{HostErrorKind::kNotFound});
+  if (!target.found)
+    throw ErrorStop(msg::kFileNotFound, at, shown, HostError{HostErrorKind::kNotFound});
   HostStat stat;
   if (HostError error = host_.Stat(target.path, stat)) {
     StopOnHostError(error, HostErrorPlace::kFile, at, shown);
   }
-  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
+  if (stat.kind == HostKind::kDirectory)
+    throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
   return OpenHostFile(target.path, stat, shown, at, read_at);
 }
 
@@ -192,7 +194,8 @@ std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress rea
   if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
   const std::string path = FoundPath();
   const std::string& name = path;
-  if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
+  if (path.size() > host_.MaxPath())
+    throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
   // The listing's Stat stands: the files open for writing were all open
   // before the lookup, so their identities are those it compared.
   return OpenHostFile(path, current_found_->stat, name, at, read_at);
@@ -217,7 +220,8 @@ std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, Co
     // Checked before the host empties the file. Not found: a dangling link,
     // which the host creates the file through.
     HostError error = host_.Stat(target.path, stat);
-    if (error && !error.Is(HostErrorKind::kNotFound)) StopOnHostError(error, HostErrorPlace::kFile, at, shown);
+    if (error && !error.Is(HostErrorKind::kNotFound))
+      StopOnHostError(error, HostErrorPlace::kFile, at, shown);
     if (!error && stat.kind == HostKind::kDirectory) {
       throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
     }

@@ -35,7 +35,8 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
-HostError FindEntry(Host& host, const std::string& directory, std::string_view name, std::string& entry) {
+HostError FindEntry(Host& host, const std::string& directory, std::string_view name,
+                    std::string& entry) {
   entry.clear();
   // The exact-case entry wins; probing it first spares listing the directory.
   HostStat stat;
@@ -100,7 +101,7 @@ HostError ResolveDirectory(Host& host, const PcName& name, std::string& director
 }
 
 HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                      std::vector<ListedFile>& files) {
+                            std::vector<ListedFile>& files) {
   files.clear();
   std::vector<HostEntry> listed;
   if (HostError error = host.List(JoinHostPath(directory, ""), listed)) return error;

@@ -20,7 +20,8 @@ std::string JoinHostPath(std::string_view directory, std::string_view name);
 // exactly that name, else the first in byte order that matches ignoring the
 // case of a-z. Returns success (entry empty when there is none) or the host's
 // error.
-HostError FindEntry(Host& host, const std::string& directory, std::string_view name, std::string& entry);
+HostError FindEntry(Host& host, const std::string& directory, std::string_view name,
+                    std::string& entry);
 
 // The host path of the directory part of name ("" for the current directory),
 // ".." taken lexically and never above the root. Returns success, kNotFound
@@ -45,6 +46,6 @@ struct ListedFile {
 // the directory and one Stat per matching name. Returns success or the host's
 // error.
 HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                      std::vector<ListedFile>& files);
+                            std::vector<ListedFile>& files);
 
 }  // namespace dialsift
