@@ -70,6 +70,7 @@ PromptOutcome PromptForMarkedParameters(RunParameters& parameters, Console& cons
     KeyboardLine answer = keyboard.ReadLine();
     if (answer.broken) return PromptOutcome::kBreak;
     if (field == &parameters.outputfile) parameters.typed_outputfile = answer.text;
+    if (answer.text.empty()) parameters.empty_answer = true;
     *field = std::move(answer.text);
   }
   if (parameters.typed_outputfile.empty()) parameters.typed_outputfile = parameters.outputfile;
@@ -104,7 +105,7 @@ std::string UsageReason(const RunParameters& parameters) {
   const bool rest_empty =
       std::all_of(fields + given, fields + 4, [](const std::string* f) { return f->empty(); });
   if (given == 0 && rest_empty && parameters.smartmode.empty()) return std::string(kNoParameters);
-  if (given < 4 && rest_empty) {
+  if (given < 4 && rest_empty && !parameters.empty_answer) {
     // Too few words: the last of them was taken as the mode word.
     if (given == 3) return "the mode word is missing: give S or N after the listing's name";
     std::string reason;

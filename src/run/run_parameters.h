@@ -22,6 +22,7 @@ struct RunParameters {
   // does not exist yet is created under this spelling. Everything shown or
   // compared uses outputfile.
   std::string typed_outputfile;
+  bool empty_answer = false;  // an answer to [INPUT] was empty
   int16_t smartFlag = 0;
   int16_t telixFlag = 0;
 };
