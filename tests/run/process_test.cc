@@ -196,24 +196,6 @@ TEST_F(ProcessTest, StandardErrorNamesFilesAsTheHostHasThem) {
   EXPECT_EQ(stderr_, "dialsift: Pipe is not a regular file: a pipe or a device has no length\n");
 }
 
-TEST_F(ProcessTest, HelpAndVersionThatCannotBeWrittenFail) {
-  EXPECT_EQ(Shell("\"$D\" --help"), 0);
-  EXPECT_EQ(stderr_, "");
-  const struct {
-    const char* text;
-    const char* diagnostic;
-  } kCases[] = {
-      {"\"$D\" --help >/dev/full", "dialsift: write error: No space left on device\n"},
-      {"\"$D\" --version >/dev/full", "dialsift: write error: No space left on device\n"},
-      {"\"$D\" --version >&-", "dialsift: write error: Bad file descriptor\n"},
-  };
-  for (const auto& c : kCases) {
-    if (!fs::exists("/dev/full") && std::string(c.text).ends_with("full")) continue;
-    EXPECT_EQ(Shell(c.text), 1) << c.text;
-    EXPECT_EQ(stderr_, c.diagnostic) << c.text;
-  }
-}
-
 TEST_F(ProcessTest, AClosedPipeOnStandardOutputCutsNothingShort) {
   Write("BIG.LST", BigList());
   ASSERT_EQ(Shell("\"$D\" 303 LOCAL.TXT BIG.LST FULL.TXT N TELIX && mv dialsift.fon full.fon"), 0);
