@@ -19,6 +19,8 @@
 #include "screen/redirected_keyboard.h"
 #include "screen/terminal_console.h"
 #include "screen/terminal_keyboard.h"
+#include "support/memory_console_device.h"
+#include "support/memory_keyboard_device.h"
 
 namespace dialsift {
 namespace {

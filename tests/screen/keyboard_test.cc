@@ -16,6 +16,8 @@
 #include "screen/screen_console.h"
 #include "screen/terminal_console.h"
 #include "screen/terminal_keyboard.h"
+#include "support/memory_console_device.h"
+#include "support/memory_keyboard_device.h"
 
 namespace dialsift {
 namespace {

@@ -7,6 +7,8 @@
 #include "platform/keyboard_device.h"
 #include "screen/redirected_keyboard.h"
 #include "screen/screens.h"
+#include "support/memory_console_device.h"
+#include "support/memory_keyboard_device.h"
 
 namespace dialsift {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "platform/console_device.h"
 #include "screen/screens.h"
+#include "support/memory_console_device.h"
 
 namespace dialsift {
 namespace {

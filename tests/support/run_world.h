@@ -14,7 +14,12 @@
 #include "platform/stop_signals.h"
 #include "screen/plain_console.h"
 #include "screen/redirected_keyboard.h"
+#include "support/memory_console_device.h"
+#include "support/memory_diagnostic_device.h"
+#include "support/memory_environment.h"
 #include "support/memory_host.h"
+#include "support/memory_keyboard_device.h"
+#include "support/memory_stop_signals.h"
 
 namespace dialsift {
 
