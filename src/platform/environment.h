@@ -2,7 +2,6 @@
 // environment variables.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -16,30 +15,6 @@ class Environment {
   // The value of a variable by exact, case-sensitive name; empty when absent.
   // PATH is presented with ';' between its entries.
   virtual std::string Variable(std::string_view name) const = 0;
-};
-
-// The real process: argv[1..] joined with single spaces (a CR ends the tail),
-// variables from envp, PATH with its ':' separators turned into ';'.
-class PosixEnvironment : public Environment {
- public:
-  PosixEnvironment(int argc, char** argv, char** envp);
-  std::string CommandTail() const override { return tail_; }
-  std::string Variable(std::string_view name) const override;
-
- private:
-  std::string tail_;
-  char** envp_;
-};
-
-// A fixed tail and variables for tests, held as the PC sees them (a PATH
-// value is given with ';' separators and returned unchanged).
-class MemoryEnvironment : public Environment {
- public:
-  std::string CommandTail() const override { return tail; }
-  std::string Variable(std::string_view name) const override;
-
-  std::string tail;
-  std::map<std::string, std::string, std::less<>> variables;
 };
 
 }  // namespace dialsift

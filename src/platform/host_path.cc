@@ -1,7 +1,6 @@
 #include "platform/host_path.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/host.h"
 #include "platform/pc_name.h"
@@ -13,8 +12,16 @@ namespace {
 
 // Stat failures that mean no ordinary file is there under that name: nothing
 // at all, a dangling or looping link, an entry that cannot be looked at.
-bool IsNoFileThere(int error) {
-  return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES || error == EPERM;
+bool IsNoFileThere(HostError error) {
+  switch (error.kind) {
+    case HostErrorKind::kNotFound:
+    case HostErrorKind::kNotDirectory:
+    case HostErrorKind::kLinkLoop:
+    case HostErrorKind::kAccessDenied:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -28,36 +35,37 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
-int FindEntry(Host& host, const std::string& directory, std::string_view name, std::string& entry) {
+HostError FindEntry(Host& host, const std::string& directory, std::string_view name,
+                    std::string& entry) {
   entry.clear();
   // The exact-case entry wins; probing it first spares listing the directory.
   HostStat stat;
-  int error = host.Stat(JoinHostPath(directory, name), stat);
-  if (error == 0) {
+  HostError error = host.Stat(JoinHostPath(directory, name), stat);
+  if (!error) {
     entry = name;
-    return 0;
+    return {};
   }
   if (!IsNoFileThere(error)) return error;  // a real failure is not "another spelling"
-  std::vector<HostEntry> entries;
-  error = host.List(JoinHostPath(directory, ""), entries);
-  if (error != 0) return error;
+  std::vector<HostEntry> names;
+  error = host.List(JoinHostPath(directory, ""), names);
+  if (error) return error;
   const std::string* first = nullptr;
-  for (const HostEntry& listed : entries) {
-    const std::string& candidate = listed.name;
-    if (candidate == name) {  // e.g. a dangling link
-      entry = candidate;
-      return 0;
+  for (const HostEntry& candidate : names) {
+    if (candidate.name == name) {  // e.g. a dangling link
+      entry = candidate.name;
+      return {};
     }
-    if (SameNameIgnoringCase(candidate, name) && (first == nullptr || candidate < *first)) {
-      first = &candidate;
+    if (SameNameIgnoringCase(candidate.name, name) &&
+        (first == nullptr || candidate.name < *first)) {
+      first = &candidate.name;
     }
   }
   if (first != nullptr) entry = *first;
-  return 0;
+  return {};
 }
 
-int ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
-  std::string base = name.from_root ? host.Root() : std::string();
+HostError ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
+  std::string base = host.Base(name.drive, name.from_root);
   std::vector<std::string> resolved;
   auto current = [&] {
     std::string path = base;
@@ -74,28 +82,40 @@ int ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
       continue;
     }
     std::string entry;
-    if (int error = FindEntry(host, current(), part, entry)) return error;
-    if (entry.empty()) return ENOENT;
+    HostError error = FindEntry(host, current(), part, entry);
+    if (!error && entry.empty()) error = {HostErrorKind::kNotFound};
+    if (error) {
+      // What the messages show: the part found in its host spelling, the
+      // rest as given.
+      directory = current();
+      for (size_t i = static_cast<size_t>(&part - name.directories.data());
+           i < name.directories.size(); ++i) {
+        directory = JoinHostPath(directory, name.directories[i]);
+      }
+      return error;
+    }
     resolved.push_back(entry);
   }
   directory = current();
-  return 0;
+  return {};
 }
 
-int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                      std::vector<ListedFile>& files) {
+HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
+                            std::vector<ListedFile>& files) {
   files.clear();
+  std::vector<HostEntry> listed;
+  if (HostError error = host.List(JoinHostPath(directory, ""), listed)) return error;
+  // Entries the host hides and names the pattern does not match go first. A
+  // name the PC could not hold ("Denver, CO.lst") is listed like any other:
+  // the file is opened by its host entry, never by the name given back.
   std::vector<HostEntry> entries;
-  if (int error = host.List(JoinHostPath(directory, ""), entries)) return error;
-  // Hidden names, names a PC could not give back and names the pattern does
-  // not match go first; every spelling of a name shares these properties.
-  std::erase_if(entries, [&](const HostEntry& entry) {
-    const std::string& name = entry.name;
-    return name.front() == '.' || !IsPcComponent(name) || !WildcardMatch(pattern, name);
-  });
+  entries.reserve(listed.size());
+  for (HostEntry& entry : listed) {
+    if (!entry.hidden && WildcardMatch(pattern, entry.name)) entries.push_back(std::move(entry));
+  }
   // Byte order of the upper-cased names, the order listed; spellings of one
-  // upper-cased name in byte order, so that the first of them, the entry that
-  // opening that name finds (an all-upper-case spelling when present), stays.
+  // upper-cased name (a.lst beside A.LST) are each listed, in byte order of
+  // their host names.
   std::sort(entries.begin(), entries.end(), [](const HostEntry& x, const HostEntry& y) {
     const std::string& a = x.name;
     const std::string& b = y.name;
@@ -108,21 +128,16 @@ int ListMatchingFiles(Host& host, const std::string& directory, std::string_view
     }
     return SameNameIgnoringCase(a, b) && a < b;
   });
-  entries.erase(std::unique(entries.begin(), entries.end(),
-                            [](const HostEntry& a, const HostEntry& b) {
-                              return SameNameIgnoringCase(a.name, b.name);
-                            }),
-                entries.end());
   files.reserve(entries.size());
   for (HostEntry& entry : entries) {
     if (!entry.kind) {
       // The listing did not say (a link, or a host that gives names only).
       HostStat stat;
-      int error = host.Stat(JoinHostPath(directory, entry.name), stat);
+      HostError error = host.Stat(JoinHostPath(directory, entry.name), stat);
       // A dangling link or a link loop is no ordinary file; any other
       // failure must not silently leave a file out.
-      if (error != 0 && !IsNoFileThere(error)) return error;
-      if (error != 0) continue;
+      if (error && !IsNoFileThere(error)) return error;
+      if (error) continue;
       entry.kind = stat.kind;
       entry.size = stat.size;
     }
@@ -130,7 +145,7 @@ int ListMatchingFiles(Host& host, const std::string& directory, std::string_view
       files.push_back({UpperCaseName(entry.name), std::move(entry.name), entry.size});
     }
   }
-  return 0;
+  return {};
 }
 
 }  // namespace dialsift

@@ -2,32 +2,25 @@
 // terminal, the terminal modes the prompts need.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <utility>
-
 namespace dialsift {
 
 // How a terminal on the standard input treats what is typed.
 enum class KeyboardMode {
-  kNormal,     // as the program found it
-  kQuiet,      // no echo, keys passed on at once; Ctrl-C still stops the program
-  kRaw,        // every key passed on as bytes, Ctrl-C included
-  kLineEntry,  // as found (line editing and echo by the terminal), but Ctrl-C
-               // ends the read with kInterrupted instead of the program
+  kNormal,  // as the program found it
+  kQuiet,   // no echo, keys passed on at once; Ctrl-C still stops the program
+  kRaw,     // every key passed on as bytes, Ctrl-C and Ctrl-Z included
 };
 
 class KeyboardDevice {
  public:
   // ReadByte results besides a byte 0 to 255.
-  static constexpr int kEnd = -1;          // the input has ended
-  static constexpr int kInterrupted = -2;  // Ctrl-C in kLineEntry mode
-  static constexpr int kTimedOut = -3;     // nothing came within the time
+  static constexpr int kEnd = -1;       // the input has ended
+  static constexpr int kTimedOut = -3;  // nothing came within the time
 
   virtual ~KeyboardDevice() = default;
   // True when the standard input is not a terminal.
   virtual bool Redirected() const = 0;
-  // The next byte, or kEnd / kInterrupted. Blocks.
+  // The next byte, or kEnd. Blocks.
   virtual int ReadByte() = 0;
   // As ReadByte, but gives kTimedOut when no byte came within the time.
   virtual int ReadByteWithin(int milliseconds) = 0;
@@ -39,6 +32,9 @@ class KeyboardDevice {
   virtual KeyboardMode Mode() const = 0;
   // Waits the given time.
   virtual void Pause(int milliseconds) = 0;
+  // Stops the program's job as Ctrl-Z does at a terminal that turns it into a
+  // signal, where the host has job control; returns once the job goes on.
+  virtual void Suspend() {}
 };
 
 // Holds a terminal mode for a scope and puts the previous one back.
@@ -55,33 +51,6 @@ class KeyboardModeScope {
  private:
   KeyboardDevice& device_;
   KeyboardMode previous_;
-};
-
-// Serves a fixed input, all of it typed ahead; records modes, discards and
-// pauses. For tests.
-class MemoryKeyboardDevice : public KeyboardDevice {
- public:
-  explicit MemoryKeyboardDevice(std::string in = {}) : input(std::move(in)) {}
-  bool Redirected() const override { return redirected; }
-  int ReadByte() override {
-    return next < input.size() ? static_cast<unsigned char>(input[next++]) : kEnd;
-  }
-  int ReadByteWithin(int) override { return ReadByte(); }
-  void DiscardTypeahead() override {
-    discarded += input.substr(next, typeahead_end > next ? typeahead_end - next : 0);
-    if (typeahead_end > next) next = typeahead_end;
-  }
-  void SetMode(KeyboardMode m) override { mode = m; }
-  KeyboardMode Mode() const override { return mode; }
-  void Pause(int milliseconds) override { paused += milliseconds; }
-
-  std::string input;
-  size_t next = 0;
-  bool redirected = true;
-  size_t typeahead_end = 0;  // DiscardTypeahead drops the input up to here
-  std::string discarded;
-  KeyboardMode mode = KeyboardMode::kNormal;
-  int paused = 0;
 };
 
 }  // namespace dialsift

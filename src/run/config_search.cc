@@ -45,17 +45,20 @@ std::optional<std::string> FindConfigFile(FileSystem& files, std::string path_li
 }
 
 std::string ReadConfigFile(FileSystem& files, std::string_view path) {
+  return UpperCased(ReadConfigFileAsTyped(files, path));
+}
+
+std::string ReadConfigFileAsTyped(FileSystem& files, std::string_view path) {
   std::string text;
   LineReader reader(files.OpenForReading(path, kOpenAt, kReadAt), kReadAt);
   while (!reader.AtEnd()) {
     std::string_view line = reader.ReadLine();
     if (text.size() + line.size() + 1 > kMaxText) {
-      throw ErrorStop(msg::kConfigTooLong, kTooLongAt, path, 0);
+      throw ErrorStop(msg::kConfigTooLong, kTooLongAt, path);
     }
     text.append(line);
     text.push_back(' ');
   }
-  UpperCase(text);
   return text;
 }
 

@@ -1,6 +1,5 @@
 #include "scan/parallel_search.h"
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
@@ -56,7 +55,7 @@ size_t SlotOf(uint64_t key, size_t slots) {
 
 // Out of file handles: a walk in turn, holding only its own, may still open it.
 bool IsOutOfHandles(const ErrorStop& stop) {
-  return stop.host_error() == EMFILE || stop.host_error() == ENFILE;
+  return stop.host_error().Is(HostErrorKind::kTooManyFiles);
 }
 
 }  // namespace

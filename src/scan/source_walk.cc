@@ -23,13 +23,18 @@ struct Listed {
   std::string name;
 };
 
-// The files listed, in order; the destination is left out.
+// The files listed, in order; the destination is left out, and each file
+// left out is noted in skipped.
 std::vector<Listed> ListFiles(FileSystem& files, std::string_view pattern,
-                              std::string_view destination) {
+                              std::string_view destination, std::vector<std::string>& skipped) {
   std::vector<Listed> listed;
   for (std::string name = files.FindFirst(pattern, kFindAt); !name.empty();
        name = files.FindNext()) {
-    if (name != destination) listed.push_back(Listed{files.FoundIndex(), std::move(name)});
+    if (name == destination) {
+      skipped.push_back(files.FoundPath());
+    } else {
+      listed.push_back(Listed{files.FoundIndex(), std::move(name)});
+    }
   }
   return listed;
 }
@@ -107,15 +112,17 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
 
 }  // namespace
 
-size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
-                       NumberMatcher& matcher, size_t workers) {
-  const std::vector<Listed> listed = ListFiles(files, pattern, destination);
-  size_t files_read = 0;
+WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
+                           std::string_view destination, NumberMatcher& matcher, size_t workers) {
+  WalkResult result;
+  const std::vector<Listed> listed = ListFiles(files, pattern, destination, result.skipped);
+  result.files_matched = files.FoundCount();
   size_t next = 0;
   if (workers > 1 && listed.size() > 1) {
-    files_read = WalkInParallel(files, listed, matcher, workers, next);
+    result.files_read = WalkInParallel(files, listed, matcher, workers, next);
   }
-  return files_read + WalkInTurn(files, listed, next, matcher);
+  result.files_read += WalkInTurn(files, listed, next, matcher);
+  return result;
 }
 
 }  // namespace dialsift

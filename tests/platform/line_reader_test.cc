@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <random>
 
@@ -132,7 +131,7 @@ TEST(LineReaderTest, ReadsNothingPastCtrlZ) {
   // Any read after the Ctrl-Z would fail.
   MemoryHost host;
   host.SetReadChunk(3);
-  host.Fail("in.txt", MemoryHost::Operation::kRead, EIO, 3);
+  host.Fail("in.txt", MemoryHost::Operation::kRead, HostErrorKind::kDeviceIo, 3);
   EXPECT_EQ(ReadLines(host,
                       "a\r\x1A"
                       "junk"),
@@ -144,20 +143,20 @@ TEST(LineReaderTest, ReadsNothingPastCtrlZ) {
 class EndlessNuls : public HostFile {
  public:
   EndlessNuls(std::atomic<bool>& cancel, int& reads) : cancel_(cancel), reads_(reads) {}
-  int Read(char* buffer, size_t size, size_t& got) override {
+  HostError Read(char* buffer, size_t size, size_t& got) override {
     if (++reads_ == 3) cancel_ = true;
     std::memset(buffer, 0, size);
     got = size;
-    return 0;
+    return {};
   }
-  int Stat(HostStat& out) override {
+  HostError Stat(HostStat& out) override {
     out = HostStat{};
-    return 0;
+    return {};
   }
-  int Write(const char*, size_t, size_t&) override { return EBADF; }
-  int Seek(uint64_t) override { return 0; }
-  int Truncate(uint64_t) override { return 0; }
-  int Close() override { return 0; }
+  HostError Write(const char*, size_t, size_t&) override { return {HostErrorKind::kOther}; }
+  HostError Seek(uint64_t) override { return {}; }
+  HostError Truncate(uint64_t) override { return {}; }
+  HostError Close() override { return {}; }
 
  private:
   std::atomic<bool>& cancel_;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -62,7 +61,7 @@ const RunKind kRunKinds[] = {
      [](RunWorld& w) {
        w.environment.variables["PATH"] = "/usr/bin";
        w.host.AddDirectory("/usr/bin");
-       w.Add("dialsift.cfg", "303 local.txt\r\n*.lst\r\nout.txt yes telix\r\n");
+       w.Add("dialsift.cfg", "303 local.txt\r\n*.lst\r\nOUT.TXT yes telix\r\n");
        w.Add("LOCAL.TXT", "555\r\n556\r\n");
        w.Add("A.LST", "NAME SYSOP\r\n" + Boards(0, 4));
      }},
@@ -95,19 +94,19 @@ const RunKind kRunKinds[] = {
 struct OperationKind {
   Operation operation;
   const char* name;
-  int error;
+  HostErrorKind error;
   const char* message;
 };
 
 const OperationKind kOperationKinds[] = {
-    {Operation::kList, "list", EIO, "Device I/O error"},
-    {Operation::kStat, "stat", EIO, "Device I/O error"},
-    {Operation::kOpenRead, "open-read", EACCES, "Path/File access error"},
-    {Operation::kOpenWrite, "open-write", EROFS, "Path/File access error"},
-    {Operation::kRead, "read", EIO, "Device I/O error"},
-    {Operation::kWrite, "write", ENOSPC, "Disk full"},
-    {Operation::kSeek, "seek", EIO, "Device I/O error"},
-    {Operation::kClose, "close", EIO, "Device I/O error"},
+    {Operation::kList, "list", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kStat, "stat", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kOpenRead, "open-read", HostErrorKind::kAccessDenied, "Path/File access error"},
+    {Operation::kOpenWrite, "open-write", HostErrorKind::kReadOnly, "Path/File access error"},
+    {Operation::kRead, "read", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kWrite, "write", HostErrorKind::kDiskFull, "Disk full"},
+    {Operation::kSeek, "seek", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kClose, "close", HostErrorKind::kDeviceIo, "Device I/O error"},
 };
 
 struct Outcome {
@@ -300,7 +299,8 @@ TEST_P(FaultSweepTest, ParallelScanStopsAsAWalkInTurn) {
 // walk's thread, before the scan) stops as always.
 TEST(FaultSweepOfWorkersTest, AWorkerOutOfFileHandlesLeavesTheRestToAWalkInTurn) {
   const RunKind& kind = kRunKinds[4];  // four large lists
-  const OperationKind emfile{Operation::kOpenRead, "open-read", EMFILE, "Too many files"};
+  const OperationKind emfile{Operation::kOpenRead, "open-read", HostErrorKind::kTooManyFiles,
+                             "Too many files"};
   const Outcome complete = RunOnce(kind, nullptr, 0, 4);
   const uint64_t n = complete.counts[static_cast<int>(Operation::kOpenRead)];
   ASSERT_EQ(n, 5u);

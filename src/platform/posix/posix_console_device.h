@@ -20,14 +20,18 @@ class PosixConsoleDevice : public ConsoleDevice {
   // A terminal whose TERM is set and not "dumb".
   bool CanShowScreen() const override;
   void SetResetSequence(std::string_view bytes) override;
-  // Noticed through SIGWINCH, caught while the standard output is a terminal.
+  // Noticed through SIGWINCH, and after the program was stopped and continued
+  // (the shell has drawn on the terminal meanwhile).
   bool TakeResize() override;
   bool NoColour() const override;
+  // The errno value of the first failed write; 0 while every write went out.
+  int WriteError() const { return write_error_; }
 
  private:
   int fd_;
   bool redirected_;
   bool failed_ = false;
+  int write_error_ = 0;
 };
 
 }  // namespace dialsift

@@ -15,14 +15,15 @@ namespace {
 
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT};
 
-// What the signal handlers need, and so the one global state of the program.
+// Everything the signal handlers read or set: the terminal's modes, the
+// bytes that reset the screen, the held stop signal and the resize notice.
+// Signal handlers can reach nothing else, so this is the one place where
+// the host's signal state lives.
 struct State {
   int fd = -1;
-  termios modes[4] = {};  // indexed by KeyboardMode
+  termios modes[3] = {};  // indexed by KeyboardMode
   volatile sig_atomic_t saved = 0;
   volatile sig_atomic_t mode = 0;
-  volatile sig_atomic_t break_armed = 0;
-  volatile sig_atomic_t break_seen = 0;
   volatile sig_atomic_t handlers = 0;
   volatile sig_atomic_t holding = 0;
   // Set by a handler, read by the scan's worker threads too: a lock-free
@@ -30,6 +31,8 @@ struct State {
   std::atomic<int> pending{0};
   char reset[64] = {};
   volatile sig_atomic_t reset_length = 0;
+  volatile sig_atomic_t resize_watched = 0;
+  volatile sig_atomic_t resized = 0;  // the screen must be drawn afresh
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 State state;
@@ -65,13 +68,16 @@ bool IsStopSignal(int signal_number) {
 // program at once. Only async-signal-safe calls.
 void OnSignal(int signal_number) {
   const int saved_errno = errno;
-  if (signal_number == SIGINT && state.break_armed) {
-    state.break_seen = 1;  // the read in progress returns EINTR
-  } else if (state.holding && state.pending.load() == 0 && IsStopSignal(signal_number)) {
+  if (state.holding && state.pending.load() == 0 && IsStopSignal(signal_number)) {
     state.pending.store(signal_number);  // the scan ends the run at its next buffer
+  } else if (signal_number == SIGWINCH) {
+    state.resized = 1;
   } else if (signal_number == SIGCONT) {
+    // Back from a stop: the program's mode again, and the size read anew and
+    // the screen drawn in full, as the shell has written on the terminal.
     Catch(SIGTSTP, OnSignal, SA_RESTART);
     if (state.saved) tcsetattr(state.fd, TCSANOW, &state.modes[state.mode]);
+    state.resized = 1;
   } else {
     RestoreModes();
     WriteReset();
@@ -91,7 +97,8 @@ void InstallHandlers() {
     struct sigaction old = {};
     sigaction(signal_number, nullptr, &old);
     if (old.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
-    // No SA_RESTART for SIGINT, so that a break ends a blocking read.
+    // No SA_RESTART for SIGINT: a Ctrl-C held during the scan ends a read
+    // that waits.
     Catch(signal_number, OnSignal, signal_number == SIGINT ? 0 : SA_RESTART);
   }
   Catch(SIGTSTP, OnSignal, SA_RESTART);
@@ -115,7 +122,6 @@ bool Save(int fd) {
   state.modes[static_cast<int>(KeyboardMode::kNormal)] = found;
   state.modes[static_cast<int>(KeyboardMode::kQuiet)] = quiet;
   state.modes[static_cast<int>(KeyboardMode::kRaw)] = raw;
-  state.modes[static_cast<int>(KeyboardMode::kLineEntry)] = found;
   state.saved = 1;
   InstallHandlers();
   return true;
@@ -123,17 +129,8 @@ bool Save(int fd) {
 
 void Apply(KeyboardMode mode) {
   if (!state.saved) return;
-  state.break_armed = 0;
-  state.break_seen = 0;
   state.mode = static_cast<int>(mode);
   tcsetattr(state.fd, TCSANOW, &state.modes[state.mode]);
-  state.break_armed = mode == KeyboardMode::kLineEntry;
-}
-
-bool TakeBreak() {
-  if (!state.break_seen) return false;
-  state.break_seen = 0;
-  return true;
 }
 
 void HoldStopSignals(bool hold) { state.holding = hold ? 1 : 0; }
@@ -150,6 +147,25 @@ void EndBySignal(int signal_number) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(signal_number);
   _exit(128 + signal_number);  // a signal whose default action is not to end
+}
+
+void WatchResize() {
+  if (state.resize_watched) return;
+  state.resize_watched = 1;
+  Catch(SIGWINCH, OnSignal, SA_RESTART);
+  InstallHandlers();
+}
+
+bool TakeResize() {
+  if (!state.resized) return false;
+  state.resized = 0;
+  return true;
+}
+
+void StopLikeCtrlZ() {
+  // The whole job stops, as it does when the terminal itself turns Ctrl-Z
+  // into SIGTSTP; the handler restores the terminal first.
+  kill(0, SIGTSTP);
 }
 
 void SetScreenReset(std::string_view bytes) {

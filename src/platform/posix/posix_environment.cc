@@ -1,7 +1,6 @@
-#include "platform/environment.h"
+#include "platform/posix/posix_environment.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace dialsift {
 
@@ -27,11 +26,6 @@ std::string PosixEnvironment::Variable(std::string_view name) const {
     }
   }
   return {};
-}
-
-std::string MemoryEnvironment::Variable(std::string_view name) const {
-  auto it = variables.find(name);
-  return it == variables.end() ? std::string() : it->second;
 }
 
 }  // namespace dialsift
