@@ -10,6 +10,7 @@
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
 #include "platform/posix/posix_console_device.h"
+#include "platform/posix/posix_environment.h"
 #include "platform/posix/posix_host.h"
 #include "platform/posix/posix_keyboard_device.h"
 #include "platform/posix/posix_process.h"

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -96,19 +95,19 @@ const RunKind kRunKinds[] = {
 struct OperationKind {
   Operation operation;
   const char* name;
-  int error;
+  HostErrorKind error;
   const char* message;
 };
 
 const OperationKind kOperationKinds[] = {
-    {Operation::kList, "list", EIO, "Device I/O error"},
-    {Operation::kStat, "stat", EIO, "Device I/O error"},
-    {Operation::kOpenRead, "open-read", EACCES, "Path/File access error"},
-    {Operation::kOpenWrite, "open-write", EROFS, "Path/File access error"},
-    {Operation::kRead, "read", EIO, "Device I/O error"},
-    {Operation::kWrite, "write", ENOSPC, "Disk full"},
-    {Operation::kSeek, "seek", EIO, "Device I/O error"},
-    {Operation::kClose, "close", EIO, "Device I/O error"},
+    {Operation::kList, "list", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kStat, "stat", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kOpenRead, "open-read", HostErrorKind::kAccessDenied, "Path/File access error"},
+    {Operation::kOpenWrite, "open-write", HostErrorKind::kReadOnly, "Path/File access error"},
+    {Operation::kRead, "read", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kWrite, "write", HostErrorKind::kDiskFull, "Disk full"},
+    {Operation::kSeek, "seek", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kClose, "close", HostErrorKind::kDeviceIo, "Device I/O error"},
 };
 
 struct Outcome {

@@ -2,8 +2,6 @@
 // together, as the listing file and the plain screen show them.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "support/listing_text.h"
 #include "support/run_world.h"
 #include "support/stop_line.h"
@@ -310,7 +308,8 @@ TEST_F(RunTest, ErrorStopsReportTheirMessageAndKeepTheListing) {
 TEST_F(RunTest, DiskFullStopsTheRunAndKeepsWhatWasWritten) {
   world.Add("A.LST", "a 303-555-0001 x\r\nb 303-555-0002 x\r\n");
   const size_t header = SourceFileHeader("A.LST").size();
-  world.host.Fail("/work/OUT.TXT", MemoryHost::Operation::kWrite, ENOSPC, header + 18);
+  world.host.Fail("/work/OUT.TXT", MemoryHost::Operation::kWrite, HostErrorKind::kDiskFull,
+                  header + 18);
   EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 255);
   EXPECT_TRUE(HasStopLine(Screen(), "Disk full"));
   EXPECT_EQ(*world.File("OUT.TXT"), SourceFileHeader("A.LST") + "A 303-555-0001 X\r\n");

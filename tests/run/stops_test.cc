@@ -2,7 +2,6 @@
 // signal during the scan, in memory.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
 
 #include "platform/error_stop.h"
@@ -121,8 +120,10 @@ TEST_F(StopsTest, TheCauseOfAStopGoesToStandardErrorAfterTheScreen) {
     RunWorld fresh;
     fresh.Add("LOCAL.TXT", "555\r\n");
     fresh.Add("SUB/A.LST", "a 303-555-0001\r\n");
-    fresh.host.Fail("/work/LOCKED.TXT", MemoryHost::Operation::kOpenWrite, EACCES);
-    fresh.host.Fail("/work/SUB/A.LST", MemoryHost::Operation::kOpenRead, EACCES);
+    fresh.host.Fail("/work/LOCKED.TXT", MemoryHost::Operation::kOpenWrite,
+                    HostErrorKind::kAccessDenied);
+    fresh.host.Fail("/work/SUB/A.LST", MemoryHost::Operation::kOpenRead,
+                    HostErrorKind::kAccessDenied);
     EXPECT_EQ(fresh.Run(c.tail), 255);
     EXPECT_EQ(fresh.diagnostics.output, std::string(c.diagnostic) + "\n");
     // The screen's own report is unchanged.
@@ -140,7 +141,7 @@ TEST_F(StopsTest, AReadErrorReportsTheReadingPlace) {
     RunWorld fresh;
     fresh.Add("LOCAL.TXT", "555\r\n");
     fresh.Add("DENVER.LST", "a 303-555-0001\r\n");
-    fresh.host.Fail(c.path, MemoryHost::Operation::kRead, EIO);
+    fresh.host.Fail(c.path, MemoryHost::Operation::kRead, HostErrorKind::kDeviceIo);
     EXPECT_EQ(fresh.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 255);
     EXPECT_TRUE(
         HasStopLine(fresh.screen_device.output, "Device I/O error", CodeAddress::Named(c.place)));
