@@ -1,7 +1,6 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/host.h"
 #include "platform/host_error.h"
@@ -23,16 +22,16 @@ struct Target {
 };
 
 Target ResolveTarget(Host& host, std::string_view name, CodeAddress at) {
-  PcName pc = ParsePcName(name, NameUse::kOneFile, host.MaxPath(), at);
+  PcName pc = ParsePcName(name, NameUse::kOneFile, host, at);
   std::string directory;
-  if (int error = ResolveDirectory(host, pc, directory)) {
+  if (HostError error = ResolveDirectory(host, pc, directory)) {
     StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(directory, pc.last));
   }
   Target target;
   target.found = true;  // a name ending in a separator is the directory itself
   std::string entry = pc.last;
   if (!pc.last.empty()) {
-    if (int error = FindEntry(host, directory, pc.last, entry)) {
+    if (HostError error = FindEntry(host, directory, pc.last, entry)) {
       StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(directory, pc.last));
     }
     target.found = !entry.empty();
@@ -40,15 +39,16 @@ Target ResolveTarget(Host& host, std::string_view name, CodeAddress at) {
   }
   target.path = JoinHostPath(directory, entry);
   if (target.path.size() > host.MaxPath()) {
-    throw ErrorStop(msg::kBadFileName, at, target.path, ENAMETOOLONG);
+    throw ErrorStop(msg::kBadFileName, at, target.path, HostError{HostErrorKind::kNameTooLong});
   }
   return target;
 }
 
 // A wildcard lookup in a directory that is not there (or cannot be searched)
 // lists nothing.
-bool IsMissingDirectory(int error) {
-  return error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM;
+bool IsMissingDirectory(HostError error) {
+  return error.Is(HostErrorKind::kNotFound) || error.Is(HostErrorKind::kNotDirectory) ||
+         error.Is(HostErrorKind::kAccessDenied);
 }
 
 }  // namespace
@@ -63,21 +63,21 @@ InputFile::~InputFile() {
 
 size_t InputFile::Read(char* buffer, size_t size) {
   size_t got = 0;
-  const int error = file_->Read(buffer, size, got);
+  const HostError error = file_->Read(buffer, size, got);
   if (signals_ != nullptr) {
     if (int signal_number = signals_->Pending()) {
       throw ErrorStop::Interrupted(signal_number, at_);
     }
   }
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   return got;
 }
 
 void InputFile::Close() {
   if (!file_) return;
-  int error = file_->Close();
+  HostError error = file_->Close();
   file_.reset();
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
 }
 
 OutputFile::OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, std::string_view name,
@@ -95,36 +95,36 @@ void OutputFile::Write(std::string_view bytes, std::string_view more) {
   buffer_.append(bytes).append(more);
   record_ends_.push_back(buffer_.size());
   if (buffer_.size() >= kOutputBufferSize) {
-    if (int error = Flush()) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+    if (HostError error = Flush()) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   }
 }
 
 void OutputFile::Seek(uint64_t offset) {
   if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
-  int error = Flush();
-  if (error == 0) error = file_->Seek(offset);
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  HostError error = Flush();
+  if (!error) error = file_->Seek(offset);
+  if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   position_ = offset;
 }
 
 void OutputFile::Overwrite(uint64_t offset, std::string_view bytes, std::string_view previous) {
   Seek(offset);
   Write(bytes);
-  if (int error = Flush()) {
+  if (HostError error = Flush()) {
     size_t written = 0;
-    if (file_->Seek(offset) == 0) file_->Write(previous.data(), previous.size(), written);
+    if (!file_->Seek(offset)) file_->Write(previous.data(), previous.size(), written);
     StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   }
 }
 
 void OutputFile::Close() {
   if (!file_) return;
-  int error = Flush();
-  int close_error = file_->Close();
+  HostError error = Flush();
+  HostError close_error = file_->Close();
   file_.reset();
   owner_->Release(this);
-  if (error == 0) error = close_error;
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  if (!error) error = close_error;
+  if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
 }
 
 void OutputFile::CloseQuietly() {
@@ -135,17 +135,17 @@ void OutputFile::CloseQuietly() {
   owner_->Release(this);
 }
 
-int OutputFile::Flush() {
-  if (buffer_.empty()) return 0;
+HostError OutputFile::Flush() {
+  if (buffer_.empty()) return {};
   size_t written = 0;
-  int error = file_->Write(buffer_.data(), buffer_.size(), written);
-  if (error != 0 && written > 0) {
+  HostError error = file_->Write(buffer_.data(), buffer_.size(), written);
+  if (error && written > 0) {
     // Keep the whole records that reached the file and take back the torn
     // one (best effort: the run stops on the write's own error either way).
     auto after = std::upper_bound(record_ends_.begin(), record_ends_.end(), written);
     size_t whole = after == record_ends_.begin() ? 0 : *(after - 1);
     uint64_t cut = std::max(length_, position_ + whole);
-    if (cut < position_ + written && file_->Truncate(cut) == 0) written = cut - position_;
+    if (cut < position_ + written && !file_->Truncate(cut)) written = cut - position_;
   }
   position_ += written;
   length_ = std::max(length_, position_);
@@ -164,7 +164,7 @@ void FileSystem::CheckNotOpenForWriting(const HostStat& stat, std::string_view n
                                         CodeAddress at) const {
   for (const OutputFile* file : open_for_writing_) {
     if (file->device() == stat.device && file->inode() == stat.inode) {
-      throw ErrorStop(msg::kFileAlreadyOpen, at, name, 0);
+      throw ErrorStop(msg::kFileAlreadyOpen, at, name);
     }
   }
 }
@@ -177,12 +177,14 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
                                                       CodeAddress read_at) {
   Target target = ResolveTarget(host_, name, at);
   const std::string& shown = target.path;
-  if (!target.found) throw ErrorStop(msg::kFileNotFound, at, shown, ENOENT);
+  if (!target.found)
+    throw ErrorStop(msg::kFileNotFound, at, shown, HostError{HostErrorKind::kNotFound});
   HostStat stat;
-  if (int error = host_.Stat(target.path, stat)) {
+  if (HostError error = host_.Stat(target.path, stat)) {
     StopOnHostError(error, HostErrorPlace::kFile, at, shown);
   }
-  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, shown, EISDIR);
+  if (stat.kind == HostKind::kDirectory)
+    throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
   return OpenHostFile(target.path, stat, shown, at, read_at);
 }
 
@@ -192,7 +194,8 @@ std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress rea
   if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
   const std::string path = FoundPath();
   const std::string& name = path;
-  if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at, name, ENAMETOOLONG);
+  if (path.size() > host_.MaxPath())
+    throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
   // The listing's Stat stands: the files open for writing were all open
   // before the lookup, so their identities are those it compared.
   return OpenHostFile(path, current_found_->stat, name, at, read_at);
@@ -203,7 +206,7 @@ std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, con
                                                     CodeAddress read_at) {
   CheckNotOpenForWriting(stat, name, at);
   std::unique_ptr<HostFile> file;
-  if (int error = host_.OpenRead(path, file)) {
+  if (HostError error = host_.OpenRead(path, file)) {
     StopOnHostError(error, HostErrorPlace::kFile, at, name);
   }
   return std::make_unique<InputFile>(std::move(file), name, read_at, signals_);
@@ -214,20 +217,21 @@ std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, Co
   const std::string& shown = target.path;
   HostStat stat;
   if (target.found) {
-    // Checked before the host empties the file. ENOENT: a dangling link,
+    // Checked before the host empties the file. Not found: a dangling link,
     // which the host creates the file through.
-    int error = host_.Stat(target.path, stat);
-    if (error != 0 && error != ENOENT) StopOnHostError(error, HostErrorPlace::kFile, at, shown);
-    if (error == 0 && stat.kind == HostKind::kDirectory) {
-      throw ErrorStop(msg::kAccessError, at, shown, EISDIR);
+    HostError error = host_.Stat(target.path, stat);
+    if (error && !error.Is(HostErrorKind::kNotFound))
+      StopOnHostError(error, HostErrorPlace::kFile, at, shown);
+    if (!error && stat.kind == HostKind::kDirectory) {
+      throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
     }
-    if (error == 0) CheckNotOpenForWriting(stat, shown, at);
+    if (!error) CheckNotOpenForWriting(stat, shown, at);
   }
   std::unique_ptr<HostFile> file;
-  if (int error = host_.OpenWrite(target.path, file)) {
+  if (HostError error = host_.OpenWrite(target.path, file)) {
     StopOnHostError(error, HostErrorPlace::kFile, at, shown);
   }
-  if (int error = host_.Stat(target.path, stat)) {
+  if (HostError error = host_.Stat(target.path, stat)) {
     file->Close();
     StopOnHostError(error, HostErrorPlace::kFile, at, shown);
   }
@@ -247,11 +251,11 @@ std::optional<FileSystem::Examined> FileSystem::Examine(std::string_view name, C
   Target target = ResolveTarget(host_, name, at);
   if (!target.found) return std::nullopt;
   HostStat stat;
-  int error = host_.Stat(target.path, stat);
-  if (error == ENOENT) return std::nullopt;
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at, target.path);
+  HostError error = host_.Stat(target.path, stat);
+  if (error.Is(HostErrorKind::kNotFound)) return std::nullopt;
+  if (error) StopOnHostError(error, HostErrorPlace::kFile, at, target.path);
   if (stat.kind == HostKind::kDirectory)
-    throw ErrorStop(msg::kAccessError, at, target.path, EISDIR);
+    throw ErrorStop(msg::kAccessError, at, target.path, HostError{HostErrorKind::kIsDirectory});
   return Examined{std::move(target.path), stat.kind, stat.size};
 }
 
@@ -260,10 +264,10 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   found_directory_.clear();
   next_found_ = 0;
   current_found_ = nullptr;
-  PcName pc = ParsePcName(pattern, NameUse::kPattern, host_.MaxPath(), at);
-  int error = ResolveDirectory(host_, pc, found_directory_);
-  if (error == 0) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
-  if (error != 0 && !IsMissingDirectory(error)) {
+  PcName pc = ParsePcName(pattern, NameUse::kPattern, host_, at);
+  HostError error = ResolveDirectory(host_, pc, found_directory_);
+  if (!error) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
+  if (error && !IsMissingDirectory(error)) {
     StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(found_directory_, pc.last));
   }
   return FindNext();

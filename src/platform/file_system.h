@@ -80,8 +80,8 @@ class OutputFile {
   uint64_t inode() const { return inode_; }
 
  private:
-  // Writes the buffer out; 0 or the host's errno value.
-  int Flush();
+  // Writes the buffer out; success or the host's error.
+  HostError Flush();
 
   FileSystem* owner_;
   std::unique_ptr<HostFile> file_;

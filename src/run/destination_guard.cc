@@ -22,7 +22,7 @@ void GuardDestination(FileSystem& files, std::string_view name, CodeAddress at) 
     got += n;
   }
   start.resize(got);
-  if (!BeginsAsListing(start)) throw ErrorStop(msg::kFileAlreadyExists, at, name, 0);
+  if (!BeginsAsListing(start)) throw ErrorStop(msg::kFileAlreadyExists, at, name);
 }
 
 }  // namespace dialsift

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "support/run_world.h"
+#include "support/stop_line.h"
 
 namespace dialsift {
 namespace {
@@ -95,19 +95,19 @@ const RunKind kRunKinds[] = {
 struct OperationKind {
   Operation operation;
   const char* name;
-  int error;
+  HostErrorKind error;
   const char* message;
 };
 
 const OperationKind kOperationKinds[] = {
-    {Operation::kList, "list", EIO, "Device I/O error"},
-    {Operation::kStat, "stat", EIO, "Device I/O error"},
-    {Operation::kOpenRead, "open-read", EACCES, "Path/File access error"},
-    {Operation::kOpenWrite, "open-write", EROFS, "Path/File access error"},
-    {Operation::kRead, "read", EIO, "Device I/O error"},
-    {Operation::kWrite, "write", ENOSPC, "Disk full"},
-    {Operation::kSeek, "seek", EIO, "Device I/O error"},
-    {Operation::kClose, "close", EIO, "Device I/O error"},
+    {Operation::kList, "list", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kStat, "stat", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kOpenRead, "open-read", HostErrorKind::kAccessDenied, "Path/File access error"},
+    {Operation::kOpenWrite, "open-write", HostErrorKind::kReadOnly, "Path/File access error"},
+    {Operation::kRead, "read", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kWrite, "write", HostErrorKind::kDiskFull, "Disk full"},
+    {Operation::kSeek, "seek", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kClose, "close", HostErrorKind::kDeviceIo, "Device I/O error"},
 };
 
 struct Outcome {
@@ -171,9 +171,7 @@ size_t EchoedLines(const std::vector<std::string>& listing, const std::string& c
 
 void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const OperationKind& op) {
   EXPECT_EQ(faulted.status, 255);
-  EXPECT_NE(faulted.screen.find(std::string("\n") + op.message + " in module DIALSIFT at address "),
-            std::string::npos)
-      << faulted.screen.substr(faulted.screen.size() > 300 ? faulted.screen.size() - 300 : 0);
+  EXPECT_TRUE(HasStopLine(faulted.screen, op.message));
 
   // One diagnostic line on the standard error, of the same cause.
   EXPECT_TRUE(faulted.diagnostics.starts_with(std::string("dialsift: ") + op.message + ": "))

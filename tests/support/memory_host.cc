@@ -1,7 +1,6 @@
 #include "support/memory_host.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace dialsift {
@@ -46,9 +45,9 @@ class MemoryHost::File : public HostFile {
   File(MemoryHost& host, Node* node, std::string key, bool writable)
       : host_(host), node_(node), key_(std::move(key)), writable_(writable) {}
 
-  int Read(char* buffer, size_t size, size_t& got) override {
+  HostError Read(char* buffer, size_t size, size_t& got) override {
     got = 0;
-    if (writable_) return EBADF;
+    if (writable_) return {HostErrorKind::kOther};
     const Failure* failure = host_.Begin(key_, Operation::kRead);
     if (host_.read_chunk_ > 0) size = std::min(size, host_.read_chunk_);
     if (failure != nullptr) {
@@ -62,12 +61,12 @@ class MemoryHost::File : public HostFile {
     }
     position_ += got;
     done_ += got;
-    return 0;
+    return {};
   }
 
-  int Write(const char* data, size_t size, size_t& written) override {
+  HostError Write(const char* data, size_t size, size_t& written) override {
     written = 0;
-    if (!writable_) return EBADF;
+    if (!writable_) return {HostErrorKind::kOther};
     size_t allowed = size;
     const Failure* failure = host_.Begin(key_, Operation::kWrite);
     if (failure != nullptr && failure->half) {
@@ -81,24 +80,24 @@ class MemoryHost::File : public HostFile {
     position_ += allowed;
     done_ += allowed;
     written = allowed;
-    return failure != nullptr && (failure->half || allowed < size) ? failure->error : 0;
+    return failure != nullptr && (failure->half || allowed < size) ? failure->error : HostError{};
   }
 
-  int Truncate(uint64_t size) override {
-    if (!writable_) return EBADF;
+  HostError Truncate(uint64_t size) override {
+    if (!writable_) return {HostErrorKind::kOther};
     if (size < node_->bytes.size()) node_->bytes.resize(size);
-    return 0;
+    return {};
   }
 
-  int Seek(uint64_t offset) override {
+  HostError Seek(uint64_t offset) override {
     if (const Failure* failure = host_.Begin(key_, Operation::kSeek)) return failure->error;
     position_ = offset;
-    return 0;
+    return {};
   }
 
-  int Close() override {
+  HostError Close() override {
     if (const Failure* failure = host_.Begin(key_, Operation::kClose)) return failure->error;
-    return 0;
+    return {};
   }
 
  private:
@@ -134,22 +133,22 @@ std::string MemoryHost::Normalize(std::string_view path) const {
   return normal.empty() ? "/" : normal;
 }
 
-int MemoryHost::Walk(std::string_view path, bool follow_last, Node*& out) const {
+HostError MemoryHost::Walk(std::string_view path, bool follow_last, Node*& out) const {
   std::vector<std::string> parts = Split(Normalize(path));
   std::vector<Node*> stack{root_.get()};
   int hops = 0;
   for (size_t i = 0; i < parts.size();) {
-    if (stack.back()->kind != NodeKind::kDirectory) return ENOTDIR;
+    if (stack.back()->kind != NodeKind::kDirectory) return {HostErrorKind::kNotDirectory};
     if (parts[i] == "..") {  // only from a link target
       if (stack.size() > 1) stack.pop_back();
       ++i;
       continue;
     }
     Node* node = stack.back()->Find(parts[i]);
-    if (node == nullptr) return ENOENT;
+    if (node == nullptr) return {HostErrorKind::kNotFound};
     bool last = i + 1 == parts.size();
     if (node->kind == NodeKind::kLink && (!last || follow_last)) {
-      if (++hops > kMaxLinkHops) return ELOOP;
+      if (++hops > kMaxLinkHops) return {HostErrorKind::kLinkLoop};
       std::vector<std::string> rest = Split(node->target);
       rest.insert(rest.end(), parts.begin() + static_cast<std::ptrdiff_t>(i) + 1, parts.end());
       parts = std::move(rest);
@@ -161,7 +160,7 @@ int MemoryHost::Walk(std::string_view path, bool follow_last, Node*& out) const 
     ++i;
   }
   out = stack.back();
-  return 0;
+  return {};
 }
 
 MemoryHost::Node* MemoryHost::MakeDirectories(std::string_view path) {
@@ -215,12 +214,13 @@ void MemoryHost::SetCurrentDirectory(std::string_view path) {
   current_ = normal;
 }
 
-void MemoryHost::Fail(std::string_view path, Operation operation, int error, uint64_t after) {
-  failures_[{Normalize(path), operation}] = Failure{error, after};
+void MemoryHost::Fail(std::string_view path, Operation operation, HostErrorKind error,
+                      uint64_t after) {
+  failures_[{Normalize(path), operation}] = Failure{{error}, after};
 }
 
-void MemoryHost::FailAt(Operation operation, uint64_t nth, int error) {
-  nth_failures_[Index(operation)] = NthFailure{nth, Failure{error, 0, true}};
+void MemoryHost::FailAt(Operation operation, uint64_t nth, HostErrorKind error) {
+  nth_failures_[Index(operation)] = NthFailure{nth, Failure{{error}, 0, true}};
 }
 
 const MemoryHost::Failure* MemoryHost::Begin(const std::string& key, Operation operation) {
@@ -232,13 +232,13 @@ const MemoryHost::Failure* MemoryHost::Begin(const std::string& key, Operation o
 
 std::optional<std::string> MemoryHost::Contents(std::string_view path) const {
   Node* node = nullptr;
-  if (Walk(path, true, node) != 0 || node->kind != NodeKind::kFile) return std::nullopt;
+  if (Walk(path, true, node) || node->kind != NodeKind::kFile) return std::nullopt;
   return node->bytes;
 }
 
 bool MemoryHost::Exists(std::string_view path) const {
   Node* node = nullptr;
-  return Walk(path, false, node) == 0;
+  return !Walk(path, false, node);
 }
 
 std::map<std::string, std::string> MemoryHost::AllFiles() const {
@@ -257,65 +257,67 @@ std::map<std::string, std::string> MemoryHost::AllFiles() const {
   return files;
 }
 
-int MemoryHost::List(const std::string& directory, std::vector<std::string>& names) {
-  names.clear();
+HostError MemoryHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
+  entries.clear();
   if (const Failure* failure = Begin(Normalize(directory), Operation::kList)) {
     return failure->error;
   }
   Node* node = nullptr;
-  if (int error = Walk(directory, true, node)) return error;
-  if (node->kind != NodeKind::kDirectory) return ENOTDIR;
-  for (const auto& entry : node->entries) names.push_back(entry->name);
-  return 0;
+  if (HostError error = Walk(directory, true, node)) return error;
+  if (node->kind != NodeKind::kDirectory) return {HostErrorKind::kNotDirectory};
+  for (const auto& entry : node->entries) entries.push_back({entry->name, entry->name[0] == '.'});
+  return {};
 }
 
-int MemoryHost::Stat(const std::string& path, HostStat& out) {
+HostError MemoryHost::Stat(const std::string& path, HostStat& out) {
   if (const Failure* failure = Begin(Normalize(path), Operation::kStat)) {
     return failure->error;
   }
   Node* node = nullptr;
-  if (int error = Walk(path, true, node)) return error;
+  if (HostError error = Walk(path, true, node)) return error;
   out.kind = node->kind == NodeKind::kFile ? HostKind::kFile : HostKind::kDirectory;
   out.size = node->bytes.size();
   out.device = 1;
   out.inode = node->inode;
-  return 0;
+  return {};
 }
 
-int MemoryHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
+HostError MemoryHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
   std::string key = Normalize(path);
   if (const Failure* failure = Begin(key, Operation::kOpenRead)) return failure->error;
   Node* node = nullptr;
-  if (int error = Walk(path, true, node)) return error;
-  if (node->kind != NodeKind::kFile) return EISDIR;
+  if (HostError error = Walk(path, true, node)) return error;
+  if (node->kind != NodeKind::kFile) return {HostErrorKind::kIsDirectory};
   out = std::make_unique<File>(*this, node, key, false);
-  return 0;
+  return {};
 }
 
-int MemoryHost::OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) {
+HostError MemoryHost::OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) {
   std::string key = Normalize(path);
   if (const Failure* failure = Begin(key, Operation::kOpenWrite)) return failure->error;
   Node* node = nullptr;
-  int error = Walk(path, true, node);
-  if (error == ENOENT) {
+  HostError error = Walk(path, true, node);
+  if (error.Is(HostErrorKind::kNotFound)) {
     Node* link = nullptr;
-    if (Walk(path, false, link) == 0) return OpenWrite(link->target, out);  // dangling link
+    if (!Walk(path, false, link)) return OpenWrite(link->target, out);  // dangling link
     size_t slash = key.rfind('/');
     Node* directory = nullptr;
-    if (int parent_error = Walk(key.substr(0, slash + 1), true, directory)) return parent_error;
-    if (directory->kind != NodeKind::kDirectory) return ENOTDIR;
+    if (HostError parent_error = Walk(key.substr(0, slash + 1), true, directory)) {
+      return parent_error;
+    }
+    if (directory->kind != NodeKind::kDirectory) return {HostErrorKind::kNotDirectory};
     node = AddNode(key, NodeKind::kFile);
     effects_.push_back("create " + key);
-  } else if (error != 0) {
+  } else if (error) {
     return error;
   } else if (node->kind != NodeKind::kFile) {
-    return EISDIR;
+    return {HostErrorKind::kIsDirectory};
   } else {
     node->bytes.clear();
     effects_.push_back("empty " + key);
   }
   out = std::make_unique<File>(*this, node, key, true);
-  return 0;
+  return {};
 }
 
 }  // namespace dialsift
