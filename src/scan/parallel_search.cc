@@ -48,39 +48,12 @@ uint64_t NumberValue(std::string_view ten_digits) {
   return number;
 }
 
-size_t SlotOf(uint64_t key, size_t slots) {
-  // Fibonacci hashing: the product's upper bits, well mixed, pick the slot.
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (slots - 1);
-}
-
 // Out of file handles: a walk in turn, holding only its own, may still open it.
 bool IsOutOfHandles(const ErrorStop& stop) {
   return stop.host_error().Is(HostErrorKind::kTooManyFiles);
 }
 
 }  // namespace
-
-ParallelSearch::SeenNumbers::SeenNumbers() {
-  for (auto& slot : slots_) slot.store(0, std::memory_order_relaxed);
-}
-
-bool ParallelSearch::SeenNumbers::Contains(uint64_t number) const {
-  const uint64_t key = number + 1;
-  for (size_t slot = SlotOf(key, kSlots);; slot = (slot + 1) & (kSlots - 1)) {
-    const uint64_t held = slots_[slot].load(std::memory_order_acquire);
-    if (held == key) return true;
-    if (held == 0) return false;
-  }
-}
-
-void ParallelSearch::SeenNumbers::Add(uint64_t number) {
-  if (count_ >= kSlots / 2 || Contains(number)) return;  // kept at most half full
-  const uint64_t key = number + 1;
-  size_t slot = SlotOf(key, kSlots);
-  while (slots_[slot].load(std::memory_order_relaxed) != 0) slot = (slot + 1) & (kSlots - 1);
-  slots_[slot].store(key, std::memory_order_release);
-  ++count_;
-}
 
 struct ParallelSearch::Job {
   size_t listed;
@@ -113,7 +86,7 @@ struct ParallelSearch::Staged {
 // it stays).
 class ParallelSearch::Recorder : public SearchResults {
  public:
-  explicit Recorder(ParallelSearch& owner) : owner_(owner) {}
+  Recorder(ParallelSearch& owner, SettledSet& settled) : owner_(owner), settled_(settled) {}
 
   // A file whose results go to job, with the files finished before it.
   void Start(Job& job, std::vector<Staged>& staged) {
@@ -121,6 +94,7 @@ class ParallelSearch::Recorder : public SearchResults {
     staged_ = &staged;
     batch_ = Batch{};
     numbers_.clear();
+    settled_.CatchUp(owner_.seen_);
   }
 
   void HeaderLine(int16_t name_column) override {
@@ -130,7 +104,7 @@ class ParallelSearch::Recorder : public SearchResults {
     Found found{false, 0, {}, 0, 0};
     std::memcpy(found.ten_digits, ten_digits.data(), sizeof found.ten_digits);
     const uint64_t number = NumberValue(ten_digits);
-    if (owner_.seen_.Contains(number)) return;  // dropped, whatever it holds
+    if (settled_.Contains(number)) return;  // dropped, whatever it holds
     const bool first = numbers_.size() < kMaxRemembered ? numbers_.insert(number).second
                                                         : numbers_.count(number) == 0;
     if (first) {
@@ -143,6 +117,7 @@ class ParallelSearch::Recorder : public SearchResults {
   }
   // A stop is seen by the reader's next read.
   void BlockSearched() override {
+    settled_.CatchUp(owner_.seen_);
     if (batch_.Bytes() >= kBatchBytes) HandOver();
   }
 
@@ -176,6 +151,7 @@ class ParallelSearch::Recorder : public SearchResults {
 
  private:
   ParallelSearch& owner_;
+  SettledSet& settled_;  // this worker's copy of the numbers settled
   Job* job_ = nullptr;
   std::vector<Staged>* staged_ = nullptr;
   Batch batch_;
@@ -189,15 +165,21 @@ ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& sear
   // them reads: starting a thread while others fault their pages in costs
   // far more. A buffer or a thread that cannot be had leaves fewer workers.
   try {
+    readers_.reserve(workers);
+    settled_sets_.reserve(workers);
+    threads_.reserve(workers);
     while (readers_.size() < std::max<size_t>(workers, 1)) {
-      readers_.push_back(std::make_unique<LineReader>(read_at_, kWorkerBuffer));
-      readers_.back()->SetCancel(&stopping_);
+      auto reader = std::make_unique<LineReader>(read_at_, kWorkerBuffer);
+      reader->SetCancel(&stopping_);
+      settled_sets_.push_back(std::make_unique<SettledSet>());
+      readers_.push_back(std::move(reader));
     }
   } catch (const std::bad_alloc&) {
   }
   try {
-    for (const auto& reader : readers_) {
-      threads_.emplace_back([this, &reader = *reader] { Work(reader); });
+    for (size_t i = 0; i < std::min(readers_.size(), settled_sets_.size()); ++i) {
+      threads_.emplace_back(
+          [this, &reader = *readers_[i], &settled = *settled_sets_[i]] { Work(reader, settled); });
     }
   } catch (const std::system_error&) {
   } catch (const std::bad_alloc&) {
@@ -247,24 +229,41 @@ bool ParallelSearch::WaitForRoom(std::unique_lock<std::mutex>& lock, const Job& 
   return !stopping_;
 }
 
-void ParallelSearch::Work(LineReader& reader) {
-  Recorder recorder(*this);
+void ParallelSearch::Work(LineReader& reader, SettledSet& settled) {
+  Recorder recorder(*this, settled);
   std::vector<Staged> staged;
-  for (;;) {
-    std::vector<Job*> batch;
+  std::vector<Job*> batch;
+  try {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++idle_workers_;
+        work_ready_.wait(lock, [&] { return stopping_ || !batches_.empty(); });
+        --idle_workers_;
+        if (stopping_) return;
+        batch = std::move(batches_.front());
+        batches_.pop_front();
+      }
+      for (Job* job : batch) {
+        if (!Search(*job, reader, recorder, staged)) return;
+      }
+      Publish(staged);
+    }
+  } catch (...) {
+    // Memory for the worker's own bookkeeping ran out (what a file's reading
+    // and searching meets is that file's stop). The files of its batch not
+    // handed over yet stop the run with it, in walk order.
+    staged.clear();
+    reader.Close();
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ++idle_workers_;
-      work_ready_.wait(lock, [&] { return stopping_ || !batches_.empty(); });
-      --idle_workers_;
-      if (stopping_) return;
-      batch = std::move(batches_.front());
-      batches_.pop_front();
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (Job* job : batch) {
+        if (job->done) continue;
+        job->opened = job->open_failed = job->done = true;
+        job->stop = std::current_exception();
+      }
     }
-    for (Job* job : batch) {
-      if (!Search(*job, reader, recorder, staged)) return;
-    }
-    Publish(staged);
+    result_ready_.notify_one();
   }
 }
 

@@ -8,7 +8,6 @@
 // ahead of, and all files' together are capped too.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/error_stop.h"
+#include "scan/settled_numbers.h"
 
 namespace dialsift {
 
@@ -66,22 +66,7 @@ class ParallelSearch {
   struct Staged;
   class Recorder;
 
-  // The numbers the applying thread has settled so far (found in its table,
-  // or counted as left out), for the workers to drop later lines with them:
-  // a set of at most kSlots / 2 that one thread adds to while others look up.
-  class SeenNumbers {
-   public:
-    SeenNumbers();
-    bool Contains(uint64_t number) const;
-    void Add(uint64_t number);  // the applying thread only
-
-   private:
-    static constexpr size_t kSlots = 16384;
-    std::array<std::atomic<uint64_t>, kSlots> slots_;  // number + 1; 0 is empty
-    size_t count_ = 0;
-  };
-
-  void Work(LineReader& reader);
+  void Work(LineReader& reader, SettledSet& settled);
   // Opens, reads and searches one file, its results staged; false when the
   // search is stopping.
   bool Search(Job& job, LineReader& reader, Recorder& recorder, std::vector<Staged>& staged);
@@ -109,8 +94,11 @@ class ParallelSearch {
   size_t room_waiters_ = 0;
   bool applier_waiting_ = false;
   std::atomic<bool> stopping_ = false;
-  SeenNumbers seen_;
-  std::vector<std::unique_ptr<LineReader>> readers_;  // one per worker
+  SettledLog seen_;  // numbers the workers drop lines with
+  // Each worker's own: its read buffer and its copy of the settled numbers,
+  // had before any thread starts.
+  std::vector<std::unique_ptr<LineReader>> readers_;
+  std::vector<std::unique_ptr<SettledSet>> settled_sets_;
   std::vector<std::thread> threads_;
 };
 
