@@ -21,6 +21,7 @@ std::string_view HostErrorMessage(int error, HostErrorPlace place) {
       return msg::kAccessError;
     case EBUSY:
     case ETXTBSY:
+    case EWOULDBLOCK:  // locked by another run
       return msg::kPermissionDenied;
     case EMFILE:
     case ENFILE:
@@ -42,6 +43,10 @@ void StopOnHostError(int error, HostErrorPlace place, CodeAddress at, std::strin
   throw ErrorStop(HostErrorMessage(error, place), at, file, error);
 }
 
-std::string HostErrorReason(int error) { return std::strerror(error); }
+std::string HostErrorReason(int error) {
+  // The only call that gives it is a lock taken without waiting.
+  if (error == EWOULDBLOCK) return "Locked by another program";
+  return std::strerror(error);
+}
 
 }  // namespace dialsift

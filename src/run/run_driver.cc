@@ -3,14 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "directory/dial_directory.h"
 #include "platform/diagnostic_device.h"
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
 #include "platform/stop_signals.h"
 #include "run/config_search.h"
-#include "run/destination_guard.h"
 #include "run/diagnostic_line.h"
 #include "run/run_state.h"
 #include "run/version.h"
@@ -79,13 +77,9 @@ int Run(RunState& state) {
   // From the first file written on, a signal ends the run only once what was
   // found so far is written out.
   state.signals.Hold();
-  GuardDestination(state.files, parameters.outputfile, kListingAt);
-  std::unique_ptr<OutputFile> file = state.files.OpenForWriting(parameters.outputfile, kListingAt);
-  std::unique_ptr<DialDirectory> dial;
-  if (parameters.telixFlag == 1) dial = DialDirectory::Open(state.files);
-  state.listing = std::make_unique<Listing>(std::move(file), state.console, std::move(dial),
-                                            parameters.smartFlag == 1);
-  state.listing->Begin(kVersionText);
+  state.listing =
+      Listing::Create(state.files, parameters.outputfile, kListingAt, state.console,
+                      parameters.telixFlag == 1, parameters.smartFlag == 1, kVersionText);
 
   SeenNumberTable seen;
   NumberMatcher matcher(parameters.areacode, exchanges, seen, *state.listing);

@@ -16,8 +16,8 @@ class PosixHost : public Host {
   int List(const std::string& directory, std::vector<std::string>& names) override;
   int Stat(const std::string& path, HostStat& out) override;
   int OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
-  // Creates with mode 0666 (the umask applies) or truncates.
-  int OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // Creates with mode 0666 (the umask applies).
+  int OpenWrite(const std::string& path, bool stream, std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return root_; }
   size_t MaxPath() const override;
 
