@@ -1,24 +1,30 @@
 #!/usr/bin/env python3
-"""The benchmark of record: dialsift against rg -j1, rg, grep and cat.
+"""The benchmark of record: dialsift against rg -j1, rg, grep, cat and a floor.
 
 Writes the corpora (deterministic, under a scratch directory, reused while
-the generator and its parameters are unchanged), checks that every listing
-dialsift writes is the reference listing, then times each workload's commands
-in alternation, page-cached, standard output to a file, and prints one table
-of medians, ratios, MB/s and peak memory.
+the generators and their parameters are unchanged), checks that every listing
+dialsift writes is the reference listing, then times each group of commands
+in rounds, page-cached, standard output to a file: each round runs every
+command of the group once, the order rotated from round to round. It prints
+the median of the per-round ratios with the rounds' spread (lowest and
+highest), since the machine's speed drifts over tens of seconds, with MB/s,
+peak memory and the threads each run started.
 
 Called by bench/run.sh, which builds the binary and installs ripgrep.
 """
 import argparse
+import fcntl
 import hashlib
 import os
 import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(BENCH_DIR)
 REFERENCE = os.path.join(BENCH_DIR, "reference.txt")
 
 
@@ -39,47 +45,100 @@ def Bytes(files):
     return sum(os.path.getsize(f) for f in files)
 
 
-class Corpora:
-    """The corpora of one size (full or quick) under scratch."""
+def DefaultLists():
+    """The shared historic lists: beside the checkout, or beside the main
+    checkout when this is a git worktree."""
+    candidates = [os.path.join(ROOT, "..", "shared", "lists")]
+    try:
+        common = subprocess.run(["git", "-C", ROOT, "rev-parse", "--git-common-dir"],
+                                capture_output=True, text=True).stdout.strip()
+        if common:
+            main = os.path.dirname(os.path.abspath(os.path.join(ROOT, common)))
+            candidates.append(os.path.join(main, "..", "shared", "lists"))
+    except OSError:
+        pass
+    for path in candidates:
+        if os.path.isdir(path):
+            return os.path.normpath(path)
+    return os.path.normpath(candidates[0])
+
+
+class Corpus:
+    """One family of generated files under scratch, made once and reused
+    while its stamp (generator and parameters) is unchanged. expected holds
+    the generators' board counts; digest identifies the bytes."""
+
+    def __init__(self, root, stamp):
+        self.root = root
+        self.stamp = stamp
+        self.expected = {}
+        self.digest = None
+
+    def Make(self, write, digest_files):
+        stamp_path = os.path.join(self.root, "stamp")
+        os.makedirs(os.path.dirname(self.root), exist_ok=True)
+        # Several people may run the benchmark at once over one scratch.
+        with open(self.root + ".lock", "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if not (os.path.exists(stamp_path) and open(stamp_path).read() == self.stamp):
+                print("writing %s ..." % self.root, flush=True)
+                shutil.rmtree(self.root, ignore_errors=True)
+                os.makedirs(self.root)
+                expected = write()
+                with open(os.path.join(self.root, "expected"), "w") as f:
+                    f.writelines("%s %s\n" % kv for kv in sorted(expected.items()))
+                h = hashlib.sha256()
+                for path in digest_files():
+                    h.update(os.path.basename(path).encode() + b"\0")
+                    h.update(Sha256(path).encode())
+                with open(os.path.join(self.root, "digest"), "w") as f:
+                    f.write(h.hexdigest()[:16])
+                with open(stamp_path, "w") as f:
+                    f.write(self.stamp)
+        self.expected = dict(l.split() for l in open(os.path.join(self.root, "expected")))
+        self.digest = open(os.path.join(self.root, "digest")).read()
+
+
+def Generate(generator, arguments, key, expected):
+    """Runs a generator; keeps its "expected..." lines under key."""
+    log = subprocess.run([sys.executable, generator] + arguments, check=True,
+                         capture_output=True, text=True).stdout
+    for line in log.splitlines():
+        word, _, value = line.partition(" ")
+        if word.startswith("expected"):
+            expected[key + "-" + word] = value
+
+
+class Synthetic(Corpus):
+    """Generated lists in the three layouts of real lists, area code 303:
+    200 files (200 MB), the same files each ten times over (2 GB), and
+    20,000 files of 2 KB with upper- and with lower-case names."""
 
     def __init__(self, scratch, quick):
-        self.root = os.path.join(scratch, "quick" if quick else "full")
         self.big_mb = 20 if quick else 200
         self.huge_copies = 10
         self.small_files = 2000 if quick else 20000
-        self.big = os.path.join(self.root, "big")          # 200 files
-        self.huge = os.path.join(self.root, "huge")        # each file 10 times
-        self.small = os.path.join(self.root, "small")      # BENCH00001.LST ...
-        self.lower = os.path.join(self.root, "small-lower")  # bench00001.lst
-        self.run = os.path.join(self.root, "run")  # exchange lists, outputs
+        self.generator = os.path.join(BENCH_DIR, "gen_corpus.py")
+        root = os.path.join(scratch, "quick" if quick else "full")
+        super().__init__(root, "big=%d huge=%dx small=%d gen=%s" % (
+            self.big_mb, self.huge_copies, self.small_files, Sha256(self.generator)))
+        self.big = os.path.join(root, "big")
+        self.huge = os.path.join(root, "huge")
+        self.small = os.path.join(root, "small")        # BENCH00001.LST ...
+        self.lower = os.path.join(root, "small-lower")  # bench00001.lst
+        self.lists = os.path.join(root, "run")          # the exchange lists
 
-    def Make(self):
-        generator = os.path.join(BENCH_DIR, "gen_corpus.py")
-        stamp = "big=%d huge=%dx small=%d gen=%s" % (
-            self.big_mb, self.huge_copies, self.small_files, Sha256(generator))
-        stamp_path = os.path.join(self.root, "stamp")
-        if os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
-            self.expected = dict(l.split() for l in open(
-                os.path.join(self.root, "expected")))
-            return
-        print("writing the corpora into %s ..." % self.root, flush=True)
-        shutil.rmtree(self.root, ignore_errors=True)
-        os.makedirs(self.run)
+    def Write(self):
+        os.makedirs(self.lists)
         expected = {}
 
-        def Generate(out, size_mb, files, key):
-            log = subprocess.run(
-                [sys.executable, generator, "--out", out, "--size-mb",
-                 str(size_mb), "--files", str(files)],
-                check=True, capture_output=True, text=True).stdout
-            for line in log.splitlines():
-                word, _, value = line.partition(" ")
-                if word in ("expected", "expected999"):
-                    expected[key + "-" + word] = value
-            for name in ("LOCAL.TXT", "LOCAL999.TXT"):
-                shutil.move(os.path.join(out, name), os.path.join(self.run, name))
+        def One(out, size_mb, files, key):
+            Generate(self.generator, ["--out", out, "--size-mb", str(size_mb),
+                                      "--files", str(files)], key, expected)
+            for name in ("LOCAL.TXT", "LOCAL50.TXT", "LOCAL999.TXT"):
+                shutil.move(os.path.join(out, name), os.path.join(self.lists, name))
 
-        Generate(self.big, self.big_mb, 200, "big")
+        One(self.big, self.big_mb, 200, "big")
         os.makedirs(self.huge)
         for path in Files(self.big):
             with open(path, "rb") as f:
@@ -87,27 +146,57 @@ class Corpora:
             with open(os.path.join(self.huge, os.path.basename(path)), "wb") as f:
                 for _ in range(self.huge_copies):
                     f.write(data)
-        Generate(self.small, self.small_files * 2000 / 1e6, self.small_files,
-                 "small")
+        One(self.small, self.small_files * 2000 / 1e6, self.small_files, "small")
         os.makedirs(self.lower)
         for path in Files(self.small):
-            name = os.path.basename(path)
-            os.link(path, os.path.join(self.lower, name.lower()))
-        with open(os.path.join(self.root, "expected"), "w") as f:
-            f.writelines("%s %s\n" % kv for kv in sorted(expected.items()))
-        with open(stamp_path, "w") as f:
-            f.write(stamp)
-        self.expected = expected
+            os.link(path, os.path.join(self.lower, os.path.basename(path).lower()))
+        return expected
 
-    def Digest(self):
-        """One digest of the generated bytes (the big and the small corpus;
-        the others are made from them)."""
-        h = hashlib.sha256()
-        for path in Files(self.big) + Files(self.small) + [
-                os.path.join(self.run, "LOCAL.TXT")]:
-            h.update(os.path.basename(path).encode() + b"\0")
-            h.update(Sha256(path).encode())
-        return h.hexdigest()[:16]
+    def DigestFiles(self):
+        # The generated bytes; the others are made from them.
+        return Files(self.big) + Files(self.small) + [os.path.join(self.lists, "LOCAL.TXT")]
+
+
+class Collection(Corpus):
+    """A caller's collection made of the historic lists, area code 312 with
+    24 local exchanges: 2,000 lists of about 100 KB, 20,000 of about 10 KB,
+    and one list of 1 GB (a tenth of each with --quick)."""
+
+    def __init__(self, scratch, quick, lists):
+        scale = 10 if quick else 1
+        self.shapes = {"lists-100k": (2000 // scale, 100000),
+                       "lists-10k": (20000 // scale, 10000),
+                       "one-list": (1, 1000000000 // scale)}
+        self.source = lists
+        self.generator = os.path.join(BENCH_DIR, "gen_collection.py")
+        digest = hashlib.sha256()
+        for path in sorted(Files(lists)) if os.path.isdir(lists) else []:
+            digest.update(Sha256(path).encode())
+        root = os.path.join(scratch, "collection-quick" if quick else "collection")
+        super().__init__(root, "%s lists=%s gen=%s" % (
+            sorted(self.shapes.items()), digest.hexdigest(), Sha256(self.generator)))
+        self.lists = os.path.join(root, "run")
+
+    def Dir(self, shape):
+        return os.path.join(self.root, shape)
+
+    def Write(self):
+        if not os.path.isdir(self.source):
+            sys.exit("no historic lists at %s: give --lists DIR" % self.source)
+        os.makedirs(self.lists)
+        expected = {}
+        for shape, (files, size) in sorted(self.shapes.items()):
+            out = self.Dir(shape)
+            Generate(self.generator, ["--lists", self.source, "--out", out,
+                                      "--files", str(files), "--file-bytes", str(size)]
+                     + (["--name", "ONE.LST"] if files == 1 else []), shape, expected)
+            shutil.move(os.path.join(out, "LOCAL312.TXT"),
+                        os.path.join(self.lists, "LOCAL312.TXT"))
+        return expected
+
+    def DigestFiles(self):
+        return ([p for shape in sorted(self.shapes) for p in Files(self.Dir(shape))] +
+                [os.path.join(self.lists, "LOCAL312.TXT")])
 
 
 class Command:
@@ -116,20 +205,23 @@ class Command:
         self.argv = argv
         self.cwd = cwd
         self.outputs = outputs  # files the command writes besides stdout
-        self.times = []
+        self.times = []         # one per round
         self.peak_kb = 0
+        self.threads = 0
 
-    def Run(self, stdout_path):
+    def Run(self, stdout_path, watch_threads=False):
         env = dict(os.environ, LC_ALL="C")
         with open(stdout_path, "wb") as out:
             start = time.perf_counter()
             process = subprocess.Popen(self.argv, cwd=self.cwd, stdout=out,
                                        stderr=subprocess.DEVNULL, env=env)
+            if watch_threads:
+                self.threads = WatchThreads(process.pid)
             _, status, _ = os.wait4(process.pid, 0)
             elapsed = time.perf_counter() - start
         code = os.waitstatus_to_exitcode(status)
         # grep: 1 means no line matched.
-        if code != 0 and not (self.argv[0] == "grep" and code == 1):
+        if code != 0 and not ("grep" in self.argv and code == 1):
             sys.exit("%s failed with status %d" % (" ".join(self.argv), code))
         return elapsed
 
@@ -148,21 +240,66 @@ class Command:
         return statistics.median(self.times)
 
 
-def Dialsift(binary, label, cwd, exchanges, pattern, run_dir, mode):
-    outputs = [os.path.join(run_dir, "OUT.TXT")]
-    if "TELIX" in mode:
-        outputs.append(os.path.join(cwd, "dialsift.fon"))
-    return Command(label, [binary, "303", exchanges, pattern, outputs[0]] +
-                   mode.split(), cwd, outputs)
+def WatchThreads(pid):
+    """The threads seen in the process until it ends (it is not reaped
+    here): every thread that lives through part of the scan is seen."""
+    seen = set()
+    task = "/proc/%d/task" % pid
+    while True:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    break
+            seen.update(os.listdir(task))
+        except (FileNotFoundError, ProcessLookupError, IndexError):
+            break
+    return len(seen)
 
 
-def Tools(label, directory, cwd, files):
-    """rg -j1, rg, grep and cat over the same files; rg and grep walk the
-    directory themselves, as dialsift does."""
-    return [Command(label + " rg -j1", ["rg", "-j1", "-F", "-c", "303", directory], cwd),
-            Command(label + " rg", ["rg", "-F", "-c", "303", directory], cwd),
-            Command(label + " grep", ["grep", "-r", "-F", "-c", "303", directory], cwd),
-            Command(label + " cat", ["cat"] + files, cwd)]
+class Workload:
+    """A dialsift run: its command, the corpus whose digest keys its
+    reference, the key of that reference (runs of the same listing share
+    one), and the board count the generator worked out."""
+
+    def __init__(self, key, command, corpus, expected, reference=None):
+        self.key = key
+        self.command = command
+        self.corpus = corpus
+        self.expected = expected
+        self.reference = reference or key
+
+
+class Group:
+    """Commands timed together in rounds: dialsift's workloads, then the
+    other tools over the same files."""
+
+    def __init__(self, name, workloads, tools, nbytes, rows, comparisons=()):
+        self.name = name
+        self.workloads = workloads
+        self.tools = tools          # rg -j1, rg, grep, cat, floor
+        self.nbytes = nbytes
+        self.rows = rows            # (label, workload key, goal)
+        self.comparisons = comparisons  # (label, key, over key, goal)
+
+    def Commands(self):
+        return [w.command for w in self.workloads] + self.tools
+
+    def Get(self, key):
+        return next(w.command for w in self.workloads if w.key == key)
+
+
+def Tools(area, paths, cwd, files, floor, prefix=(), text=False):
+    """rg -j1, rg, grep, cat and the floor over the same files; rg, grep and
+    the floor walk the directories themselves, as dialsift does. text: -a for
+    ripgrep, which would otherwise skip a list with a stray NUL or control
+    byte as binary."""
+    prefix = list(prefix)
+    a = ["-a"] if text else []
+    return [Command("rg -j1", prefix + ["rg", "-j1", "-F", "-c"] + a + [area] + paths, cwd),
+            Command("rg", prefix + ["rg", "-F", "-c"] + a + [area] + paths, cwd),
+            Command("grep", prefix + ["grep", "-r", "-F", "-c", area] + paths, cwd),
+            Command("cat", prefix + ["cat"] + files, cwd),
+            Command("floor", prefix + [floor, area[0]] + paths, cwd)]
 
 
 def Listing(command, stdout_path):
@@ -188,11 +325,54 @@ def LoadReference():
 
 
 def Time(commands, rounds, out):
-    for command in commands:  # once beforehand: page cache, binary loaded
+    """Runs every command once beforehand (page cache, binary loaded), then
+    rounds in which each runs once, the order rotated by one each round."""
+    for command in commands:
         command.Run(out)
-    for _ in range(rounds):
-        for command in commands:
+    for r in range(rounds):
+        k = r % len(commands)
+        for command in commands[k:] + commands[:k]:
             command.times.append(command.Run(out))
+
+
+def Ratio(a, b):
+    """The median of the per-round ratios a / b, and their spread."""
+    ratios = [x / y for x, y in zip(a.times, b.times)]
+    return "%.2fx (%.2f-%.2f)" % (statistics.median(ratios), min(ratios), max(ratios))
+
+
+def BuildFloor(scratch):
+    source = os.path.join(BENCH_DIR, "floor.c")
+    binary = os.path.join(scratch, "floor-" + Sha256(source)[:12])
+    if not os.path.exists(binary):
+        os.makedirs(scratch, exist_ok=True)
+        compiler = os.environ.get("CC") or shutil.which("cc") or shutil.which("gcc")
+        if not compiler:
+            sys.exit("no C compiler for bench/floor.c (set CC)")
+        temporary = binary + ".%d" % os.getpid()
+        subprocess.run([compiler, "-O3", "-o", temporary, source], check=True)
+        os.replace(temporary, binary)
+    return binary
+
+
+GROUPS = ["big", "huge", "small-upper-relative", "small-upper-absolute",
+          "small-lower-relative", "small-lower-absolute", "lists-100k", "lists-10k",
+          "one-list", "cpu0-lists-100k", "cpu0-lists-10k", "cpu01-lists-100k",
+          "cpu01-lists-10k"]
+
+
+def Chosen(names):
+    """The groups named (a name also stands for every group it begins:
+    "small", "cpu0", "lists")."""
+    if not names:
+        return list(GROUPS)
+    chosen = []
+    for name in names.split(","):
+        matches = [g for g in GROUPS if g == name or g.startswith(name + "-")]
+        if not matches:
+            sys.exit("no workload group %r; the groups: %s" % (name, ", ".join(GROUPS)))
+        chosen += [g for g in matches if g not in chosen]
+    return [g for g in GROUPS if g in chosen]
 
 
 def main():
@@ -203,6 +383,12 @@ def main():
     ap.add_argument("--quick", action="store_true",
                     help="corpora a tenth the size, 5 rounds")
     ap.add_argument("--rounds", type=int, help="timed rounds (default 11)")
+    ap.add_argument("--only", metavar="GROUP,...",
+                    help="time only these groups: " + ", ".join(GROUPS) +
+                    " (a leading part names all it begins: small, lists, cpu0, cpu01)")
+    ap.add_argument("--lists", default=DefaultLists(),
+                    help="the historic lists the collection is made of "
+                         "(default: %(default)s)")
     ap.add_argument("--reference-binary",
                     help="compare every listing with this build's instead of "
                          "the recorded checksums")
@@ -211,145 +397,224 @@ def main():
     args = ap.parse_args()
     rounds = args.rounds or (5 if args.quick else 11)
     binary = os.path.abspath(args.binary)
+    chosen = Chosen(args.only)
+    floor = BuildFloor(os.path.join(args.scratch, "bin"))
 
-    corpora = Corpora(args.scratch, args.quick)
-    corpora.Make()
-    run = corpora.run
+    synthetic = Synthetic(args.scratch, args.quick)
+    collection = Collection(args.scratch, args.quick, os.path.abspath(args.lists))
+    uses_synthetic = any(not g.startswith(("lists", "one", "cpu")) for g in chosen)
+    uses_collection = any(g.startswith(("lists", "one", "cpu")) for g in chosen)
+    if uses_synthetic:
+        synthetic.Make(synthetic.Write, synthetic.DigestFiles)
+    if uses_collection:
+        collection.Make(collection.Write, collection.DigestFiles)
+
+    # Outputs go to a directory of this run's own, beside the corpora.
+    run = tempfile.mkdtemp(prefix="run-", dir=args.scratch)
+    try:
+        Bench(args, rounds, binary, chosen, floor, synthetic, collection, run)
+    finally:
+        shutil.rmtree(run, ignore_errors=True)
+
+
+def Bench(args, rounds, binary, chosen, floor, synthetic, collection, run):
     out = os.path.join(run, "stdout.txt")
-    local = os.path.join(run, "LOCAL.TXT")
-    local999 = os.path.join(run, "LOCAL999.TXT")
-    big_rel = os.path.relpath(corpora.big, run) + "/*.LST"
+    listing = os.path.join(run, "OUT.TXT")
+    for corpus in (synthetic, collection):
+        if corpus.digest:
+            for name in os.listdir(corpus.lists):
+                shutil.copy(os.path.join(corpus.lists, name), run)
 
-    workloads = {
-        "big-normal": Dialsift(binary, "normal", run, local, big_rel, run, "N"),
-        "big-smart": Dialsift(binary, "smart", run, local, big_rel, run, "S"),
-        "big-smart-telix": Dialsift(binary, "smart TELIX", run, local, big_rel, run,
-                                    "S TELIX"),
-        "big-999": Dialsift(binary, "999 exchanges", run, local999, big_rel, run, "N"),
-        "huge-normal": Dialsift(binary, "2 GB normal", run, local,
-                                os.path.relpath(corpora.huge, run) + "/*.LST", run, "N"),
-    }
-    for case, directory in (("upper", corpora.small), ("lower", corpora.lower)):
-        workloads["small-%s-relative" % case] = Dialsift(
-            binary, "small %s relative" % case, directory, local, "*.LST", run, "N")
-        workloads["small-%s-absolute" % case] = Dialsift(
-            binary, "small %s absolute" % case, run, local, directory + "/*.LST", run, "N")
+    def Dialsift(label, cwd, area, exchanges, pattern, mode, prefix=()):
+        outputs = [listing]
+        if "TELIX" in mode:
+            outputs.append(os.path.join(cwd, "dialsift.fon"))
+        return Command(label, list(prefix) + [binary, area, os.path.join(run, exchanges),
+                                              pattern, listing] + mode.split(), cwd, outputs)
+
+    groups = {}
+    if synthetic.digest:
+        e = synthetic.expected
+        big = os.path.relpath(synthetic.big, run)
+        big_files = Files(synthetic.big)
+
+        def Big(key, label, exchanges, mode, expected):
+            return Workload(key, Dialsift(label, run, "303", exchanges, big + "/*.LST", mode),
+                            synthetic, e[expected])
+
+        groups["big"] = Group(
+            "big", [Big("big-normal", "normal", "LOCAL.TXT", "N", "big-expected"),
+                    Big("big-smart", "smart", "LOCAL.TXT", "S", "big-expected"),
+                    Big("big-smart-telix", "smart TELIX", "LOCAL.TXT", "S TELIX",
+                        "big-expected"),
+                    Big("big-50", "50 exchanges", "LOCAL50.TXT", "N", "big-expected50"),
+                    Big("big-999", "999 exchanges", "LOCAL999.TXT", "N", "big-expected999")],
+            Tools("303", [big], run, big_files, floor), Bytes(big_files),
+            [("%s, 200 files, normal", "big-normal", "<= 1.0x rg -j1; parallel <= 1.0x rg"),
+             ("same, smart (S)", "big-smart", ""),
+             ("same, smart TELIX", "big-smart-telix", ""),
+             ("same, 50 exchanges", "big-50", ""),
+             ("same, 999 exchanges, full table", "big-999", "")],
+            [("smart / normal, 200 files", "big-smart", "big-normal", "<= 1.1x"),
+             ("smart TELIX / normal, 200 files", "big-smart-telix", "big-normal", "<= 1.1x"),
+             ("999 exchanges (full table) / 50, same bytes", "big-999", "big-50", "<= 1.1x")])
+        huge = os.path.relpath(synthetic.huge, run)
+        huge_files = Files(synthetic.huge)
+        groups["huge"] = Group(
+            "huge", [Workload("huge-normal", Dialsift("2 GB normal", run, "303", "LOCAL.TXT",
+                                                      huge + "/*.LST", "N"),
+                              synthetic, e["big-expected"])],
+            Tools("303", [huge], run, huge_files, floor), Bytes(huge_files),
+            [("%s, 200 files, normal", "huge-normal", "<= 1.0x rg -j1; peak <= 8 MB")])
+        for case, directory in (("upper", synthetic.small), ("lower", synthetic.lower)):
+            files = Files(directory)
+            for where in ("relative", "absolute"):
+                key = "small-%s-%s" % (case, where)
+                if where == "relative":
+                    command = Dialsift(key, directory, "303", "LOCAL.TXT", "*.LST", "N")
+                    tools = Tools("303", ["."], directory,
+                                  [os.path.basename(f) for f in files], floor)
+                else:
+                    command = Dialsift(key, run, "303", "LOCAL.TXT", directory + "/*.LST", "N")
+                    tools = Tools("303", [directory], run, files, floor)
+                groups[key] = Group(
+                    key, [Workload(key, command, synthetic, e["small-expected"])], tools,
+                    Bytes(files),
+                    [("%d files of 2 KB, %s-case names, %s pattern" % (len(files), case, where),
+                      key, "<= 1.5x rg -j1")])
+    if collection.digest:
+        e = collection.expected
+        for shape, what in (("lists-100k", "%d lists of 100 KB"),
+                            ("lists-10k", "%d lists of 10 KB")):
+            directory = collection.Dir(shape)
+            files = Files(directory)
+            for cpus, prefix, peer in (("", (), "rg"), ("cpu0-", ("taskset", "-c", "0"), "rg -j1"),
+                                       ("cpu01-", ("taskset", "-c", "0,1"), "rg")):
+                name = cpus + shape
+                on = " under taskset -c %s" % prefix[2] if prefix else ""
+
+                def One(mode, word):
+                    key = "%s-%s" % (name, mode)
+                    return Workload(key, Dialsift(key, directory, "312", "LOCAL312.TXT",
+                                                  "*.LST", word, prefix),
+                                    collection, e[shape + "-expected"], "%s-%s" % (shape, mode))
+
+                groups[name] = Group(
+                    name, [One("normal", "N"), One("smart", "S")],
+                    Tools("312", ["."], directory, [os.path.basename(f) for f in files], floor,
+                          prefix, text=True), Bytes(files),
+                    [(what % len(files) + ", normal" + on, name + "-normal",
+                      "<= 1.0x %s" % peer),
+                     ("same, smart" + on, name + "-smart", "<= 1.0x %s" % peer)],
+                    [("smart / normal, %s%s" % (what % len(files), on), name + "-smart",
+                      name + "-normal", "<= 1.1x")])
+        directory = collection.Dir("one-list")
+        files = Files(directory)
+        groups["one-list"] = Group(
+            "one-list", [Workload("one-list-normal",
+                                  Dialsift("one list", directory, "312", "LOCAL312.TXT",
+                                           "ONE.LST", "N"),
+                                  collection, e["one-list-expected"])],
+            Tools("312", ["ONE.LST"], directory, ["ONE.LST"], floor, text=True), Bytes(files),
+            [("one list of %s, normal", "one-list-normal", "<= 0.5x rg; peak <= 8 MB")])
+    groups = [groups[g] for g in chosen]
+    workloads = [w for g in groups for w in g.workloads]
 
     # The listings first: each must be the reference listing.
-    digest = corpora.Digest()
     reference = LoadReference()
     sums, found = {}, {}
-    for key, command in workloads.items():
-        sums[key], found[key] = Listing(command, out)
-        command.MeasurePeak(out)
+    for w in workloads:
+        sums[w.key], found[w.key] = Listing(w.command, out)
+        w.command.MeasurePeak(out)
+        w.command.Run(out, watch_threads=True)
     failures = []
-    model = {"big-normal": "big-expected", "big-smart": "big-expected",
-             "big-smart-telix": "big-expected", "huge-normal": "big-expected",
-             "big-999": "big-expected999"}
-    for key in workloads:
-        want = min(1000, int(corpora.expected[model.get(key, "small-expected")]))
-        if found[key] != want:
+    for w in workloads:
+        want = min(1000, int(w.expected))
+        if found[w.key] != want:
             failures.append("%s: %d boards found, the matching rules give %d"
-                            % (key, found[key], want))
-    # The same bytes in another shape give the same listing.
-    for key in ("huge-normal",):
-        if sums[key] != sums["big-normal"]:
-            failures.append("%s: listing differs from big-normal's" % key)
-    for key in workloads:
-        if key.startswith("small-") and sums[key] != sums["small-upper-relative"]:
-            failures.append("%s: listing differs from small-upper-relative's" % key)
+                            % (w.key, found[w.key], want))
+    # The same bytes in another shape, or on other CPUs, give the same listing.
+    same = {"huge-normal": "big-normal", "small-upper-absolute": "small-upper-relative",
+            "small-lower-relative": "small-upper-relative",
+            "small-lower-absolute": "small-upper-relative"}
+    same.update({w.key: w.reference for w in workloads if w.reference != w.key})
+    for key, model in same.items():
+        if key in sums and model in sums and sums[key] != sums[model]:
+            failures.append("%s: listing differs from %s's" % (key, model))
+    sources = []
     if args.reference_binary:
-        source = "the listings of " + args.reference_binary
-        for key, command in workloads.items():
-            other = Command(key, [os.path.abspath(args.reference_binary)] + command.argv[1:],
-                            command.cwd, command.outputs)
-            if Listing(other, out)[0] != sums[key]:
-                failures.append("%s: listing differs from the reference build's" % key)
+        sources.append("the listings of " + args.reference_binary)
+        for w in workloads:
+            c = w.command
+            argv = [os.path.abspath(args.reference_binary) if a == binary else a
+                    for a in c.argv]
+            if Listing(Command(w.key, argv, c.cwd, c.outputs), out)[0] != sums[w.key]:
+                failures.append("%s: listing differs from the reference build's" % w.key)
     elif args.write_reference:
-        kept = [l for l in open(REFERENCE)] if os.path.exists(REFERENCE) else []
-        kept = [l for l in kept if not l.startswith(digest + " ")]
+        written = {(w.corpus.digest, w.reference): sums[w.key] for w in workloads}
+        line = lambda k: "%s %s %s\n" % (k[0], k[1], " ".join(written.pop(k)))
+        lines = [l for l in open(REFERENCE)] if os.path.exists(REFERENCE) else []
+        # Recorded listings are replaced where they stand, new ones added.
+        lines = [line(tuple(l.split()[:2])) if tuple(l.split()[:2]) in written else l
+                 for l in lines]
         with open(REFERENCE, "w") as f:
-            f.writelines(kept)
-            for key in workloads:
-                f.write("%s %s %s\n" % (digest, key, " ".join(sums[key])))
-        source = "recorded as the reference in " + REFERENCE
-    elif any(d == digest for d, _ in reference):
-        source = "the recorded reference (corpus %s)" % digest
-        for key in workloads:
-            if reference.get((digest, key)) != sums[key]:
-                failures.append("%s: listing differs from the reference" % key)
+            f.writelines(lines + [line(k) for k in list(written)])
+        sources.append("recorded as the reference in " + REFERENCE)
     else:
-        source = None
-        print("note: no recorded reference for corpus %s (another Python's "
-              "random numbers?): compare with --reference-binary" % digest)
+        missing = set()
+        for w in workloads:
+            want = reference.get((w.corpus.digest, w.reference))
+            if want is None:
+                missing.add(w.reference)
+            elif want != sums[w.key]:
+                failures.append("%s: listing differs from the reference" % w.key)
+        if len(missing) < len(workloads):
+            sources.append("the recorded reference")
+        if missing:
+            print("note: no recorded reference for %s (corpora %s; another Python's random "
+                  "numbers?): compare with --reference-binary" % (
+                      ", ".join(sorted(missing)),
+                      " ".join(sorted({w.corpus.digest for w in workloads}))))
     if failures:
         sys.exit("listings differ:\n  " + "\n  ".join(failures))
     print("listings: %d workloads checked against the matching rules%s" % (
-        len(workloads), " and " + source if source else ""), flush=True)
+        len(workloads), "".join(" and " + s for s in sources)), flush=True)
 
-    # Timing, each group of commands in alternation.
-    big_files = Files(corpora.big)
-    huge_files = Files(corpora.huge)
-    small_files = Files(corpora.small)
-    lower_files = Files(corpora.lower)
-    big_tools = Tools("big", corpora.big, run, big_files)
-    huge_tools = Tools("huge", corpora.huge, run, huge_files)
-    groups = [
-        [workloads[k] for k in ("big-normal", "big-smart", "big-smart-telix",
-                                "big-999")] + big_tools,
-        [workloads["huge-normal"]] + huge_tools,
-    ]
-    small_tools = {}
-    for case, directory, files in (("upper", corpora.small, small_files),
-                                   ("lower", corpora.lower, lower_files)):
-        relative = Tools("small", ".", directory, [os.path.basename(f) for f in files])
-        absolute = Tools("small", directory, run, files)
-        small_tools[case + "-relative"] = relative
-        small_tools[case + "-absolute"] = absolute
-        groups.append([workloads["small-%s-relative" % case]] + relative)
-        groups.append([workloads["small-%s-absolute" % case]] + absolute)
     started = time.time()
     for group in groups:
-        print("timing %s ..." % group[0].label, flush=True)
-        Time(group, rounds, out)
+        print("timing %s ..." % group.name, flush=True)
+        Time(group.Commands(), rounds, out)
 
-    # The table.
-    def Row(name, command, tools, nbytes, goal):
-        rg1, rg, grep, cat = (t.Median() for t in tools)
-        t = command.Median()
-        return ("| %s | %.3f s | %.0f | %.1f MiB | %.3f s | %.2fx | %.3f s | %.2fx "
-                "| %.3f s | %.3f s | %s |" % (
-                    name, t, nbytes / 1e6 / t, command.peak_kb / 1024, rg1, t / rg1,
-                    rg, t / rg, grep, cat, goal))
-
-    big_bytes = Bytes(big_files)
-    huge_bytes = Bytes(huge_files)
-    small_bytes = Bytes(small_files)
     size = lambda n: ("%.0f MB" % (n / 1e6)) if n < 1e9 else ("%.0f GB" % (n / 1e9))
     print()
-    print("%d cores; rounds: %d, medians; %s; %s" % (
-        os.cpu_count(), rounds, Version(["rg", "--version"]),
-        Version(["grep", "--version"])))
+    print("%d cores, %d allowed to this run; %d rounds, order rotated; medians, and "
+          "medians of per-round ratios with the rounds' spread (lowest-highest); %s; %s" % (
+              os.cpu_count(), len(os.sched_getaffinity(0)), rounds,
+              Version(["rg", "--version"]), Version(["grep", "--version"])))
     print()
-    print("| workload | dialsift | MB/s | peak memory | rg -j1 | ratio | rg | ratio "
-          "| grep | cat | goal |")
+    print("| workload | dialsift | MB/s | peak memory | threads | / rg -j1 | / rg | / grep "
+          "| / cat | / floor | goal |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")
-    print(Row("%s, 200 files, normal" % size(big_bytes), workloads["big-normal"],
-              big_tools, big_bytes, "<= 1.0x rg -j1; parallel <= 1.0x rg"))
-    print(Row("same, smart (S)", workloads["big-smart"], big_tools, big_bytes,
-              "<= 1.3x rg -j1"))
-    print(Row("same, smart TELIX", workloads["big-smart-telix"], big_tools, big_bytes,
-              "<= 1.3x rg -j1"))
-    normal = workloads["big-normal"].Median()
-    print(Row("same, 999 exchanges, full table", workloads["big-999"], big_tools,
-              big_bytes, "<= 1.2x normal: %.2fx" % (workloads["big-999"].Median() / normal)))
-    print(Row("%s, 200 files, normal" % size(huge_bytes), workloads["huge-normal"],
-              huge_tools, huge_bytes, "<= 1.0x rg -j1; peak <= 8 MB"))
-    for case in ("upper", "lower"):
-        for where in ("relative", "absolute"):
-            print(Row("%d files of 2 KB, %s-case names, %s pattern" % (
-                len(small_files), case, where), workloads["small-%s-%s" % (case, where)],
-                small_tools["%s-%s" % (case, where)], small_bytes, "<= 1.5x rg -j1"))
+    for group in groups:
+        for label, key, goal in group.rows:
+            c = group.Get(key)
+            t = c.Median()
+            print("| %s | %.3f s | %.0f | %.1f MiB | %d | %s | %s | %s | %s | %s | %s |" % (
+                label.replace("%s", size(group.nbytes)), t, group.nbytes / 1e6 / t,
+                c.peak_kb / 1024, c.threads, *(Ratio(c, tool) for tool in group.tools), goal))
+    comparisons = [c for g in groups for c in g.comparisons]
+    if comparisons:
+        print()
+        print("| the same files | ratio | goal |")
+        print("|---|---|---|")
+        for group in groups:
+            for label, key, over, goal in group.comparisons:
+                print("| %s | %s | %s |" % (label, Ratio(group.Get(key), group.Get(over)), goal))
+    print()
+    print("the other tools' medians:")
+    for group in groups:
+        print("  %s: %s" % (group.name, ", ".join(
+            "%s %.3f s" % (t.label, t.Median()) for t in group.tools)))
     print()
     print("timed in %.0f s" % (time.time() - started))
 

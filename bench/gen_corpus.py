@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a benchmark corpus: BBS list files with CR LF line ends and the
-exchange lists LOCAL.TXT (20 local exchanges) and LOCAL999.TXT (999), the same
-bytes for the same arguments.
+exchange lists LOCAL.TXT (20 local exchanges), LOCAL50.TXT (those and 30
+more) and LOCAL999.TXT (999), the same bytes for the same arguments.
 
 Each file is a run of sections in one of three layouts (fixed columns under a
 "BOARD NAME ... SYSOP ..." header line, a comma list, fields split by double
@@ -10,8 +10,9 @@ are drawn from one pool of boards, so every board recurs many times within and
 across files, with its number in one of the four written forms each time.
 About one line in fifteen holds the area code.
 
-Prints, as its last lines, "expected <n>" and "expected999 <n>": the number of
-distinct local numbers a run over the corpus finds with each exchange list,
+Prints, as its last lines, "expected <n>", "expected50 <n>" and
+"expected999 <n>": the number of distinct local numbers a run over the corpus
+finds with each exchange list,
 worked out from the matching rules (the first occurrence of the area code, the
 window of up to 13 characters from it, cut at the line end, exactly ten
 digits, a local exchange). A run lists at most 1000 of them.
@@ -215,6 +216,13 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     with open(os.path.join(args.out, "LOCAL.TXT"), "wb") as f:
         f.write(("\r\n".join(local_exchanges) + "\r\n").encode("ascii"))
+    # 30 more exchanges of the area code, drawn apart so that the corpus
+    # stays the bytes it was: a larger table that still does not fill up.
+    local50 = sorted(local_exchanges + random.Random(args.seed + 50).sample(
+        [e for e in ("%03d" % x for x in range(200, 1000))
+         if e not in local_exchanges and e != AREA], 30))
+    with open(os.path.join(args.out, "LOCAL50.TXT"), "wb") as f:
+        f.write(("\r\n".join(local50) + "\r\n").encode("ascii"))
     # Every exchange but 000: every number in the area code is local.
     with open(os.path.join(args.out, "LOCAL999.TXT"), "wb") as f:
         f.write("".join("%03d\r\n" % x for x in range(1, 1000)).encode("ascii"))
@@ -233,6 +241,7 @@ def main():
     local = set(local_exchanges)
     print("wrote %d files, %d bytes, to %s" % (args.files, total, args.out))
     print("expected %d" % sum(1 for n in used if n[3:6] in local))
+    print("expected50 %d" % sum(1 for n in used if n[3:6] in set(local50)))
     print("expected999 %d" % sum(1 for n in used if n[3:6] != "000"))
 
 

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The benchmark of record: dialsift against `rg -j1 -F -c`, `rg -F -c`,
-# `LC_ALL=C grep -F -c` and `cat` on the workloads of the speed goals.
+# `LC_ALL=C grep -F -c`, `cat` and a floor (read(2) and one vectorised pass)
+# on the workloads of the speed goals. bench/README.md has the tables.
 #
-#   bench/run.sh [--binary PATH] [--quick] [--rounds N] [--scratch DIR]
+#   bench/run.sh [--binary PATH] [--quick] [--rounds N] [--only GROUP,...]
+#                [--scratch DIR] [--lists DIR]
 #                [--reference-binary PATH] [--write-reference]
 #
 # Without --binary a Release build is made in build-bench/ (JOBS jobs, 4 by
 # default). ripgrep (and GNU time, for the peak memory) are installed with
-# apt-get when missing. The corpora (about 2.5 GB; 0.25 GB with --quick) are
+# apt-get when missing. The corpora (about 3.7 GB; a tenth with --quick) are
 # written once into the scratch directory (default $TMPDIR/dialsift-bench,
-# else /tmp/dialsift-bench) and reused while the generator is unchanged.
+# else /tmp/dialsift-bench) and reused while the generators are unchanged.
 # Before timing, every listing is checked against the matching rules and the
 # recorded reference (bench/reference.txt, or the listings of
-# --reference-binary). Medians of 11 rounds (5 with --quick).
+# --reference-binary). 11 rounds (5 with --quick); --only times the groups
+# named (bench.py --help lists them).
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "$0")" && pwd)
@@ -22,15 +25,18 @@ binary=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --binary) binary=$2; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) args+=("$1"); shift ;;
   esac
 done
 
-# ripgrep to compare with; GNU time for the peak memory.
+# ripgrep to compare with; GNU time for the peak memory; taskset for the
+# runs on one and two CPUs; a C compiler for the floor.
 missing=()
 command -v rg >/dev/null || missing+=(ripgrep)
 [ -x /usr/bin/time ] || missing+=(time)
+command -v taskset >/dev/null || missing+=(util-linux)
+command -v cc >/dev/null || missing+=(gcc)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing ${missing[*]} ..."
   sudo=""

@@ -13,12 +13,14 @@
 #include "platform/error_stop.h"
 #include "platform/keyboard_device.h"
 #include "screen/key_decoder.h"
-#include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/line_keyboard.h"
 #include "screen/plain_console.h"
+#include "screen/redirected_keyboard.h"
 #include "screen/terminal_console.h"
 #include "screen/terminal_keyboard.h"
+#include "support/memory_console_device.h"
+#include "support/memory_keyboard_device.h"
 
 namespace dialsift {
 namespace {
@@ -51,7 +53,7 @@ void ReadAnswers(Keyboard& keyboard, Console& console) {
   for (int answers = 0; answers < 64; ++answers) {
     console.WriteText("Enter the Area Code : ");
     try {
-      KeyboardLine line = keyboard.ReadLine(console);
+      KeyboardLine line = keyboard.ReadLine();
       if (line.broken) break;
     } catch (const ErrorStop& stop) {
       FUZZ_CHECK(stop.message() == msg::kInputPastEnd);
@@ -85,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryKeyboardDevice keys(bytes);
     keys.redirected = redirected;
     PlainConsole console(out);
-    RedirectedKeyboard redirected_keyboard(keys);
+    RedirectedKeyboard redirected_keyboard(keys, console);
     LineKeyboard line_keyboard(keys, console, false);
     ReadAnswers(redirected ? static_cast<Keyboard&>(redirected_keyboard) : line_keyboard, console);
     for (char c : out.output) FUZZ_CHECK(!IsControlByte(c) || c == '\n');

@@ -12,6 +12,7 @@
 #include "platform/error_stop.h"
 #include "run/numeric_value.h"
 #include "run/run_parameters.h"
+#include "support/memory_environment.h"
 
 namespace dialsift {
 namespace {

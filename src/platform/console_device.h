@@ -1,11 +1,31 @@
 // The standard output and, when it is a terminal, the facts about it.
 #pragma once
 
-#include <string>
+#include <cstdint>
 #include <string_view>
-#include <utility>
 
 namespace dialsift {
+
+// One character cell of a console that is drawn as cells.
+struct ConsoleCell {
+  char16_t glyph = u' ';   // the character shown, in UTF-16
+  uint8_t foreground = 7;  // 0 to 15
+  uint8_t background = 0;  // 0 to 7
+  bool operator==(const ConsoleCell&) const = default;
+};
+
+// A console whose display is a grid of cells written row by row (the Windows
+// console) rather than a stream of bytes that moves a cursor. Rows and
+// columns are 1-based from the top left of the view the program draws in.
+class CellDisplay {
+ public:
+  virtual ~CellDisplay() = default;
+  // Blanks the whole view in the default colours.
+  virtual void ClearView() = 0;
+  // Shows the cells on the row, from column 1.
+  virtual void DrawRow(int row, const ConsoleCell* cells, int count) = 0;
+  virtual void PlaceCursor(int row, int column) = 0;
+};
 
 class ConsoleDevice {
  public:
@@ -27,35 +47,9 @@ class ConsoleDevice {
   virtual bool TakeResize() { return false; }
   // True when NO_COLOR is set to a non-empty value: draw without colours.
   virtual bool NoColour() const { return false; }
-};
-
-// Records everything written; for tests.
-class MemoryConsoleDevice : public ConsoleDevice {
- public:
-  void Write(std::string_view bytes) override {
-    output.append(bytes);
-    ++writes;
-  }
-  bool Redirected() const override { return redirected; }
-  bool Size(int& c, int& r) const override {
-    c = columns;
-    r = rows;
-    return !redirected;
-  }
-  bool CanShowScreen() const override { return !redirected && shows_screen; }
-  void SetResetSequence(std::string_view bytes) override { reset_sequence = bytes; }
-  bool TakeResize() override { return std::exchange(resized, false); }
-  bool NoColour() const override { return no_colour; }
-
-  std::string output;
-  int writes = 0;  // calls of Write
-  bool redirected = true;
-  int columns = 80;
-  int rows = 25;
-  bool shows_screen = true;  // false: a terminal like TERM=dumb
-  std::string reset_sequence;
-  bool resized = false;  // set by a test after changing columns or rows
-  bool no_colour = false;
+  // The cells of a console drawn as cells; null when the screen is drawn
+  // by writing bytes.
+  virtual CellDisplay* Cells() { return nullptr; }
 };
 
 }  // namespace dialsift

@@ -2,7 +2,6 @@
 // cause of a stop.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace dialsift {
@@ -12,16 +11,6 @@ class DiagnosticDevice {
   virtual ~DiagnosticDevice() = default;
   // Writes the line and a LF; failures are ignored.
   virtual void WriteLine(std::string_view line) = 0;
-};
-
-// Records every line; for tests.
-class MemoryDiagnosticDevice : public DiagnosticDevice {
- public:
-  void WriteLine(std::string_view line) override {
-    output.append(line);
-    output += '\n';
-  }
-  std::string output;
 };
 
 }  // namespace dialsift

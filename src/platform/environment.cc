@@ -29,9 +29,4 @@ std::string PosixEnvironment::Variable(std::string_view name) const {
   return {};
 }
 
-std::string MemoryEnvironment::Variable(std::string_view name) const {
-  auto it = variables.find(name);
-  return it == variables.end() ? std::string() : it->second;
-}
-
 }  // namespace dialsift

@@ -2,7 +2,6 @@
 // environment variables.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -29,17 +28,6 @@ class PosixEnvironment : public Environment {
  private:
   std::string tail_;
   char** envp_;
-};
-
-// A fixed tail and variables for tests, held as the PC sees them (a PATH
-// value is given with ';' separators and returned unchanged).
-class MemoryEnvironment : public Environment {
- public:
-  std::string CommandTail() const override { return tail; }
-  std::string Variable(std::string_view name) const override;
-
-  std::string tail;
-  std::map<std::string, std::string, std::less<>> variables;
 };
 
 }  // namespace dialsift

@@ -15,7 +15,8 @@ namespace {
 constexpr size_t kOutputBufferSize = 64 * 1024;
 
 // The host path a one-file name stands for: the existing entry, or the path
-// under the last component as given when no entry has that name.
+// under the last component as given when no entry has that name. Stops name
+// the file by this path, the host's own spelling of it.
 struct Target {
   std::string path;
   bool found = false;
@@ -25,21 +26,21 @@ Target ResolveTarget(Host& host, std::string_view name, CodeAddress at) {
   PcName pc = ParsePcName(name, NameUse::kOneFile, host.MaxPath(), at);
   std::string directory;
   if (int error = ResolveDirectory(host, pc, directory)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at, name);
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(directory, pc.last));
   }
   Target target;
   target.found = true;  // a name ending in a separator is the directory itself
   std::string entry = pc.last;
   if (!pc.last.empty()) {
     if (int error = FindEntry(host, directory, pc.last, entry)) {
-      StopOnHostError(error, HostErrorPlace::kDirectory, at, name);
+      StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(directory, pc.last));
     }
     target.found = !entry.empty();
     if (!target.found) entry = pc.last;
   }
   target.path = JoinHostPath(directory, entry);
   if (target.path.size() > host.MaxPath()) {
-    throw ErrorStop(msg::kBadFileName, at, name, ENAMETOOLONG);
+    throw ErrorStop(msg::kBadFileName, at, target.path, ENAMETOOLONG);
   }
   return target;
 }
@@ -203,19 +204,20 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
 std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, CodeAddress at,
                                                       CodeAddress read_at) {
   Target target = ResolveTarget(host_, name, at);
-  if (!target.found) throw ErrorStop(msg::kFileNotFound, at, name, ENOENT);
+  const std::string& shown = target.path;
+  if (!target.found) throw ErrorStop(msg::kFileNotFound, at, shown, ENOENT);
   HostStat stat;
-  if (int error = host_.Stat(target.path, stat)) Stop(error, HostErrorPlace::kFile, at, name);
-  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, name, EISDIR);
-  return OpenHostFile(target.path, stat, name, at, read_at);
+  if (int error = host_.Stat(target.path, stat)) Stop(error, HostErrorPlace::kFile, at, shown);
+  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, shown, EISDIR);
+  return OpenHostFile(target.path, stat, shown, at, read_at);
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at) { return OpenFound(at, at); }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress read_at) {
   if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
-  const std::string name = found_prefix_ + current_found_->name;
-  std::string path = JoinHostPath(found_directory_, current_found_->entry);
+  const std::string path = FoundPath();
+  const std::string& name = path;
   if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at, name, ENAMETOOLONG);
   return OpenHostFile(path, current_found_->stat, name, at, read_at);
 }
@@ -239,36 +241,37 @@ std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, con
 std::unique_ptr<OutputFile> FileSystem::ClaimForWriting(std::string_view name, CodeAddress at,
                                                         ReplaceRule rule) {
   Target target = ResolveTarget(host_, name, at);
+  const std::string& shown = target.path;
   HostStat stat;
   bool exists = false;
   if (target.found) {
     // ENOENT: a dangling link, which the host creates the file through.
     int error = host_.Stat(target.path, stat);
-    if (error != 0 && error != ENOENT) Stop(error, HostErrorPlace::kFile, at, name);
+    if (error != 0 && error != ENOENT) Stop(error, HostErrorPlace::kFile, at, shown);
     exists = error == 0;
   }
   if (exists) {
-    if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, name, EISDIR);
+    if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, shown, EISDIR);
     // A disk, whatever it holds, is never a file the run may write over.
-    if (stat.kind == HostKind::kBlockDevice) throw ErrorStop(msg::kFileAlreadyExists, at, name, 0);
-    CheckNotOpenForWriting(stat, name, at);
+    if (stat.kind == HostKind::kBlockDevice) throw ErrorStop(msg::kFileAlreadyExists, at, shown, 0);
+    CheckNotOpenForWriting(stat, shown, at);
   }
   const bool stream = exists && stat.kind == HostKind::kStream;
   std::unique_ptr<HostFile> file;
   if (int error = host_.OpenWrite(target.path, stream, file)) {
-    Stop(error, HostErrorPlace::kFile, at, name);
+    Stop(error, HostErrorPlace::kFile, at, shown);
   }
   // From here on everything is decided by the file actually opened; a stop
   // closes it (and so unlocks it) unchanged.
   HostStat opened;
-  if (int error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, name);
+  if (int error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, shown);
   if (opened.kind != (stream ? HostKind::kStream : HostKind::kFile)) {
     // Not what was looked at: replaced meanwhile by a device, a directory...
-    throw ErrorStop(msg::kFileAlreadyExists, at, name, 0);
+    throw ErrorStop(msg::kFileAlreadyExists, at, shown, 0);
   }
-  CheckNotOpenForWriting(opened, name, at);
+  CheckNotOpenForWriting(opened, shown, at);
   if (!stream) {
-    if (int error = file->Lock()) Stop(error, HostErrorPlace::kFile, at, name);
+    if (int error = file->Lock()) Stop(error, HostErrorPlace::kFile, at, shown);
     if (rule.may_replace != nullptr) {
       // Judged by what it holds, whatever size it reports (a /proc file
       // reports 0).
@@ -277,16 +280,16 @@ std::unique_ptr<OutputFile> FileSystem::ClaimForWriting(std::string_view name, C
       while (got < start.size()) {
         size_t n = 0;
         if (int error = file->Read(start.data() + got, start.size() - got, n)) {
-          Stop(error, HostErrorPlace::kFile, at, name);
+          Stop(error, HostErrorPlace::kFile, at, shown);
         }
         if (n == 0) break;
         got += n;
       }
       start.resize(got);
-      if (!rule.may_replace(start)) throw ErrorStop(msg::kFileAlreadyExists, at, name, 0);
+      if (!rule.may_replace(start)) throw ErrorStop(msg::kFileAlreadyExists, at, shown, 0);
     }
   }
-  auto output = std::make_unique<OutputFile>(*this, std::move(file), name, opened.device,
+  auto output = std::make_unique<OutputFile>(*this, std::move(file), shown, opened.device,
                                              opened.inode, stream, at);
   open_for_writing_.push_back(output.get());
   return output;
@@ -299,14 +302,21 @@ std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, Co
 }
 
 std::optional<uint64_t> FileSystem::FileLength(std::string_view name, CodeAddress at) {
+  std::optional<Examined> examined = Examine(name, at);
+  if (!examined) return std::nullopt;
+  return examined->size;
+}
+
+std::optional<FileSystem::Examined> FileSystem::Examine(std::string_view name, CodeAddress at) {
   Target target = ResolveTarget(host_, name, at);
   if (!target.found) return std::nullopt;
   HostStat stat;
   int error = host_.Stat(target.path, stat);
   if (error == ENOENT) return std::nullopt;
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at, name);
-  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, name, EISDIR);
-  return stat.size;
+  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at, target.path);
+  if (stat.kind == HostKind::kDirectory)
+    throw ErrorStop(msg::kAccessError, at, target.path, EISDIR);
+  return Examined{std::move(target.path), stat.kind, stat.size};
 }
 
 std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
@@ -315,16 +325,10 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   next_found_ = 0;
   current_found_ = nullptr;
   PcName pc = ParsePcName(pattern, NameUse::kPattern, host_.MaxPath(), at);
-  // The pattern up to its last separator, or the colon of a leading drive:
-  // a listed file's name as the messages give it.
-  size_t prefix = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
-  size_t separator = pattern.find_last_of("\\/");
-  if (separator != std::string_view::npos && separator + 1 > prefix) prefix = separator + 1;
-  found_prefix_ = std::string(pattern.substr(0, prefix));
   int error = ResolveDirectory(host_, pc, found_directory_);
   if (error == 0) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
   if (error != 0 && !IsMissingDirectory(error)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at, pattern);
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(found_directory_, pc.last));
   }
   return FindNext();
 }
@@ -332,6 +336,11 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
 std::string FileSystem::FindNext() {
   current_found_ = next_found_ < found_.size() ? &found_[next_found_++] : nullptr;
   return current_found_ != nullptr ? current_found_->name : std::string();
+}
+
+std::string FileSystem::FoundPath() const {
+  if (current_found_ == nullptr) return {};
+  return JoinHostPath(found_directory_, current_found_->entry);
 }
 
 uint64_t FileSystem::FoundBytes() const {

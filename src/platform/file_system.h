@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/error_stop.h"
+#include "platform/host.h"
 #include "platform/host_error.h"
 #include "platform/host_path.h"
 
@@ -143,20 +144,33 @@ class FileSystem {
   // A directory stops the run with "Path/File access error"; bad names and
   // missing directories stop it as for opening.
   std::optional<uint64_t> FileLength(std::string_view name, CodeAddress at);
+  // An existing entry that is not a directory: its host path (the host's
+  // spelling), kind and length, as FileLength finds it.
+  struct Examined {
+    std::string path;
+    HostKind kind;
+    uint64_t size;
+  };
+  std::optional<Examined> Examine(std::string_view name, CodeAddress at);
 
   // Wildcard lookup. FindFirst takes a pattern (wildcards allowed in its last
   // component; a pattern ending in a separator lists the whole directory) and
   // gives the first matching ordinary, non-hidden file as its upper-cased host
-  // name, in byte order of the upper-cased names; FindNext gives the next. The
-  // pattern's directory part plus a listed name opens exactly that file. Both
-  // give the empty text when nothing (more) matches or the directory does not
-  // exist or cannot be searched; bad names stop the run as for opening.
+  // name, in byte order of the upper-cased names; FindNext gives the next.
+  // Every matching file is listed, also where two host names upper-case alike
+  // or a name could not be given as a PC name, so a listed file is opened by
+  // OpenFound, never by its name. Both give the empty text when nothing (more)
+  // matches or the directory does not exist or cannot be searched; bad names
+  // stop the run as for opening.
   std::string FindFirst(std::string_view pattern, CodeAddress at);
   std::string FindNext();
   // The files the last FindFirst listed: how many, and their bytes in all as
   // the listing found them.
   size_t FoundCount() const { return found_.size(); }
   uint64_t FoundBytes() const;
+  // The host path of the file that FindFirst or FindNext gave last, in the
+  // host's spelling (what messages show); empty when there is none.
+  std::string FoundPath() const;
   // Opens the file that FindFirst or FindNext gave last, by the host entry the
   // listing found (the directory is not resolved again). Stops as
   // OpenForReading would for that file ("File not found" when it is gone,
@@ -190,7 +204,6 @@ class FileSystem {
   std::vector<OutputFile*> open_for_writing_;
   // The last wildcard lookup: its directory's host path and its files.
   std::string found_directory_;
-  std::string found_prefix_;  // the pattern's directory part, as given
   std::vector<ListedFile> found_;
   size_t next_found_ = 0;
   const ListedFile* current_found_ = nullptr;  // what FindFirst/FindNext gave last

@@ -73,8 +73,18 @@ int ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
       continue;
     }
     std::string entry;
-    if (int error = FindEntry(host, current(), part, entry)) return error;
-    if (entry.empty()) return ENOENT;
+    int error = FindEntry(host, current(), part, entry);
+    if (error == 0 && entry.empty()) error = ENOENT;
+    if (error != 0) {
+      // What the messages show: the part found in its host spelling, the
+      // rest as given.
+      directory = current();
+      for (size_t i = static_cast<size_t>(&part - name.directories.data());
+           i < name.directories.size(); ++i) {
+        directory = JoinHostPath(directory, name.directories[i]);
+      }
+      return error;
+    }
     resolved.push_back(entry);
   }
   directory = current();
@@ -86,14 +96,15 @@ int ListMatchingFiles(Host& host, const std::string& directory, std::string_view
   files.clear();
   std::vector<std::string> entries;
   if (int error = host.List(JoinHostPath(directory, ""), entries)) return error;
-  // Hidden names, names a PC could not give back and names the pattern does
-  // not match go first; every spelling of a name shares these properties.
+  // Hidden names and names the pattern does not match go first. A name the PC
+  // could not hold ("Denver, CO.lst") is listed like any other: the file is
+  // opened by its host entry, never by the name given back.
   std::erase_if(entries, [&](const std::string& entry) {
-    return entry.front() == '.' || !IsPcComponent(entry) || !WildcardMatch(pattern, entry);
+    return entry.front() == '.' || !WildcardMatch(pattern, entry);
   });
   // Byte order of the upper-cased names, the order listed; spellings of one
-  // upper-cased name in byte order, so that the first of them, the entry that
-  // opening that name finds (an all-upper-case spelling when present), stays.
+  // upper-cased name (a.lst beside A.LST) are each listed, in byte order of
+  // their host names.
   std::sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
     const auto upper_less = [](char x, char y) {
       return static_cast<unsigned char>(UpperCaseByte(x)) <
@@ -104,7 +115,6 @@ int ListMatchingFiles(Host& host, const std::string& directory, std::string_view
     }
     return SameNameIgnoringCase(a, b) && a < b;
   });
-  entries.erase(std::unique(entries.begin(), entries.end(), SameNameIgnoringCase), entries.end());
   files.reserve(entries.size());
   for (std::string& entry : entries) {
     HostStat stat;

@@ -23,7 +23,9 @@ int FindEntry(Host& host, const std::string& directory, std::string_view name, s
 
 // The host path of the directory part of name ("" for the current directory),
 // ".." taken lexically and never above the root. Returns 0, ENOENT when a
-// component is missing, or the host's errno value.
+// component is missing, or the host's errno value; on a failure directory is
+// the path as far as it was found, in its host spelling, then the rest of the
+// directory part as given (for the messages).
 int ResolveDirectory(Host& host, const PcName& name, std::string& directory);
 
 // A file found by a wildcard lookup: the name as listed (the host name
@@ -36,11 +38,10 @@ struct ListedFile {
 
 // The ordinary, non-hidden files of directory whose names match pattern, in
 // byte order of their upper-cased names (a.lst, B.LST, c.lst, _z.lst give
-// A.LST, B.LST, C.LST, _Z.LST). Where several host names upper-case alike, the
-// name appears once, and only when the entry that FindEntry gives for it (the
-// first of them in host byte order) is such a file. Names that could not be
-// opened again as PC names are left out. One listing of the directory and one
-// Stat per matching name. Returns 0 or an errno value.
+// A.LST, B.LST, C.LST, _Z.LST). Every such file is listed: host names that
+// upper-case alike (a.lst and A.LST) each, in byte order of the host names,
+// and names the PC could not hold (c++.lst, list[2].lst). One listing of the
+// directory and one Stat per matching name. Returns 0 or an errno value.
 int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
                       std::vector<ListedFile>& files);
 

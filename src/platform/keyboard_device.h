@@ -2,10 +2,6 @@
 // terminal, the terminal modes the prompts need.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <utility>
-
 namespace dialsift {
 
 // How a terminal on the standard input treats what is typed.
@@ -39,6 +35,9 @@ class KeyboardDevice {
   virtual KeyboardMode Mode() const = 0;
   // Waits the given time.
   virtual void Pause(int milliseconds) = 0;
+  // Stops the program's job as Ctrl-Z does at a terminal that turns it into a
+  // signal, where the host has job control; returns once the job goes on.
+  virtual void Suspend() {}
 };
 
 // Holds a terminal mode for a scope and puts the previous one back.
@@ -55,33 +54,6 @@ class KeyboardModeScope {
  private:
   KeyboardDevice& device_;
   KeyboardMode previous_;
-};
-
-// Serves a fixed input, all of it typed ahead; records modes, discards and
-// pauses. For tests.
-class MemoryKeyboardDevice : public KeyboardDevice {
- public:
-  explicit MemoryKeyboardDevice(std::string in = {}) : input(std::move(in)) {}
-  bool Redirected() const override { return redirected; }
-  int ReadByte() override {
-    return next < input.size() ? static_cast<unsigned char>(input[next++]) : kEnd;
-  }
-  int ReadByteWithin(int) override { return ReadByte(); }
-  void DiscardTypeahead() override {
-    discarded += input.substr(next, typeahead_end > next ? typeahead_end - next : 0);
-    if (typeahead_end > next) next = typeahead_end;
-  }
-  void SetMode(KeyboardMode m) override { mode = m; }
-  KeyboardMode Mode() const override { return mode; }
-  void Pause(int milliseconds) override { paused += milliseconds; }
-
-  std::string input;
-  size_t next = 0;
-  bool redirected = true;
-  size_t typeahead_end = 0;  // DiscardTypeahead drops the input up to here
-  std::string discarded;
-  KeyboardMode mode = KeyboardMode::kNormal;
-  int paused = 0;
 };
 
 }  // namespace dialsift

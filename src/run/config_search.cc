@@ -45,6 +45,10 @@ std::optional<std::string> FindConfigFile(FileSystem& files, std::string path_li
 }
 
 std::string ReadConfigFile(FileSystem& files, std::string_view path) {
+  return UpperCased(ReadConfigFileAsTyped(files, path));
+}
+
+std::string ReadConfigFileAsTyped(FileSystem& files, std::string_view path) {
   std::string text;
   LineReader reader(files.OpenForReading(path, kOpenAt, kReadAt), kReadAt);
   while (!reader.AtEnd()) {
@@ -55,7 +59,6 @@ std::string ReadConfigFile(FileSystem& files, std::string_view path) {
     text.append(line);
     text.push_back(' ');
   }
-  UpperCase(text);
   return text;
 }
 

@@ -25,5 +25,7 @@ std::optional<std::string> FindConfigFile(FileSystem& files, std::string path_li
 // Every line upper-cased and followed by one space. Stops the run with
 // "Configuration file too long" past 32767 characters.
 std::string ReadConfigFile(FileSystem& files, std::string_view path);
+// The same text with its letters as written in the file.
+std::string ReadConfigFileAsTyped(FileSystem& files, std::string_view path);
 
 }  // namespace dialsift

@@ -2,6 +2,7 @@
 
 #include "platform/error_stop.h"
 #include "platform/host_error.h"
+#include "scan/exchange_table.h"
 
 namespace dialsift {
 namespace {
@@ -10,11 +11,11 @@ constexpr std::string_view kProgram = "dialsift: ";
 constexpr std::string_view kNotAListingHint =
     "not a listing; quote the source file pattern so that the shell does not expand it";
 
-void AppendShown(std::string& line, std::string_view text) {
+void AppendShown(std::string& line, std::string_view text, bool all_bytes = false) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
+    if (byte < 0x20 || byte == 0x7F || (all_bytes && byte >= 0x80)) {
       line += "\\x";
       line += kHex[byte >> 4];
       line += kHex[byte & 0xF];
@@ -48,6 +49,59 @@ std::string NoFileMatchesLine(std::string_view pattern) {
   line += "no file matches ";
   AppendShown(line, pattern);
   return line;
+}
+
+std::string ProgramLine(std::string_view text) { return std::string(kProgram) + std::string(text); }
+
+std::string ShownText(std::string_view text, bool all_bytes) {
+  std::string shown;
+  AppendShown(shown, text, all_bytes);
+  return shown;
+}
+
+std::string SkippedLine(std::string_view file) {
+  std::string line(kProgram);
+  line += "skipped ";
+  AppendShown(line, file);
+  line += ": it has the listing's name";
+  return line;
+}
+
+std::string NoneReadLine(std::string_view pattern, size_t matched) {
+  std::string line(kProgram);
+  line += "no file was read: ";
+  line += matched == 1 ? "the one file that matches " : "every file that matches ";
+  AppendShown(line, pattern);
+  line += " has the listing's name";
+  return line;
+}
+
+std::string UnusableExchangesLine(std::string_view file, const ExchangeTable& table) {
+  const auto& lines = table.unusable_lines();
+  std::string line(kProgram);
+  AppendShown(line, file);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    line += i == 0 ? " line " : ", line ";
+    line += std::to_string(lines[i].line_number);
+    line += ": \"";
+    AppendShown(line, lines[i].text, true);
+    line += '"';
+    if (lines[i].line_number == 1 && lines[i].text.starts_with("\xEF\xBB\xBF")) {
+      line += " (a UTF-8 byte-order mark)";
+    }
+  }
+  const size_t count = table.unusable_count();
+  line += count == 1 ? " is not three digits and matches nothing"
+                     : " are not three digits and match nothing";
+  if (count > lines.size()) line += " (" + std::to_string(count) + " such lines in all)";
+  return line;
+}
+
+std::string LeftOutLine(uint64_t left_out) {
+  return std::string(kProgram) + std::to_string(left_out) +
+         (left_out == 1 ? " further local board was left out"
+                        : " further local boards were left out") +
+         ": the table holds 1000";
 }
 
 }  // namespace dialsift

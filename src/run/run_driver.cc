@@ -26,9 +26,17 @@ namespace {
 
 constexpr CodeAddress kListingAt = CodeAddress::Named("run.listing-create");
 
-int ShowUsageAndEnd(RunState& state) {
+// A line on standard error, once the screen is finished.
+void WriteDiagnostic(RunState& state, std::string_view line) {
+  state.console.Flush();
+  state.diagnostics.WriteLine(line);
+}
+
+// The usage screen, then why on standard error.
+int ShowUsageAndEnd(RunState& state, std::string_view reason) {
   ShowUsage(state.console);
   state.files.CloseAll();
+  WriteDiagnostic(state, ProgramLine(reason));
   return 0;
 }
 
@@ -41,10 +49,38 @@ int EndOfRun(RunState& state, const SeenNumberTable& seen) {
   return 0;
 }
 
-// A line on standard error, once the screen is finished.
-void WriteDiagnostic(RunState& state, std::string_view line) {
-  state.console.Flush();
-  state.diagnostics.WriteLine(line);
+std::string ExchangeListReason(const ExchangeListCheck& check, std::string_view name) {
+  switch (check.state) {
+    case ExchangeListState::kMissing:
+      return ShownText(name) + ": no such file";
+    case ExchangeListState::kEmpty:
+      return ShownText(check.path) + " is empty";
+    case ExchangeListState::kNotAFile:
+      return ShownText(check.path) + " is not a regular file: a pipe or a device has no length";
+    case ExchangeListState::kUsable:
+      break;
+  }
+  return {};
+}
+
+// What standard error says at the end of a run: the lists skipped, a run that
+// read none, and the warnings, at most one line each.
+void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable& exchanges,
+                   std::string_view exchange_file, const SeenNumberTable& seen) {
+  const RunParameters& parameters = state.parameters;
+  for (const std::string& skipped : walk.skipped) WriteDiagnostic(state, SkippedLine(skipped));
+  if (walk.files_matched == 0) {
+    WriteDiagnostic(state, NoFileMatchesLine(parameters.sourcefiles));
+  } else if (walk.files_read == 0) {
+    WriteDiagnostic(state, NoneReadLine(parameters.sourcefiles, walk.files_matched));
+  }
+  if (exchanges.unusable_count() > 0) {
+    WriteDiagnostic(state, UnusableExchangesLine(exchange_file, exchanges));
+  }
+  if (std::string warning = AreaCodeWarning(parameters); !warning.empty()) {
+    WriteDiagnostic(state, ProgramLine(warning));
+  }
+  if (seen.LeftOut() > 0) WriteDiagnostic(state, LeftOutLine(seen.LeftOut()));
 }
 
 }  // namespace
@@ -53,40 +89,52 @@ int Run(RunState& state) {
   const std::string path_list = BuildPathList(state.environment);
   ClearStartScreen(state.console);
 
-  std::string text = ReadCommandLineText(state.environment);
+  // Cut as typed, so that the listing keeps the spelling the user gave it.
+  std::string text = CommandLineTextAsTyped(state.environment);
+  std::optional<std::string> config;
   if (text.empty()) {
-    std::optional<std::string> config = FindConfigFile(state.files, path_list);
-    if (config) text = ReadConfigFile(state.files, *config);
+    config = FindConfigFile(state.files, path_list);
+    if (config) text = ReadConfigFileAsTyped(state.files, *config);
   }
-  state.parameters = CutParameters(std::move(text));
+  state.parameters = CutTypedParameters(text);
   RunParameters& parameters = state.parameters;
   if (PromptForMarkedParameters(parameters, state.console, state.keyboard) ==
       PromptOutcome::kBreak) {
     state.files.CloseAll();
-    if (state.interactive) state.keyboard.WaitForKey(state.console);
+    if (state.interactive) state.keyboard.WaitForKey();
     return 0;
   }
-  if (!ValidateParameters(parameters)) return ShowUsageAndEnd(state);
+  if (std::string reason = UsageReason(parameters); !reason.empty()) {
+    if (reason == kNoParameters) {
+      reason = config ? ShownText(*config) + " holds no parameters"
+                      : "no parameters on the command line, and no dialsift.cfg was found";
+    }
+    return ShowUsageAndEnd(state, reason);
+  }
 
   DrawBanner(state.console, kVersionText);
   DrawStatusLine(state.console, parameters.smartFlag == 1);
 
-  if (!CheckExchangeListFile(state.files, parameters.locallist)) return ShowUsageAndEnd(state);
+  const ExchangeListCheck check = CheckExchangeListFile(state.files, parameters.locallist);
+  if (!check.usable())
+    return ShowUsageAndEnd(state, ExchangeListReason(check, parameters.locallist));
   const ExchangeTable exchanges = LoadExchangeTable(state.files, parameters.locallist);
 
   // From the first file written on, a signal ends the run only once what was
   // found so far is written out.
   state.signals.Hold();
+  // Under the spelling the user gave: an existing file is found whatever its
+  // case, a new one is created as typed.
   state.listing =
-      Listing::Create(state.files, parameters.outputfile, kListingAt, state.console,
+      Listing::Create(state.files, parameters.typed_outputfile, kListingAt, state.console,
                       parameters.telixFlag == 1, parameters.smartFlag == 1, kVersionText);
 
   SeenNumberTable seen;
   NumberMatcher matcher(parameters.areacode, exchanges, seen, *state.listing);
-  const size_t files_read = WalkSourceFiles(state.files, parameters.sourcefiles,
-                                            parameters.outputfile, matcher, state.scan_workers);
+  const WalkResult walk = WalkSourceFiles(state.files, parameters.sourcefiles,
+                                          parameters.outputfile, matcher, state.scan_workers);
   const int status = EndOfRun(state, seen);
-  if (files_read == 0) WriteDiagnostic(state, NoFileMatchesLine(parameters.sourcefiles));
+  WriteRunNotes(state, walk, exchanges, check.path, seen);
   return status;
 }
 
@@ -103,7 +151,7 @@ int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
   state.signals.Release();
   // A signal that came meanwhile ends the program without the key wait.
   if (state.interactive && state.signals.Pending() == 0) {
-    state.keyboard.WaitForKey(state.console);
+    state.keyboard.WaitForKey();
   }
   WriteDiagnostic(state, DiagnosticLine(stop));
   return 255;

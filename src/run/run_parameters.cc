@@ -5,6 +5,7 @@
 
 #include "platform/environment.h"
 #include "platform/text_rules.h"
+#include "run/diagnostic_line.h"
 #include "run/numeric_value.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
@@ -12,12 +13,15 @@
 namespace dialsift {
 
 std::string ReadCommandLineText(const Environment& environment) {
+  return UpperCased(CommandLineTextAsTyped(environment));
+}
+
+std::string CommandLineTextAsTyped(const Environment& environment) {
   std::string tail = environment.CommandTail();
   size_t start = tail.find_first_not_of(' ');
   if (start == std::string::npos) return {};
   size_t end = tail.find_first_of(std::string_view("\r\0", 2), start);
   std::string text = tail.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  UpperCase(text);
   return std::string(TrimSpaces(text));
 }
 
@@ -44,6 +48,14 @@ RunParameters CutParameters(std::string text) {
   return parameters;
 }
 
+RunParameters CutTypedParameters(const std::string& typed_text) {
+  RunParameters parameters = CutParameters(UpperCased(typed_text));
+  // Upper-casing moves no space, so the typed text cuts at the same places.
+  std::string typed = typed_text;
+  for (int i = 0; i < 4; ++i) parameters.typed_outputfile = CutOneParameter(typed);
+  return parameters;
+}
+
 PromptOutcome PromptForMarkedParameters(RunParameters& parameters, Console& console,
                                         Keyboard& keyboard) {
   const std::array<std::pair<std::string*, std::string_view>, 4> prompts{{
@@ -55,10 +67,13 @@ PromptOutcome PromptForMarkedParameters(RunParameters& parameters, Console& cons
   for (const auto& [field, prompt] : prompts) {
     if (*field != kInputMarker) continue;
     console.WriteText(prompt);
-    KeyboardLine answer = keyboard.ReadLine(console);
+    KeyboardLine answer = keyboard.ReadLine();
     if (answer.broken) return PromptOutcome::kBreak;
+    if (field == &parameters.outputfile) parameters.typed_outputfile = answer.text;
+    if (answer.text.empty()) parameters.empty_answer = true;
     *field = std::move(answer.text);
   }
+  if (parameters.typed_outputfile.empty()) parameters.typed_outputfile = parameters.outputfile;
   UpperCase(parameters.outputfile);
   return PromptOutcome::kAnswered;
 }
@@ -66,6 +81,60 @@ PromptOutcome PromptForMarkedParameters(RunParameters& parameters, Console& cons
 bool ValidateParameters(const RunParameters& parameters) {
   return NumericValue(parameters.areacode) != 0 && !parameters.locallist.empty() &&
          !parameters.sourcefiles.empty() && !parameters.outputfile.empty();
+}
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The texts of the positional parameters, in order.
+constexpr std::string_view kParameterNames[4] = {"the area code", "the exchange list's name",
+                                                 "the source file pattern", "the listing's name"};
+
+}  // namespace
+
+std::string UsageReason(const RunParameters& parameters) {
+  if (ValidateParameters(parameters)) return {};
+  const std::string* fields[4] = {&parameters.areacode, &parameters.locallist,
+                                  &parameters.sourcefiles, &parameters.outputfile};
+  size_t given = 0;  // the positional parameters before the first empty one
+  while (given < 4 && !fields[given]->empty()) ++given;
+  const bool rest_empty =
+      std::all_of(fields + given, fields + 4, [](const std::string* f) { return f->empty(); });
+  if (given == 0 && rest_empty && parameters.smartmode.empty()) return std::string(kNoParameters);
+  if (given < 4 && rest_empty && !parameters.empty_answer) {
+    // Too few words: the last of them was taken as the mode word.
+    if (given == 3) return "the mode word is missing: give S or N after the listing's name";
+    std::string reason;
+    for (size_t i = given + 1; i < 4; ++i) {
+      reason += kParameterNames[i];
+      reason += i + 1 < 4 ? ", " : " and ";
+    }
+    return reason + "the mode word are missing: give them after " +
+           std::string(kParameterNames[given]);
+  }
+  if (given == 0) {
+    return "the area code is empty (in dialsift.cfg it stands in the first column of the first "
+           "line)";
+  }
+  if (given < 4) return std::string(kParameterNames[given]) + " is empty";
+  // Only the area code's reading is left.
+  const std::string& code = parameters.areacode;
+  const size_t start = code.find_first_not_of(" \t\n");
+  const bool numeric_start =
+      start != std::string::npos &&
+      std::string_view("0123456789+-.&").find(code[start]) != std::string_view::npos;
+  return "the area code \"" + ShownText(code) +
+         (numeric_start ? "\" reads as 0" : "\" is not a number");
+}
+
+std::string AreaCodeWarning(const RunParameters& parameters) {
+  if (AllDigits(parameters.areacode)) return {};
+  return "the area code \"" + ShownText(parameters.areacode) +
+         "\" is not digits alone: only lines holding that very text can match";
 }
 
 }  // namespace dialsift

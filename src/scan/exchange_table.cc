@@ -23,18 +23,29 @@ bool ExchangeTable::Add(std::string_view entry) {
   return true;
 }
 
-bool CheckExchangeListFile(FileSystem& files, std::string_view name) {
-  std::optional<uint64_t> length = files.FileLength(name, kCheckAt);
-  return length.has_value() && *length > 0;
+void ExchangeTable::NoteUnusable(size_t line_number, std::string_view text) {
+  if (unusable_.size() < kUnusableShown) unusable_.push_back({line_number, std::string(text)});
+  ++unusable_count_;
+}
+
+ExchangeListCheck CheckExchangeListFile(FileSystem& files, std::string_view name) {
+  std::optional<FileSystem::Examined> file = files.Examine(name, kCheckAt);
+  if (!file) return {ExchangeListState::kMissing, {}};
+  if (file->kind != HostKind::kFile) return {ExchangeListState::kNotAFile, file->path};
+  if (file->size == 0) return {ExchangeListState::kEmpty, file->path};
+  return {ExchangeListState::kUsable, file->path};
 }
 
 ExchangeTable LoadExchangeTable(FileSystem& files, std::string_view name) {
   ExchangeTable table;
   LineReader reader(files.OpenForReading(name, kOpenAt, kReadAt), kReadAt);
+  size_t line_number = 0;
   while (!reader.AtEnd()) {
     std::string_view line = reader.ReadLine();
+    ++line_number;
     if (line.empty()) continue;
     if (!table.Add(line)) throw ErrorStop(msg::kTooManyExchanges, kTooManyAt, name, 0);
+    if (ExchangeTable::ThreeDigitValue(line) < 0) table.NoteUnusable(line_number, line);
   }
   return table;
 }

@@ -39,16 +39,40 @@ class ExchangeTable {
   int16_t ExchangeCount() const { return static_cast<int16_t>(entries_.size()); }
   const std::vector<std::string>& entries() const { return entries_; }
 
+  // The entries that are not three digits, which can never match: the first
+  // kUnusableShown of them with their line numbers in the file, and how many
+  // there are in all. Noted by the loading.
+  static constexpr size_t kUnusableShown = 3;
+  struct UnusableLine {
+    size_t line_number;
+    std::string text;
+  };
+  const std::vector<UnusableLine>& unusable_lines() const { return unusable_; }
+  size_t unusable_count() const { return unusable_count_; }
+  void NoteUnusable(size_t line_number, std::string_view text);
+
  private:
   // The entries as stored: every non-empty line, unchanged, in file order.
   std::vector<std::string> entries_;
   // One bit per three-digit exchange 000 to 999 that some entry equals.
   std::bitset<1000> local_;
+  std::vector<UnusableLine> unusable_;
+  size_t unusable_count_ = 0;
 };
 
-// True when the exchange list file exists and holds at least one byte. Never
-// creates or deletes a file; a bad name stops the run.
-bool CheckExchangeListFile(FileSystem& files, std::string_view name);
+// What the test of the exchange list file found: a file with at least one
+// byte (usable), none of that name, an empty file, or an entry that is no
+// regular file (a FIFO, a device: nothing to take a length of).
+enum class ExchangeListState { kUsable, kMissing, kEmpty, kNotAFile };
+struct ExchangeListCheck {
+  ExchangeListState state;
+  std::string path;  // the file as the host has it; empty when missing
+  bool usable() const { return state == ExchangeListState::kUsable; }
+};
+
+// Tests the exchange list file. Never creates or deletes a file; a bad name
+// stops the run.
+ExchangeListCheck CheckExchangeListFile(FileSystem& files, std::string_view name);
 
 // Loads the table from the file. Stops the run with "Too many exchanges" on a
 // 1001st non-empty line.

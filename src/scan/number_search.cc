@@ -49,29 +49,34 @@ void NumberSearch::SearchLine(std::string_view line, SearchResults& results) con
 }
 
 void NumberSearch::SearchFile(LineReader& reader, SearchResults& results) const {
+  const TextSearch* name = header_lines_ ? &name_ : nullptr;
   for (std::string_view block; !(block = reader.NextBlock()).empty();) {
-    // The next hit of each text at or after the lines taken so far; a line
-    // without one is never looked at.
-    size_t area = areacode_.Find(block);
-    size_t name = header_lines_ ? name_.Find(block) : kNone;
-    while (area != kNone || name != kNone) {
-      const LineReader::Line line = reader.TakeLineAt(std::min(area, name));
-      // The first hit in the line is the first occurrence in it, unless it
-      // runs past the line's end (a text holding a line-end byte).
-      if (name < line.next) {
-        std::string_view text = reader.Text(line);
-        const size_t start = static_cast<size_t>(text.data() - block.data());
-        if (name + name_.size() <= line.end && sysop_.Find(text) != kNone) {
-          results.HeaderLine(static_cast<int16_t>(name - start + 1));
+    // One pass over the block finds the area code and NAME; a line without
+    // either is never looked at.
+    size_t hit = areacode_.FindEither(block, 0, name);
+    while (hit != kNone) {
+      const LineReader::Line line = reader.TakeLineAt(hit);
+      // The first hit of each text in the line is its first occurrence there,
+      // unless it runs past the line's end (a text holding a line-end byte).
+      size_t area_at = kNone, name_at = kNone;
+      for (; hit < line.next; hit = areacode_.FindEither(block, hit + 1, name)) {
+        if (area_at == kNone && areacode_.At(block, hit)) area_at = hit;
+        if (name != nullptr && name_at == kNone && name_.At(block, hit)) name_at = hit;
+        if (area_at != kNone && (name == nullptr || name_at != kNone)) {
+          hit = areacode_.FindEither(block, line.next, name);
+          break;
         }
-        name = name_.Find(block, line.next);
       }
-      if (area < line.next) {
-        if (area + areacode_.size() <= line.end) {
-          CheckWindow(block.substr(area, std::min(kWindow, line.end - area)),
-                      FoundLine(reader, line), results);
+      if (name_at != kNone && name_at + name_.size() <= line.end) {
+        std::string_view text = reader.Text(line);
+        if (sysop_.Find(text) != kNone) {
+          const size_t start = static_cast<size_t>(text.data() - block.data());
+          results.HeaderLine(static_cast<int16_t>(name_at - start + 1));
         }
-        area = areacode_.Find(block, line.next);
+      }
+      if (area_at != kNone && area_at + areacode_.size() <= line.end) {
+        CheckWindow(block.substr(area_at, std::min(kWindow, line.end - area_at)),
+                    FoundLine(reader, line), results);
       }
     }
     reader.SkipBlock();

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/line_reader.h"
-#include "scan/area_code_search.h"
+#include "scan/text_search.h"
 
 namespace dialsift {
 

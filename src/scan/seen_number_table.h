@@ -1,5 +1,6 @@
 // The numbers listed so far in this run, in order of discovery, at most 1000.
 // Each is the value of its ten digits held as a double (exact for ten digits).
+// The local numbers found once it is full are counted in a LeftOutSet.
 #pragma once
 
 #include <array>
@@ -7,7 +8,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "scan/left_out_set.h"
 
 namespace dialsift {
 
@@ -35,7 +37,7 @@ class SeenNumberTable {
   bool Settled(uint64_t number) const;
 
   int16_t BoardsFound() const { return count_; }
-  uint64_t LeftOut() const { return left_out_; }
+  uint64_t LeftOut() const { return left_out_.size(); }
   double Entry(int16_t index) const { return values_[index]; }
 
  private:
@@ -60,21 +62,7 @@ class SeenNumberTable {
   std::array<double, kCapacity> values_{};
   int16_t count_ = 0;
   std::array<uint64_t, kSlots> slots_;
-  // The slot of prefix in the table of prefixes, or where it would go.
-  size_t PrefixSlot(uint64_t prefix) const;
-
-  // Left-out numbers seen: one bitmap of 10000 line numbers per six-digit
-  // prefix, found by a linear-probing table of the prefixes, made at the first
-  // left-out number. Bounded: past kMaxPrefixes prefixes, numbers of further
-  // prefixes are counted unchecked.
-  static constexpr size_t kMaxPrefixes = 4096;
-  static constexpr size_t kPrefixSlots = 2 * kMaxPrefixes;
-  static constexpr size_t kWordsPerPrefix = 10000 / 64 + 1;
-  static constexpr uint64_t kNoPrefix = ~uint64_t{0};
-  std::vector<uint64_t> prefixes_;       // per slot: a prefix or kNoPrefix
-  std::vector<uint32_t> prefix_bitmap_;  // per slot: the index of its bitmap
-  std::vector<uint64_t> left_out_bits_;  // kWordsPerPrefix words per bitmap
-  uint64_t left_out_ = 0;
+  LeftOutSet left_out_;
 };
 
 }  // namespace dialsift

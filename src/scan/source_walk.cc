@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
@@ -18,11 +19,16 @@ constexpr CodeAddress kFindAt = CodeAddress::Named("scan.walk-find");
 constexpr CodeAddress kOpenAt = CodeAddress::Named("scan.walk-open");
 constexpr CodeAddress kReadAt = CodeAddress::Named("scan.walk-read");
 
-// The files listed, one after the other; the destination is left out.
+// The files listed, one after the other; the destination is left out, and
+// each file left out is noted in skipped.
 class ListedFiles {
  public:
-  ListedFiles(FileSystem& files, std::string_view pattern, std::string_view destination)
-      : files_(files), destination_(destination), name_(files.FindFirst(pattern, kFindAt)) {
+  ListedFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
+              std::vector<std::string>& skipped)
+      : files_(files),
+        destination_(destination),
+        skipped_(skipped),
+        name_(files.FindFirst(pattern, kFindAt)) {
     SkipDestination();
   }
   // The current file's name; empty when none is left.
@@ -35,11 +41,15 @@ class ListedFiles {
 
  private:
   void SkipDestination() {
-    while (!name_.empty() && name_ == destination_) name_ = files_.FindNext();
+    while (!name_.empty() && name_ == destination_) {
+      skipped_.push_back(files_.FoundPath());
+      name_ = files_.FindNext();
+    }
   }
 
   FileSystem& files_;
   std::string_view destination_;
+  std::vector<std::string>& skipped_;
   std::string name_;
 };
 
@@ -59,11 +69,26 @@ size_t WalkInTurn(ListedFiles& listed, LineReader& source, NumberMatcher& matche
 // Files opened ahead of the one being applied, at most this many per worker.
 constexpr size_t kAheadPerWorker = 4;
 
+// The walk itself; gives the number of files read.
+size_t WalkFiles(FileSystem& files, ListedFiles& listed, NumberMatcher& matcher, size_t workers,
+                 uint64_t parallel_bytes_per_file);
+
 }  // namespace
 
-size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
-                       NumberMatcher& matcher, size_t workers, uint64_t parallel_bytes_per_file) {
-  ListedFiles listed(files, pattern, destination);
+WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
+                           std::string_view destination, NumberMatcher& matcher, size_t workers,
+                           uint64_t parallel_bytes_per_file) {
+  WalkResult result;
+  ListedFiles listed(files, pattern, destination, result.skipped);
+  result.files_matched = files.FoundCount();
+  result.files_read = WalkFiles(files, listed, matcher, workers, parallel_bytes_per_file);
+  return result;
+}
+
+namespace {
+
+size_t WalkFiles(FileSystem& files, ListedFiles& listed, NumberMatcher& matcher, size_t workers,
+                 uint64_t parallel_bytes_per_file) {
   LineReader source(kReadAt);  // one buffer for every file read on this thread
   const bool small_files = files.FoundBytes() < parallel_bytes_per_file * files.FoundCount();
   if (workers <= 1 || small_files || listed.name().empty()) {
@@ -121,5 +146,7 @@ size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_
   }
   return files_read;
 }
+
+}  // namespace
 
 }  // namespace dialsift

@@ -4,17 +4,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialsift {
 
 class FileSystem;
 class NumberMatcher;
 
+// What a walk did: the files the pattern matched, how many of them were
+// read, and the host path of each one skipped because its name is the
+// destination's.
+struct WalkResult {
+  size_t files_matched = 0;
+  size_t files_read = 0;
+  std::vector<std::string> skipped;
+};
+
 // Walks the pattern: its directory is resolved and listed once, and each
 // listed file is opened by the host entry the listing found, and its
 // beginning is marked in the listing before its lines are read. A listed name
-// equal to the destination text is skipped. Gives the number of files read.
+// equal to the destination text is skipped.
 // workers: how many files may be read and searched at the same time (1: one
 // after the other on this thread). Whatever it is, the listing, the screen,
 // the tables and any stop (and the file it concerns) are those of a walk in
@@ -23,8 +34,8 @@ class NumberMatcher;
 // bytes on average are read in turn whatever workers is: handing a small file
 // to a worker costs more than reading it.
 inline constexpr uint64_t kParallelBytesPerFile = 128 * 1024;
-size_t WalkSourceFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
-                       NumberMatcher& matcher, size_t workers = 1,
-                       uint64_t parallel_bytes_per_file = kParallelBytesPerFile);
+WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
+                           std::string_view destination, NumberMatcher& matcher, size_t workers = 1,
+                           uint64_t parallel_bytes_per_file = kParallelBytesPerFile);
 
 }  // namespace dialsift

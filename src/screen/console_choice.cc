@@ -4,6 +4,7 @@
 #include "platform/keyboard_device.h"
 #include "screen/line_keyboard.h"
 #include "screen/plain_console.h"
+#include "screen/redirected_keyboard.h"
 #include "screen/terminal_console.h"
 #include "screen/terminal_keyboard.h"
 
@@ -22,7 +23,7 @@ ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in, ConsoleDevice* 
   if (WantsTerminalForm(out)) {
     auto console = std::make_unique<TerminalConsole>(out);
     if (in.Redirected()) {
-      set.keyboard = std::make_unique<RedirectedKeyboard>(in);
+      set.keyboard = std::make_unique<RedirectedKeyboard>(in, *console);
     } else {
       set.keyboard = std::make_unique<TerminalKeyboard>(in, *console);
     }
@@ -30,7 +31,7 @@ ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in, ConsoleDevice* 
   } else {
     auto console = std::make_unique<PlainConsole>(out);
     if (in.Redirected()) {
-      set.keyboard = std::make_unique<RedirectedKeyboard>(in);
+      set.keyboard = std::make_unique<RedirectedKeyboard>(in, *console);
     } else {
       // Typing into a run whose output goes to a file: without the prompts on
       // the terminal it would look hung.

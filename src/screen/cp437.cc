@@ -48,6 +48,21 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
 
 std::string_view Cp437Glyph(unsigned char byte) { return kGlyphs[byte]; }
 
+char16_t Cp437CodePoint(unsigned char byte) {
+  // Every glyph is one character of one to three UTF-8 bytes.
+  std::string_view glyph = kGlyphs[byte];
+  const auto unit = [&](size_t i) { return static_cast<char16_t>(glyph[i] & 0xFF); };
+  switch (glyph.size()) {
+    case 1:
+      return unit(0);
+    case 2:
+      return static_cast<char16_t>((unit(0) & 0x1F) << 6 | (unit(1) & 0x3F));
+    default:
+      return static_cast<char16_t>((unit(0) & 0x0F) << 12 | (unit(1) & 0x3F) << 6 |
+                                   (unit(2) & 0x3F));
+  }
+}
+
 void AppendCp437(std::string& out, std::string_view bytes) {
   size_t run = 0;  // start of the current run of plain ASCII bytes
   for (size_t i = 0; i < bytes.size(); ++i) {

@@ -11,6 +11,10 @@ namespace dialsift {
 // 0x1B is ←, 0xE1 is ß; 0x00 and 0xFF show as blanks).
 std::string_view Cp437Glyph(unsigned char byte);
 
+// The same glyph as one UTF-16 code unit (every glyph lies in the Basic
+// Multilingual Plane), for a console drawn as cells.
+char16_t Cp437CodePoint(unsigned char byte);
+
 // Appends the glyphs of the bytes to out.
 void AppendCp437(std::string& out, std::string_view bytes);
 

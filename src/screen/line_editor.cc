@@ -10,6 +10,8 @@ LineEditor::Outcome LineEditor::Apply(Key key, char byte) {
       return Outcome::kDone;
     case Key::kBreak:
       return Outcome::kBroken;
+    case Key::kSuspend:
+      return Outcome::kSuspend;
     case Key::kLeft:
       if (cursor_ > 0) --cursor_;
       return Outcome::kEditing;

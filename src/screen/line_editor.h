@@ -18,6 +18,7 @@ class LineEditor {
     kRefused,  // the key was refused: beep
     kDone,     // Enter: the text is the answer
     kBroken,   // Ctrl-C
+    kSuspend,  // Ctrl-Z: the program stops for now; the entry goes on after
   };
 
   // Applies one key (byte: the character of Key::kCharacter).

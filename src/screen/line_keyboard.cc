@@ -17,7 +17,7 @@ constexpr CodeAddress kReadAt = CodeAddress::Named("screen.line-read");
 
 }  // namespace
 
-KeyboardLine LineKeyboard::ReadLine(Console&) {
+KeyboardLine LineKeyboard::ReadLine() {
   if (prompt_terminal_) {
     std::string prompt;
     AppendCp437(prompt, console_.PendingText());
@@ -49,6 +49,6 @@ KeyboardLine LineKeyboard::ReadLine(Console&) {
   return line;
 }
 
-void LineKeyboard::WaitForKey(Console&) { WaitForKeyPress(console_, device_); }
+void LineKeyboard::WaitForKey() { WaitForKeyPress(console_, device_); }
 
 }  // namespace dialsift

@@ -8,6 +8,7 @@
 namespace dialsift {
 
 class ConsoleDevice;
+class KeyboardDevice;
 class PlainConsole;
 
 class LineKeyboard : public Keyboard {
@@ -26,8 +27,8 @@ class LineKeyboard : public Keyboard {
   // Shows the prompt, reads one line (the first 255 characters count). Ctrl-C
   // writes "*Break*" and gives broken; the end of the input stops the run
   // with "Input past end of file". Works on the PlainConsole it was built with.
-  KeyboardLine ReadLine(Console& console) override;
-  void WaitForKey(Console& console) override;
+  KeyboardLine ReadLine() override;
+  void WaitForKey() override;
 
  private:
   KeyboardDevice& device_;

@@ -1,7 +1,8 @@
+#include "screen/redirected_keyboard.h"
+
 #include "platform/error_stop.h"
 #include "platform/keyboard_device.h"
 #include "screen/console.h"
-#include "screen/keyboard.h"
 #include "screen/line_editor.h"
 
 namespace dialsift {
@@ -11,7 +12,7 @@ constexpr CodeAddress kReadAt = CodeAddress::Named("screen.redirected-read");
 
 }  // namespace
 
-KeyboardLine RedirectedKeyboard::ReadLine(Console& console) {
+KeyboardLine RedirectedKeyboard::ReadLine() {
   KeyboardLine line;
   int byte = device_.ReadByte();
   if (skip_lf_ && byte == '\n') byte = device_.ReadByte();
@@ -23,8 +24,8 @@ KeyboardLine RedirectedKeyboard::ReadLine(Console& console) {
     if (line.text.size() < LineEditor::kMaxLength) line.text += static_cast<char>(byte);
   }
   skip_lf_ = byte == '\r';
-  console.WriteText(line.text);
-  console.LineEnd();
+  console_.WriteText(line.text);
+  console_.LineEnd();
   return line;
 }
 

@@ -11,7 +11,9 @@ TerminalConsole::TerminalConsole(ConsoleDevice& device, std::chrono::millisecond
     : device_(device),
       interval_(interval),
       last_frame_(std::chrono::steady_clock::now()),
-      renderer_(!device.NoColour()) {
+      cells_(device.Cells()),
+      renderer_(!device.NoColour()),
+      cell_renderer_(!device.NoColour()) {
   FitTerminal();
 }
 
@@ -24,6 +26,7 @@ void TerminalConsole::FitTerminal() {
   }
   rows = std::clamp(rows, 1, ScreenConsole::kRows);
   renderer_.Fit(rows, columns);
+  cell_renderer_.Fit(rows, columns);
   // Should a signal end the program: default colours, the cursor shown, and
   // the shell's prompt below the screen.
   device_.SetResetSequence("\x1b[0m\x1b[?25h\x1b[" + std::to_string(rows) + ";1H\r\n");
@@ -56,9 +59,13 @@ void TerminalConsole::LineEnd() {
 
 void TerminalConsole::Flush() {
   if (device_.TakeResize()) FitTerminal();
-  renderer_.Frame(screen_, frame_);
-  if (!frame_.empty()) device_.Write(frame_);
-  frame_.clear();
+  if (cells_) {
+    cell_renderer_.Frame(screen_, *cells_);
+  } else {
+    renderer_.Frame(screen_, frame_);
+    if (!frame_.empty()) device_.Write(frame_);
+    frame_.clear();
+  }
   last_frame_ = std::chrono::steady_clock::now();
 }
 

@@ -1,5 +1,6 @@
 // The console on a terminal of at least 80 x 24: the screen model, drawn by
-// the VT renderer (row 25, blank in every screen of a run, only when it fits).
+// the VT renderer, or by the cell renderer on a console drawn as cells (row
+// 25, blank in every screen of a run, only when it fits).
 // Updates are coalesced: a change is drawn once the interval has passed since
 // the last frame, and everything is drawn at Flush. A terminal resized during
 // the run is redrawn in full at the next frame, clipped to what fits; with
@@ -10,12 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "screen/cell_renderer.h"
 #include "screen/console.h"
 #include "screen/screen_console.h"
 #include "screen/vt_renderer.h"
 
 namespace dialsift {
 
+class CellDisplay;
 class ConsoleDevice;
 
 class TerminalConsole : public Console {
@@ -55,7 +58,9 @@ class TerminalConsole : public Console {
   std::chrono::milliseconds interval_;
   std::chrono::steady_clock::time_point last_frame_;
   ScreenConsole screen_;
+  CellDisplay* cells_;  // a console drawn as cells, or null: VT bytes
   VtRenderer renderer_;
+  CellRenderer cell_renderer_;
   std::string frame_;
 };
 

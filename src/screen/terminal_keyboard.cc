@@ -60,7 +60,7 @@ class EntryView {
 TerminalKeyboard::TerminalKeyboard(KeyboardDevice& device, TerminalConsole& console)
     : device_(device), console_(console), quiet_(device, KeyboardMode::kQuiet) {}
 
-KeyboardLine TerminalKeyboard::ReadLine(Console&) {
+KeyboardLine TerminalKeyboard::ReadLine() {
   KeyboardModeScope raw(device_, KeyboardMode::kRaw);
   EntryView view(console_.screen());
   LineEditor editor;
@@ -71,6 +71,10 @@ KeyboardLine TerminalKeyboard::ReadLine(Console&) {
     if (!key) throw ErrorStop(msg::kInputPastEnd, kReadAt);
     LineEditor::Outcome outcome = editor.Apply(key->key, key->byte);
     if (outcome == LineEditor::Outcome::kRefused) console_.Beep();
+    if (outcome == LineEditor::Outcome::kSuspend) {
+      console_.Flush();
+      device_.Suspend();  // the screen is drawn in full once the job goes on
+    }
     const bool ended =
         outcome == LineEditor::Outcome::kDone || outcome == LineEditor::Outcome::kBroken;
     view.Draw(editor.text(), ended ? editor.text().size() : editor.cursor());
@@ -84,6 +88,6 @@ KeyboardLine TerminalKeyboard::ReadLine(Console&) {
   }
 }
 
-void TerminalKeyboard::WaitForKey(Console&) { WaitForKeyPress(console_, device_); }
+void TerminalKeyboard::WaitForKey() { WaitForKeyPress(console_, device_); }
 
 }  // namespace dialsift

@@ -15,12 +15,12 @@ class TerminalKeyboard : public Keyboard {
   // typed during the scan do not disturb the screen; Ctrl-C still stops.
   TerminalKeyboard(KeyboardDevice& device, TerminalConsole& console);
 
-  // Edits the answer in raw mode on the TerminalConsole it was built with
-  // (the console argument is that same console). Enter gives the answer and
-  // a line end; Ctrl-C writes "*Break*" after the text and gives broken. The
-  // end of the input stops the run with "Input past end of file".
-  KeyboardLine ReadLine(Console& console) override;
-  void WaitForKey(Console& console) override;
+  // Edits the answer in raw mode on the TerminalConsole it was built with.
+  // Enter gives the answer and a line end; Ctrl-C writes "*Break*" after the
+  // text and gives broken; Ctrl-Z suspends the program, as it does during the
+  // scan. The end of the input stops the run with "Input past end of file".
+  KeyboardLine ReadLine() override;
+  void WaitForKey() override;
 
  private:
   KeyboardDevice& device_;

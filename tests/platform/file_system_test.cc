@@ -169,7 +169,8 @@ TEST_P(FileSystemTest, ListsMatchingFiles) {
   // Byte order of the upper-cased names, whatever the case on the host:
   // "a.lst" before "B.LST" (host order has "B.LST" first) and "_z.lst" last
   // ('_' sorts after the capitals, before the small letters).
-  const std::vector<std::string> kAll = {"A.LST",    "ABC",        "B.LST", "C.LST",
+  // Every file is listed, "a+b.lst" too, whose name a PC could not hold.
+  const std::vector<std::string> kAll = {"A+B.LST",  "A.LST",      "ABC",   "B.LST", "C.LST",
                                          "LINK.LST", "README.TXT", "X.Y.Z", "_Z.LST"};
   const struct {
     std::string pattern;
@@ -179,17 +180,20 @@ TEST_P(FileSystemTest, ListsMatchingFiles) {
       {"LISTS\\*.*", kAll},
       {"lists\\", kAll},
       {"C:\\WORK\\LISTS/", kAll},
-      {"lists\\*.LST", {"A.LST", "B.LST", "C.LST", "LINK.LST", "_Z.LST"}},
+      {"lists\\*.LST", {"A+B.LST", "A.LST", "B.LST", "C.LST", "LINK.LST", "_Z.LST"}},
       {"lists\\?.lst", {"A.LST", "B.LST", "C.LST"}},
-      {"lists\\A*.*", {"A.LST", "ABC"}},
+      {"lists\\A*.*", {"A+B.LST", "A.LST", "ABC"}},
       {"lists\\*.", {"ABC"}},
       {"lists\\*y*", {"X.Y.Z"}},
       {"lists\\a.lst", {"A.LST"}},  // a plain name probes for one file
       {"lists\\.*", {}},            // hidden names never
       {"lists\\sub.lst", {}},       // nor directories
       {"lists", {}},
-      {"nodir\\*.*", {}},                     // a missing directory lists nothing
-      {"case\\*", {"ONLY.TXT", "SAME.TXT"}},  // "DUP" would open the directory "Dup"
+      {"nodir\\*.*", {}},  // a missing directory lists nothing
+      // Each of the names equal once upper-cased, in byte order of the host
+      // names (SAME.TXT, Same.txt, same.txt); the file dup beside the
+      // directory Dup.
+      {"case\\*", {"DUP", "ONLY.TXT", "SAME.TXT", "SAME.TXT", "SAME.TXT"}},
       {".\\local.txt", {"LOCAL.TXT"}},
       {"C:\\\\top.txt", {"TOP.TXT"}},
       {"\\*.txt", {"TOP.TXT"}},
@@ -210,10 +214,19 @@ TEST_P(FileSystemTest, ListsMatchingFiles) {
     uint64_t bytes = 0;
     for (const std::string& found : found_bytes) bytes += found.size();
     EXPECT_EQ(files_->FoundBytes(), bytes) << c.pattern;
-    // The directory prefix plus a listed name opens that same file.
+    // The directory prefix plus a listed name opens that same file, where
+    // that name is a PC name of one file only.
     std::string prefix = c.pattern.substr(0, c.pattern.find_last_of("\\/:") + 1);
     for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == "A+B.LST" || c.pattern.starts_with("case")) continue;
       EXPECT_EQ(ReadAll(*files_, prefix + names[i]), found_bytes[i]) << names[i];
+    }
+    if (c.pattern.starts_with("case")) {
+      EXPECT_EQ(found_bytes,
+                (std::vector<std::string>{"dup file", "only", "upper", "mixed", "lower"}));
+    }
+    if (names.size() > 1 && names.front() == "A+B.LST") {
+      EXPECT_EQ(found_bytes[0], "not a PC name");
     }
   }
   try {

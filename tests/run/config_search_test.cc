@@ -95,7 +95,7 @@ TEST_F(ConfigRunTest, AnEmptyCommandLineRunsWhatTheFileDescribes) {
   EXPECT_EQ(world.Run(""), 0);
   EXPECT_TRUE(ScreenHas("MODE : Smart mode"));
   EXPECT_TRUE(ScreenHas("Number of boards found : 1"));
-  EXPECT_EQ(world.File("OUT.TXT")->size(), 124u + 56u);
+  EXPECT_EQ(world.File("out.txt")->size(), 124u + 56u);  // created as written there
   EXPECT_EQ(world.File("dialsift.fon")->size(), 64u + 86u);
 }
 

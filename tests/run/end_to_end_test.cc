@@ -41,7 +41,7 @@ class EndToEndTest : public ::testing::Test {
 TEST_F(EndToEndTest, NormalRunFromTheCommandLine) {
   CopyFixture("normal");
   ASSERT_EQ(Run("303 local.txt '*.lst' out.txt N"), 0) << stdout_;
-  EXPECT_EQ(Output("OUT.TXT"), Expected("normal", "OUT.TXT"));
+  EXPECT_EQ(Output("out.txt"), Expected("normal", "OUT.TXT"));
   EXPECT_EQ(stdout_, Expected("normal", "stdout.txt"));
 }
 
@@ -84,7 +84,7 @@ TEST_F(EndToEndTest, NoArgumentsRunWhatTheConfigurationFileDescribes) {
   WriteFile(dir_ / "dialsift.cfg", "303 local.txt *.lst out.txt\r\nsmart telix\r\n");
   ASSERT_EQ(Run(""), 0) << stdout_;
   EXPECT_NE(stdout_.find("MODE : Smart mode"), std::string::npos);
-  EXPECT_EQ(Output("OUT.TXT"), Expected("smart_telix", "OUT.TXT"));
+  EXPECT_EQ(Output("out.txt"), Expected("smart_telix", "OUT.TXT"));
   EXPECT_EQ(Output("dialsift.fon"), Expected("smart_telix", "dialsift.fon"));
 }
 

@@ -64,7 +64,7 @@ const RunKind kRunKinds[] = {
      [](RunWorld& w) {
        w.environment.variables["PATH"] = "/usr/bin";
        w.host.AddDirectory("/usr/bin");
-       w.Add("dialsift.cfg", "303 local.txt\r\n*.lst\r\nout.txt yes telix\r\n");
+       w.Add("dialsift.cfg", "303 local.txt\r\n*.lst\r\nOUT.TXT yes telix\r\n");
        w.Add("LOCAL.TXT", "555\r\n556\r\n");
        w.Add("A.LST", "NAME SYSOP\r\n" + Boards(0, 4));
      }},

@@ -137,6 +137,65 @@ TEST_F(ProcessTest, TheCauseOfAStopAndAnEmptyWalkGoToStandardError) {
   EXPECT_NE(File("OUT.TXT").find("SOURCE FILE - ALPHA.LST"), std::string::npos);
 }
 
+TEST_F(ProcessTest, EveryMatchingListIsReadInTheSortedOrderAndASkippedOneIsNamed) {
+  // Names a PC could not hold, two names equal once upper-cased, and the
+  // listing's name, in a folder of mixed case.
+  const struct {
+    const char* name;
+    const char* board;
+  } kLists[] = {
+      {"list[2].lst", "Bracket 303-555-0005"}, {"c++.lst", "Plus 303-555-0003"},
+      {"a.lst", "Small 303-555-0002"},         {"Denver, CO.lst", "Comma 303-555-0004"},
+      {"A.LST", "Capital 303-555-0001"},       {"out.txt", "Skipped 303-555-0009"},
+  };
+  fs::create_directory(dir_ / "Lists");
+  for (const auto& list : kLists) {
+    Write(std::string("Lists/") + list.name, std::string(list.board) + "\r\n");
+  }
+  EXPECT_EQ(Shell("\"$D\" 303 local.txt 'lists/*' out.txt N"), 0);
+  // Each under its upper-cased name, in the byte order of those; A.LST before
+  // a.lst, the byte order of their host names.
+  const std::string listing = File("out.txt");  // created as typed
+  EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
+  size_t at = 0;
+  for (const char* line :
+       {"SOURCE FILE - A.LST", "CAPITAL 303-555-0001", "SOURCE FILE - A.LST", "SMALL 303-555-0002",
+        "SOURCE FILE - C++.LST", "PLUS 303-555-0003", "SOURCE FILE - DENVER, CO.LST",
+        "COMMA 303-555-0004", "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
+    at = listing.find(std::string("\r\n") + line + "\r\n", at);
+    ASSERT_NE(at, std::string::npos) << line << " in\n" << listing;
+  }
+  EXPECT_EQ(listing.find("SKIPPED"), std::string::npos);
+  EXPECT_NE(stdout_.find("Number of boards found : 5"), std::string::npos);
+  EXPECT_EQ(stderr_, "dialsift: skipped Lists/out.txt: it has the listing's name\n");
+}
+
+TEST_F(ProcessTest, StandardErrorNamesFilesAsTheHostHasThem) {
+  fs::create_directory(dir_ / "Play");
+  const struct {
+    std::string arguments;
+    std::string diagnostic;
+  } kCases[] = {
+      // The listing's name as typed, the directory found whatever its case.
+      {"303 LOCAL.TXT '*.LST' \"$PWD/play\" N",
+       "Path/File access error: " + dir_.string() + "/Play: Is a directory"},
+      {"303 \"$PWD/PLAY\" '*.LST' OUT.TXT N",
+       "Path/File access error: " + dir_.string() + "/Play: Is a directory"},
+      {"303 LOCAL.TXT 'play/nodir/*.lst' OUT.TXT N", "no file matches PLAY/NODIR/*.LST"},
+      {"303 LOCAL.TXT '*.LST' play/nodir/out.txt N",
+       "Path not found: Play/nodir/out.txt: No such file or directory"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    Shell("\"$D\" " + c.arguments);
+    EXPECT_EQ(stderr_, "dialsift: " + c.diagnostic + "\n");
+  }
+  // An exchange list that is a pipe has no length: the usage screen says so.
+  ASSERT_EQ(mkfifo((dir_ / "Pipe").c_str(), 0644), 0);
+  EXPECT_EQ(Shell("\"$D\" 303 pipe '*.LST' OUT.TXT N"), 0);
+  EXPECT_EQ(stderr_, "dialsift: Pipe is not a regular file: a pipe or a device has no length\n");
+}
+
 TEST_F(ProcessTest, AClosedPipeOnStandardOutputCutsNothingShort) {
   Write("BIG.LST", BigList());
   ASSERT_EQ(Shell("\"$D\" 303 LOCAL.TXT BIG.LST FULL.TXT N TELIX && mv dialsift.fon full.fon"), 0);

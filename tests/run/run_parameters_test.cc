@@ -5,6 +5,7 @@
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "run/numeric_value.h"
+#include "support/memory_environment.h"
 
 namespace dialsift {
 namespace {

@@ -36,7 +36,7 @@ TEST_F(RunTest, NormalRunListsEachNewLocalLineUpperCasedUnderItsFileHeader) {
             "Zebra bbs\t303-556-7777 x\r\n");
   world.Add("B.LST", "again star base 303.555.0142 n/a\r\nnew one 3035550199 n/a\r\n");
   EXPECT_EQ(world.Run("303 local.txt *.lst out.txt N"), 0);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") +
+  EXPECT_EQ(*world.File("out.txt"), Header("A.LST") +
                                         "STAR BASE  (303) 555-0142  2400\r\n"
                                         "ZEBRA BBS\t303-556-7777 X\r\n" +
                                         Header("B.LST") + "NEW ONE 3035550199 N/A\r\n");
@@ -57,7 +57,7 @@ TEST_F(RunTest, FilesWithLfLineEndsAreReadLineByLine) {
   lf.Add("A.LST", "Star Base  (303) 555-0142\nNight Owl 303-556-0001 x\r\nLast 3035550199");
   lf.Add("B.LST", "Mesa 303-555-0300 x\r\nCut\n303-556-0002 x\r\n");
   EXPECT_EQ(lf.Run("303 local.txt *.lst out.txt N"), 0);
-  EXPECT_EQ(*lf.File("OUT.TXT"), Header("A.LST") +
+  EXPECT_EQ(*lf.File("out.txt"), Header("A.LST") +
                                      "STAR BASE  (303) 555-0142\r\n"
                                      "NIGHT OWL 303-556-0001 X\r\n"
                                      "LAST 3035550199\r\n" +
@@ -66,24 +66,89 @@ TEST_F(RunTest, FilesWithLfLineEndsAreReadLineByLine) {
                                      "CUT\n303-556-0002 X\r\n");
 }
 
-TEST_F(RunTest, UsageEndsTheRunWithStatusZeroAndCreatesNothing) {
-  const char* tails[] = {"",
-                         "    ",
-                         "303 LOCAL.TXT *.LST OUT.TXT",
-                         "0 LOCAL.TXT *.LST OUT.TXT",
-                         "ABC LOCAL.TXT *.LST OUT.TXT",
-                         "303 MISSING.TXT *.LST OUT.TXT"};
-  for (const char* tail : tails) {
-    SCOPED_TRACE(tail);
+TEST_F(RunTest, UsageEndsTheRunWithStatusZeroAndSaysWhyOnStandardError) {
+  const struct {
+    const char* tail;
+    const char* keys;  // the answers to [INPUT]
+    const char* reason;
+  } kCases[] = {
+      {"", "", "no parameters on the command line, and no dialsift.cfg was found"},
+      {"    ", "", "no parameters on the command line, and no dialsift.cfg was found"},
+      {"303 LOCAL.TXT *.LST OUT.TXT", "",
+       "the mode word is missing: give S or N after the listing's name"},
+      {"303 LOCAL.TXT *.LST", "",
+       "the listing's name and the mode word are missing: give them after the source file "
+       "pattern"},
+      {"303", "",
+       "the exchange list's name, the source file pattern, the listing's name and the mode "
+       "word are missing: give them after the area code"},
+      {"0 LOCAL.TXT *.LST OUT.TXT N", "", "the area code \"0\" reads as 0"},
+      {"ABC LOCAL.TXT *.LST OUT.TXT N", "", "the area code \"ABC\" is not a number"},
+      {"[INPUT] LOCAL.TXT *.LST OUT.TXT N", "\x1B[A\r\n",
+       "the area code \"\\x1B[A\" is not a number"},
+      {"303 [INPUT] *.LST OUT.TXT N", "\r\n", "the exchange list's name is empty"},
+      {"303 LOCAL.TXT *.LST [INPUT] N", "\r\n", "the listing's name is empty"},
+      {"303 MISSING.TXT *.LST OUT.TXT N", "", "MISSING.TXT: no such file"},
+      {"303 empty.txt *.LST OUT.TXT N", "", "Empty.Txt is empty"},  // as the host has it
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.tail);
     RunWorld fresh;
     fresh.Add("LOCAL.TXT", "555\r\n");
-    EXPECT_EQ(fresh.Run(tail), 0);
+    fresh.Add("Empty.Txt", "");
+    fresh.keys.input = c.keys;
+    EXPECT_EQ(fresh.Run(c.tail), 0);
     EXPECT_TRUE(("\n" + fresh.screen_device.output)
                     .find("\nDIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} "
                           "{smartmode}\n") != std::string::npos);
+    EXPECT_EQ(fresh.diagnostics.output, "dialsift: " + std::string(c.reason) + "\n");
     EXPECT_FALSE(fresh.File("OUT.TXT"));
     EXPECT_FALSE(fresh.File("MISSING.TXT"));
   }
+  // Parameters from the configuration file.
+  const struct {
+    const char* config;
+    const char* reason;
+  } kConfigs[] = {
+      {"", ".\\dialsift.cfg holds no parameters"},
+      {"\r\n303 LOCAL.TXT *.LST OUT.TXT S\r\n",
+       "the area code is empty (in dialsift.cfg it stands in the first column of the first "
+       "line)"},
+  };
+  for (const auto& c : kConfigs) {
+    SCOPED_TRACE(c.config);
+    RunWorld fresh;
+    fresh.Add("LOCAL.TXT", "555\r\n");
+    fresh.Add("dialsift.cfg", c.config);
+    EXPECT_EQ(fresh.Run(""), 0);
+    EXPECT_EQ(fresh.diagnostics.output, "dialsift: " + std::string(c.reason) + "\n");
+  }
+}
+
+TEST_F(RunTest, WarningsThatSaveBoardsComeAtTheEndOneLineEach) {
+  // Four exchange lines that can never match: the first three shown.
+  world.Add("LOCAL.TXT",
+            "\xEF\xBB\xBF"
+            "555\r\n556 \r\n\r\n55\r\n0555\r\n720\r\n");
+  std::string boards;
+  for (int i = 0; i < 1003; ++i) boards += "b 303,720-" + std::to_string(1000 + i) + "\r\n";
+  world.Add("A.LST", boards);
+  EXPECT_EQ(world.Run("303,720 LOCAL.TXT *.LST OUT.TXT N"), 0);
+  EXPECT_TRUE(ScreenHasLine("Number of boards found : 1000"));
+  EXPECT_EQ(
+      world.diagnostics.output,
+      "dialsift: LOCAL.TXT line 1: \"\\xEF\\xBB\\xBF555\" (a UTF-8 byte-order mark), line 2: "
+      "\"556 \", line 4: \"55\" are not three digits and match nothing (4 such lines in all)\n"
+      "dialsift: the area code \"303,720\" is not digits alone: only lines holding that very "
+      "text can match\n"
+      "dialsift: 3 further local boards were left out: the table holds 1000\n");
+  // One line of one kind, in the singular.
+  RunWorld one;
+  one.Add("local.txt", "557\r\n55\r\n");
+  one.Add("A.LST", "b 303-557-0001\r\n");
+  EXPECT_EQ(one.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 0);
+  EXPECT_EQ(one.diagnostics.output,
+            "dialsift: local.txt line 2: \"55\" is not three digits and matches nothing\n");
 }
 
 TEST_F(RunTest, AnEmptyExchangeListGivesTheUsageScreenAfterTheBannerAndIsKept) {
@@ -130,13 +195,17 @@ TEST_F(RunTest, TheDestinationIsSkippedByItsBareName) {
   // Pattern in another directory: the file there with the destination's bare
   // name is skipped.
   EXPECT_EQ(world.Run("303 LOCAL.TXT LISTS\\*.* out.txt N"), 0);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n");
+  EXPECT_EQ(*world.File("out.txt"), Header("A.LST") + "A 303-555-0001 X\r\n");
+  EXPECT_EQ(world.diagnostics.output,
+            "dialsift: skipped LISTS/OUT.TXT: it has the listing's name\n");
   // The listing itself in the current directory, named in lower case.
   RunWorld here;
   here.Add("LOCAL.TXT", "555\r\n");
   here.Add("OUT.TXT", Header("OLD.LST") + "c 303-555-0003 x\r\n");  // an earlier listing
   EXPECT_EQ(here.Run("303 LOCAL.TXT *.TXT out.txt N"), 0);
-  EXPECT_EQ(*here.File("OUT.TXT"), Header("LOCAL.TXT"));
+  EXPECT_EQ(*here.File("OUT.TXT"), Header("LOCAL.TXT"));  // found whatever its case
+  EXPECT_FALSE(here.File("out.txt"));
+  EXPECT_EQ(here.diagnostics.output, "dialsift: skipped OUT.TXT: it has the listing's name\n");
 }
 
 TEST_F(RunTest, TheListingReachedThroughADirectoryPartIsAlreadyOpen) {
@@ -267,7 +336,7 @@ TEST_F(RunTest, PromptsTakeAnswersFromTheRedirectedInput) {
   EXPECT_TRUE(ScreenHasLine("Enter the local prefix filename : local.txt"));
   EXPECT_TRUE(ScreenHasLine("Enter the Destination filename : out.txt"));
   EXPECT_TRUE(ScreenHasLine("MODE : Smart mode"));
-  EXPECT_TRUE(world.File("OUT.TXT"));
+  EXPECT_TRUE(world.File("out.txt"));  // created as typed
 }
 
 TEST_F(RunTest, AnEmptyAnswerForAFileNameGivesTheUsageScreen) {

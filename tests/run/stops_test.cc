@@ -112,9 +112,9 @@ TEST_F(StopsTest, TheCauseOfAStopGoesToStandardErrorAfterTheScreen) {
       {"303 LOCAL.TXT *.LST LOCKED.TXT N",
        "dialsift: Path/File access error: LOCKED.TXT: Permission denied"},
       {"303 LOCAL.TXT SUB\\*.LST OUT.TXT N",
-       "dialsift: Path/File access error: SUB\\A.LST: Permission denied"},
+       "dialsift: Path/File access error: SUB/A.LST: Permission denied"},
       {"303 LOCAL.TXT *.LST NODIR\\OUT.TXT N",
-       "dialsift: Path not found: NODIR\\OUT.TXT: No such file or directory"},
+       "dialsift: Path not found: NODIR/OUT.TXT: No such file or directory"},
       {"303 LOCAL.TXT *.LST O\x1B[2J.TXT N", "dialsift: Bad file name: O\\x1B[2J.TXT"},
       {"303 LOCAL.TXT *.LST [INPUT] N", "dialsift: Input past end of file"},
       {"1E999 LOCAL.TXT *.LST OUT.TXT N", "dialsift: Overflow"},
@@ -157,14 +157,16 @@ TEST_F(StopsTest, ARunThatReadNoFileSaysSoOnStandardError) {
   EXPECT_EQ(world.Run("303 LOCAL.TXT LISTS\\*.LST OUT.TXT N"), 0);
   EXPECT_EQ(world.diagnostics.output, "dialsift: no file matches LISTS\\*.LST\n");
   EXPECT_NE(Screen().find("[END OF RUN]"), std::string::npos);
-  // The destination alone matching counts as no file read.
+  // The destination alone matching: named as skipped, and no file read.
   RunWorld only;
   only.Add("LOCAL.TXT", "555\r\n");
   EXPECT_EQ(only.Run("303 LOCAL.TXT *.TXT LOCAL.TXT N"), 255);  // refused: not a listing
-  only.Add("OUT.TXT", "");
+  only.Add("out.txt", "");
   EXPECT_EQ(only.Run("303 LOCAL.TXT OUT.TXT OUT.TXT N"), 0);
   EXPECT_EQ(only.diagnostics.output.substr(only.diagnostics.output.find('\n') + 1),
-            "dialsift: no file matches OUT.TXT\n");
+            "dialsift: skipped out.txt: it has the listing's name\n"
+            "dialsift: no file was read: the one file that matches OUT.TXT has the listing's "
+            "name\n");
   // A run that read a file writes nothing there.
   RunWorld found;
   found.Add("LOCAL.TXT", "555\r\n");

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "screen/plain_console.h"
 #include "smart/smart_listing.h"
+#include "support/memory_console_device.h"
 #include "support/memory_host.h"
 
 namespace dialsift {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scan/exchange_table.h"
+#include "scan/left_out_set.h"
 #include "scan/seen_number_table.h"
 
 namespace dialsift {
@@ -122,28 +123,28 @@ TEST(SeenNumberTableTest, AgreesWithALinearScanUpToAFullTableAndBeyond) {
   }
 }
 
-TEST(SeenNumberTableTest, CountsEachLeftOutNumberOnceUpToTheBoundOfPrefixes) {
-  // The count as a set of the numbers of the first 4096 six-digit prefixes
-  // met; a number of any later prefix is counted each time.
+TEST(LeftOutSetTest, HoldsEachDistinctNumberOnceAsASetDoes) {
+  // Phases of numbers against std::set: many in a few prefixes (their lists
+  // become bitmaps), then spread over many prefixes (the index grows past
+  // thousands), then the first ones again; every number of the last phase
+  // is probed before and after it is added.
   std::mt19937_64 random(1000);
-  SeenNumberTable table;
-  std::set<uint64_t> prefixes, numbers;
-  uint64_t expected = 0;
-  for (int i = 0; i < 60000; ++i) {
-    // Few prefixes at first, so that numbers repeat; then many, past the bound.
-    uint64_t prefix = i < 20000 ? 303555 + random() % 40 : random() % 1000000;
-    uint64_t number = prefix * 10000 + random() % (i < 20000 ? 300 : 10000);
-    if (prefixes.count(prefix) == 0 && prefixes.size() < 4096) prefixes.insert(prefix);
-    if (prefixes.count(prefix) == 0) {
-      ++expected;
-    } else if (numbers.insert(number).second) {
-      ++expected;
-    }
-    table.NoteLeftOut(number);
-    ASSERT_EQ(table.LeftOut(), expected) << i;
+  LeftOutSet set;
+  std::set<uint64_t> reference;
+  auto add = [&](uint64_t number) {
+    ASSERT_EQ(set.Contains(number), reference.count(number) == 1) << number;
+    ASSERT_EQ(set.Insert(number), reference.insert(number).second) << number;
+    ASSERT_TRUE(set.Contains(number)) << number;
+  };
+  for (int i = 0; i < 20000; ++i) add((303555 + random() % 3) * 10000 + random() % 2000);
+  for (int i = 0; i < 30000; ++i) add(random() % 10000000000);
+  for (uint64_t line : {0, 1, 9998, 9999}) add(9999999999 - 9999 + line);
+  for (int i = 0; i < 2000; ++i) add((303555 + random() % 3) * 10000 + random() % 10000);
+  EXPECT_EQ(set.size(), reference.size());
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t probe = random() % 10000000000;
+    ASSERT_EQ(set.Contains(probe), reference.count(probe) == 1) << probe;
   }
-  EXPECT_EQ(prefixes.size(), 4096u);
-  EXPECT_EQ(table.BoardsFound(), 0);
 }
 
 TEST(SeenNumberTableTest, ANumberIsSettledOnceLaterLinesWithItCanChangeNothing) {

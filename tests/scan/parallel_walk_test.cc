@@ -17,6 +17,7 @@
 #include "scan/seen_number_table.h"
 #include "scan/source_walk.h"
 #include "screen/plain_console.h"
+#include "support/memory_console_device.h"
 #include "support/scratch_directory.h"
 
 namespace dialsift {

@@ -16,6 +16,7 @@
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"
 #include "screen/plain_console.h"
+#include "support/memory_console_device.h"
 #include "support/memory_host.h"
 
 namespace dialsift {

@@ -6,8 +6,11 @@
 #include "platform/keyboard_device.h"
 #include "screen/line_keyboard.h"
 #include "screen/plain_console.h"
+#include "screen/redirected_keyboard.h"
 #include "screen/terminal_console.h"
 #include "screen/terminal_keyboard.h"
+#include "support/memory_console_device.h"
+#include "support/memory_keyboard_device.h"
 
 namespace dialsift {
 namespace {
@@ -92,7 +95,7 @@ TEST(ConsoleChoiceTest, PromptsReachStandardErrorOnlyWhenTheOutputIsAFileAndItIs
     in.redirected = c.in_redirected;
     ConsoleSet set = ChooseConsole(out, in, &errors);
     set.console->WriteText("Enter the Area Code : ");
-    EXPECT_EQ(set.keyboard->ReadLine(*set.console).text, "303");
+    EXPECT_EQ(set.keyboard->ReadLine().text, "303");
     EXPECT_EQ(errors.output, c.shown ? "Enter the Area Code : " : "");
   }
 }

@@ -38,6 +38,27 @@ TEST(Cp437Test, EveryGlyphIsOnePrintableCharacterAndNoTwoShare) {
   }
 }
 
+TEST(Cp437Test, TheUtf16FormOfEveryGlyphEncodesBackToItsUtf8) {
+  for (int byte = 0; byte < 256; ++byte) {
+    char16_t unit = Cp437CodePoint(static_cast<unsigned char>(byte));
+    std::string utf8;
+    if (unit < 0x80) {
+      utf8 += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      utf8 += static_cast<char>(0xC0 | unit >> 6);
+      utf8 += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | unit >> 12);
+      utf8 += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+    EXPECT_EQ(utf8, Cp437Glyph(static_cast<unsigned char>(byte))) << byte;
+  }
+  EXPECT_EQ(Cp437CodePoint(0x01), u'\u263A');
+  EXPECT_EQ(Cp437CodePoint(0x1B), u'\u2190');
+  EXPECT_EQ(Cp437CodePoint(0xE1), u'\u00DF');
+}
+
 TEST(Cp437Test, AppendKeepsAsciiRunsAndEncodesTheRest) {
   std::string out = "x";
   AppendCp437(out, "A\x1b[2J\x01\xE1z");

@@ -21,6 +21,8 @@ TEST(KeyDecoderTest, BytesAndSequencesGiveTheirKeys) {
       {"\x7f", Key::kBackspace, 1},
       {"\x08", Key::kBackspace, 1},
       {"\x03", Key::kBreak, 1},
+      {"\x1a", Key::kSuspend, 1},
+      {"\x04", Key::kIgnored, 1},  // Ctrl-D ends nothing
       {"\t", Key::kIgnored, 1},
       {"\x1b[D", Key::kLeft, 3},
       {"\x1bOD", Key::kLeft, 3},
@@ -42,10 +44,20 @@ TEST(KeyDecoderTest, BytesAndSequencesGiveTheirKeys) {
       {"\x1b[5~", Key::kIgnored, 4},
       {"\x1b[200~", Key::kIgnored, 6},
       {"\x1bOP", Key::kIgnored, 3},
-      {"\x1bx", Key::kEscape, 1},  // ESC then a key of its own
+      {"\x1b[Z", Key::kIgnored, 3},  // Shift-Tab
+      {"\x1b[ q", Key::kIgnored, 4},
+      {"\x1bOA", Key::kIgnored, 3},
+      {"\x1bOS", Key::kIgnored, 3},
+      // What does not complete a sequence leaves the ESC the Esc key, and the
+      // bytes after it typed keys: Esc typed fast before O or [ stays Esc.
+      {"\x1bx", Key::kEscape, 1},
       {"\x1b\x1b[D", Key::kEscape, 1},
-      {"\x1b[\x01", Key::kIgnored, 2},  // not a sequence: the control byte is next
-      {"\x1b[" + std::string(20, '1'), Key::kIgnored, 16},
+      {"\x1bOUT.TXT", Key::kEscape, 1},
+      {"\x1bOo", Key::kEscape, 1},
+      {"\x1b[\x01", Key::kEscape, 1},
+      {"\x1b[ 1q", Key::kEscape, 1},  // a parameter after an intermediate
+      {"\x1b[\x7f", Key::kEscape, 1},
+      {"\x1b[" + std::string(20, '1'), Key::kEscape, 1},
   };
   for (const Case& c : cases) {
     DecodedKey key = DecodeKey(c.bytes, false);
@@ -56,18 +68,15 @@ TEST(KeyDecoderTest, BytesAndSequencesGiveTheirKeys) {
 }
 
 TEST(KeyDecoderTest, APrefixWaitsForMoreUnlessNoneCame) {
-  struct Case {
-    std::string bytes;
-    Key final_key;  // when nothing more came in time
-  } cases[] = {
-      {"\x1b", Key::kEscape},     {"\x1b[", Key::kIgnored}, {"\x1b[3", Key::kIgnored},
-      {"\x1b[1;", Key::kIgnored}, {"\x1bO", Key::kIgnored},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DecodeKey(c.bytes, false).key, Key::kIncomplete) << c.bytes;
-    DecodedKey key = DecodeKey(c.bytes, true);
-    EXPECT_EQ(key.key, c.final_key) << c.bytes;
-    EXPECT_EQ(key.length, c.final_key == Key::kEscape ? 1 : c.bytes.size()) << c.bytes;
+  // When nothing more came in time, the ESC is the Esc key and the rest
+  // follows as typed keys.
+  for (std::string bytes : {"\x1b", "\x1b[", "\x1b[3", "\x1b[1;", "\x1bO"}) {
+    DecodedKey waiting = DecodeKey(bytes, false);
+    EXPECT_EQ(waiting.key, Key::kIncomplete) << bytes;
+    EXPECT_EQ(waiting.length, bytes.size()) << bytes;
+    DecodedKey key = DecodeKey(bytes, true);
+    EXPECT_EQ(key.key, Key::kEscape) << bytes;
+    EXPECT_EQ(key.length, 1u) << bytes;
   }
 }
 

@@ -12,9 +12,12 @@
 #include "platform/keyboard_device.h"
 #include "screen/line_keyboard.h"
 #include "screen/plain_console.h"
+#include "screen/redirected_keyboard.h"
 #include "screen/screen_console.h"
 #include "screen/terminal_console.h"
 #include "screen/terminal_keyboard.h"
+#include "support/memory_console_device.h"
+#include "support/memory_keyboard_device.h"
 
 namespace dialsift {
 namespace {
@@ -23,11 +26,11 @@ std::string Padded(const std::string& text) { return text + std::string(80 - tex
 
 // Reads answers until the input ends; the last entry is the error stop's
 // message when one stopped the reading.
-std::vector<std::string> Answers(Keyboard& keyboard, Console& console) {
+std::vector<std::string> Answers(Keyboard& keyboard) {
   std::vector<std::string> answers;
   for (;;) {
     try {
-      answers.push_back(keyboard.ReadLine(console).text);
+      answers.push_back(keyboard.ReadLine().text);
     } catch (const ErrorStop& stop) {
       answers.push_back("stop: " + stop.message());
       return answers;
@@ -54,8 +57,8 @@ TEST(RedirectedKeyboardTest, CrLfAndCrLfEndAnAnswerAndTheEndOfInputStops) {
     MemoryConsoleDevice out;
     PlainConsole console(out);
     MemoryKeyboardDevice keys(c.input);
-    RedirectedKeyboard keyboard(keys);
-    EXPECT_EQ(Answers(keyboard, console), c.answers) << c.input;
+    RedirectedKeyboard keyboard(keys, console);
+    EXPECT_EQ(Answers(keyboard), c.answers) << c.input;
   }
 }
 
@@ -63,9 +66,9 @@ TEST(RedirectedKeyboardTest, TheAnswerIsShownAfterThePrompt) {
   MemoryConsoleDevice out;
   PlainConsole console(out);
   MemoryKeyboardDevice keys("303\r\n");
-  RedirectedKeyboard keyboard(keys);
+  RedirectedKeyboard keyboard(keys, console);
   console.WriteText("Enter the Area Code : ");
-  EXPECT_FALSE(keyboard.ReadLine(console).broken);
+  EXPECT_FALSE(keyboard.ReadLine().broken);
   console.Flush();
   EXPECT_EQ(out.output, "Enter the Area Code : 303\n");
 }
@@ -83,7 +86,7 @@ class TerminalKeyboardTest : public ::testing::Test {
     screen().ClearWindow();
     screen().SetCursor(row, 1);
     console.WriteText("Answer: ");
-    return keyboard.ReadLine(console);
+    return keyboard.ReadLine();
   }
   ScreenConsole& screen() { return console.screen(); }
 
@@ -113,8 +116,10 @@ TEST_F(TerminalKeyboardTest, TheEditingKeysMakeTheAnswer) {
        "30\x1b[F"
        "3\r",
        "3093"},
-      {"garbage\x1bx\r", "x"},          // Esc clears, then x
-      {"12\x1b[A\x1b[5~\t3\r", "123"},  // other keys are ignored
+      {"garbage\x1bx\r", "x"},           // Esc clears, then x
+      {"junk\x1bOUT.TXT\r", "OUT.TXT"},  // Esc typed fast before O
+      {"12\x04\r", "12"},                // Ctrl-D
+      {"12\x1b[A\x1b[5~\t3\r", "123"},   // other keys are ignored
       {"\r", ""},
   };
   for (const Case& c : cases) {
@@ -140,6 +145,15 @@ TEST_F(TerminalKeyboardTest, RawModeIsHeldForTheEntryAndQuietModeAfterIt) {
     EXPECT_EQ(other.mode, KeyboardMode::kQuiet);
   }
   EXPECT_EQ(other.mode, KeyboardMode::kNormal);  // the mode found, put back
+}
+
+TEST_F(TerminalKeyboardTest, CtrlZSuspendsAndTheEntryGoesOn) {
+  KeyboardLine line = Type(
+      "30\x1a"
+      "3\r");
+  EXPECT_EQ(keys.suspends, 1);
+  EXPECT_EQ(line.text, "303");
+  EXPECT_EQ(screen().RowText(1), Padded("Answer: 303"));
 }
 
 TEST_F(TerminalKeyboardTest, CtrlCShowsBreakAfterTheText) {
@@ -182,7 +196,7 @@ TEST_F(TerminalKeyboardTest, TheKeyWaitPausesDiscardsAndTakesOneWholeKey) {
   keys.input = "typed ahead\x1b[Arest";
   keys.typeahead_end = 11;
   screen().SetCursor(5, 1);
-  keyboard.WaitForKey(console);
+  keyboard.WaitForKey();
   EXPECT_EQ(screen().RowText(6), Padded("Hit any key to return to system"));
   EXPECT_EQ(screen().CursorRow(), 7);
   EXPECT_EQ(keys.paused, 500);
@@ -210,14 +224,14 @@ TEST(LineKeyboardTest, ThePromptIsShownAndTheAnswerWrittenUnlessTheTerminalEchoe
     keys.redirected = false;
     LineKeyboard keyboard(keys, console, typing_shown);
     console.WriteText("Enter the Source filename : ");
-    EXPECT_EQ(keyboard.ReadLine(console).text, "a.lst");
+    EXPECT_EQ(keyboard.ReadLine().text, "a.lst");
     EXPECT_EQ(keys.mode, KeyboardMode::kNormal);
     console.WriteText("next");
     console.LineEnd();
     console.Flush();
     EXPECT_EQ(out.output, typing_shown ? "Enter the Source filename : next\n"
                                        : "Enter the Source filename : a.lst\nnext\n");
-    EXPECT_THROW(keyboard.ReadLine(console), ErrorStop);  // "rest" has no line end
+    EXPECT_THROW(keyboard.ReadLine(), ErrorStop);  // "rest" has no line end
   }
 }
 
@@ -229,9 +243,9 @@ TEST(LineKeyboardTest, CtrlCEndsTheEntryWithBreak) {
   keys.redirected = false;
   LineKeyboard keyboard(keys, console, true);
   console.WriteText("Enter the Area Code : ");
-  KeyboardLine line = keyboard.ReadLine(console);
+  KeyboardLine line = keyboard.ReadLine();
   EXPECT_TRUE(line.broken);
-  keyboard.WaitForKey(console);
+  keyboard.WaitForKey();
   EXPECT_EQ(keys.modes.front(), KeyboardMode::kLineEntry);
   EXPECT_EQ(keys.modes.back(), KeyboardMode::kRaw);  // the key wait reads raw
   EXPECT_EQ(keys.mode, KeyboardMode::kNormal);
@@ -250,10 +264,10 @@ TEST(LineKeyboardTest, WithTheOutputInAFileThePromptsAlsoGoToTheTerminal) {
   LineKeyboard keyboard(keys, console, false, &terminal);
   for (const char* prompt : {"Enter the Area Code : ", "Enter the local prefix filename : "}) {
     console.WriteText(prompt);
-    EXPECT_FALSE(keyboard.ReadLine(console).broken);
+    EXPECT_FALSE(keyboard.ReadLine().broken);
   }
   console.WriteText("Enter the Source filename : ");
-  EXPECT_TRUE(keyboard.ReadLine(console).broken);
+  EXPECT_TRUE(keyboard.ReadLine().broken);
   console.Flush();
   // The file keeps prompt and answer as before; the terminal, which echoes the
   // typing itself, gets each prompt and a line end after the break.
@@ -297,7 +311,7 @@ TEST_F(TerminalKeyboardTest, WhileNoKeyComesAResizedTerminalIsRedrawn) {
   console.WriteText("Enter the Area Code : ");
   console.Flush();
   const size_t before = out.output.size();
-  EXPECT_EQ(waiting.ReadLine(console).text, "7");
+  EXPECT_EQ(waiting.ReadLine().text, "7");
   // Redrawn in full, 60 columns wide, while no key had come yet.
   const std::string drawn = slow.shown_at_second_wait.substr(before);
   EXPECT_NE(drawn.find("\x1b[H\x1b[2J"), std::string::npos);

@@ -5,8 +5,10 @@
 
 #include "platform/console_device.h"
 #include "platform/keyboard_device.h"
-#include "screen/keyboard.h"
+#include "screen/redirected_keyboard.h"
 #include "screen/screens.h"
+#include "support/memory_console_device.h"
+#include "support/memory_keyboard_device.h"
 
 namespace dialsift {
 namespace {
@@ -31,10 +33,10 @@ class PlainConsoleTest : public ::testing::Test {
 
 TEST_F(PlainConsoleTest, AWholeRunIsItsTextsInOrderWithoutBands) {
   MemoryKeyboardDevice keys("303\r\n");
-  RedirectedKeyboard keyboard(keys);
+  RedirectedKeyboard keyboard(keys, console);
   ClearStartScreen(console);
   console.WriteText("Enter the Area Code : ");
-  keyboard.ReadLine(console);
+  keyboard.ReadLine();
   DrawBanner(console, kVersion);
   DrawStatusLine(console, false);
   EchoLine(console, std::string(80, '='));

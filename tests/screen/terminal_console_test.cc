@@ -8,6 +8,7 @@
 
 #include "platform/console_device.h"
 #include "screen/screens.h"
+#include "support/memory_console_device.h"
 
 namespace dialsift {
 namespace {
@@ -251,6 +252,87 @@ TEST_F(TerminalConsoleTest, WithoutColoursTheBandsAreInReverseVideo) {
     const std::string sgr = frame.substr(at + 2, end - at - 2);
     EXPECT_TRUE(sgr == "0" || sgr == "7" || sgr == "27") << sgr;
   }
+}
+
+// The same console on a device drawn as cells (the Windows console).
+class CellConsoleTest : public ::testing::Test {
+ protected:
+  CellConsoleTest() {
+    device.redirected = false;
+    device.draws_cells = true;
+  }
+  std::u16string RowGlyphs(int row, int columns = 80) {
+    std::u16string glyphs;
+    for (int column = 1; column <= columns; ++column) glyphs += cells().At(row, column).glyph;
+    return glyphs;
+  }
+  MemoryCellDisplay& cells() { return device.cells; }
+
+  MemoryConsoleDevice device;
+};
+
+TEST_F(CellConsoleTest, TheScanScreenIsDrawnAsCellsOfGlyphsAndColoursAndNoBytes) {
+  TerminalConsole console(device, std::chrono::hours(1));
+  ClearStartScreen(console);
+  DrawBanner(console, kVersion);
+  DrawStatusLine(console, true);
+  EchoLine(console, "EVIL \x1b[2J\x07\x01 BBS");
+  console.Flush();
+  EXPECT_EQ(device.output, "");
+  EXPECT_EQ(cells().clears, 1);
+  EXPECT_EQ(cells().rows_drawn, 25);
+  EXPECT_EQ(RowGlyphs(1, 38), u"BBS local board finder.  Version 1.04\u00DF");
+  EXPECT_EQ(RowGlyphs(4, 15), u"EVIL \u2190[2J\u2022\u263A BBS");
+  EXPECT_EQ(RowGlyphs(24, 17), u"MODE : Smart mode");
+  EXPECT_EQ(cells().At(1, 80), (ConsoleCell{u' ', 15, 1}));
+  EXPECT_EQ(cells().At(4, 1), (ConsoleCell{u'E', 7, 0}));
+  EXPECT_EQ(cells().At(24, 1), (ConsoleCell{u'M', 15, 1}));
+  EXPECT_EQ(cells().cursor_row, 5);
+  EXPECT_EQ(cells().cursor_column, 1);
+
+  // Later frames hand over only the rows that changed; a frame with no
+  // change touches nothing.
+  EchoLine(console, "NEXT");
+  console.Flush();
+  EXPECT_EQ(cells().rows_drawn, 26);
+  EXPECT_EQ(RowGlyphs(5, 4), u"NEXT");
+  EXPECT_EQ(cells().cursor_row, 6);
+  cells().cursor_row = 0;
+  console.Flush();
+  EXPECT_EQ(cells().rows_drawn, 26);
+  EXPECT_EQ(cells().cursor_row, 0);
+  console.SetCursor(10, 80);
+  console.Flush();
+  EXPECT_EQ(cells().rows_drawn, 26);
+  EXPECT_EQ(cells().cursor_row, 10);
+  EXPECT_EQ(cells().cursor_column, 80);
+  EXPECT_EQ(device.output, "");
+}
+
+TEST_F(CellConsoleTest, ASmallerViewGetsWhatFitsAndNoColourReversesTheBands) {
+  device.rows = 24;
+  device.columns = 80;
+  device.no_colour = true;
+  TerminalConsole console(device, std::chrono::hours(1));
+  DrawBanner(console, kVersion);
+  DrawStatusLine(console, false);
+  console.SetWholeScreenWindow();
+  console.SetCursor(25, 1);
+  console.Flush();
+  EXPECT_EQ(cells().rows_drawn, 24);  // row 25 is left out
+  EXPECT_EQ(cells().cursor_row, 24);
+  EXPECT_EQ(cells().At(1, 1), (ConsoleCell{u'B', 0, 7}));
+  EXPECT_EQ(cells().At(3, 1), (ConsoleCell{u' ', 7, 0}));
+  EXPECT_EQ(cells().At(24, 1), (ConsoleCell{u'M', 0, 7}));
+
+  // A resize starts afresh: the view is cleared and drawn in full.
+  device.columns = 60;
+  device.resized = true;
+  console.Flush();
+  EXPECT_EQ(cells().clears, 2);
+  EXPECT_EQ(cells().rows_drawn, 48);
+  EXPECT_EQ(cells().At(1, 61), ConsoleCell{});  // beyond the view: blank
+  EXPECT_EQ(cells().At(1, 60), (ConsoleCell{u' ', 0, 7}));
 }
 
 }  // namespace

@@ -202,9 +202,9 @@ TEST_F(TmuxTest, ThePromptsAreEditedWithTheEditingKeys) {
   Keys("xut.txt Home IC o Enter");
   ASSERT_EQ(ExitStatus(), 0);
   EXPECT_EQ(Row(4), "Number of boards found : 25");
-  EXPECT_TRUE(fs::exists(dir_ / "OUT.TXT"));  // "out.txt", upper-cased
-  EXPECT_FALSE(fs::exists(dir_ / "XUT.TXT"));
-  EXPECT_NE(ReadFile(dir_ / "OUT.TXT").find("BOARD 24"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "out.txt"));  // created as typed
+  EXPECT_FALSE(fs::exists(dir_ / "xut.txt"));
+  EXPECT_NE(ReadFile(dir_ / "out.txt").find("BOARD 24"), std::string::npos);
   EXPECT_TRUE(TerminalAsFound());
 }
 

@@ -12,9 +12,14 @@
 #include "platform/file_system.h"
 #include "platform/keyboard_device.h"
 #include "platform/stop_signals.h"
-#include "screen/keyboard.h"
 #include "screen/plain_console.h"
+#include "screen/redirected_keyboard.h"
+#include "support/memory_console_device.h"
+#include "support/memory_diagnostic_device.h"
+#include "support/memory_environment.h"
 #include "support/memory_host.h"
+#include "support/memory_keyboard_device.h"
+#include "support/memory_stop_signals.h"
 
 namespace dialsift {
 
@@ -36,7 +41,7 @@ struct RunWorld {
   MemoryConsoleDevice screen_device;
   PlainConsole console{screen_device};
   MemoryKeyboardDevice keys;
-  RedirectedKeyboard keyboard{keys};
+  RedirectedKeyboard keyboard{keys, console};
   MemoryDiagnosticDevice diagnostics;  // the standard error
   bool interactive = false;
   // Source files read at the same time. 1: in turn, so that the host's

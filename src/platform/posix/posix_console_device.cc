@@ -1,6 +1,5 @@
 #include "platform/posix/posix_console_device.h"
 
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -10,22 +9,9 @@
 #include "platform/posix/posix_terminal_restore.h"
 
 namespace dialsift {
-namespace {
-
-// Set by SIGWINCH, taken by TakeResize.
-volatile sig_atomic_t resized = 0;
-
-void OnResize(int) { resized = 1; }
-
-}  // namespace
 
 PosixConsoleDevice::PosixConsoleDevice(int fd) : fd_(fd), redirected_(isatty(fd) == 0) {
-  if (redirected_ || fd_ != STDOUT_FILENO) return;
-  struct sigaction action = {};
-  action.sa_handler = OnResize;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGWINCH, &action, nullptr);
+  if (!redirected_) terminal_restore::WatchResize();
 }
 
 void PosixConsoleDevice::Write(std::string_view bytes) {
@@ -53,11 +39,7 @@ bool PosixConsoleDevice::CanShowScreen() const {
   return !redirected_ && term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-bool PosixConsoleDevice::TakeResize() {
-  if (!resized) return false;
-  resized = 0;
-  return true;
-}
+bool PosixConsoleDevice::TakeResize() { return !redirected_ && terminal_restore::TakeResize(); }
 
 bool PosixConsoleDevice::NoColour() const {
   const char* no_colour = std::getenv("NO_COLOR");

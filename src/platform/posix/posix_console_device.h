@@ -20,7 +20,8 @@ class PosixConsoleDevice : public ConsoleDevice {
   // A terminal whose TERM is set and not "dumb".
   bool CanShowScreen() const override;
   void SetResetSequence(std::string_view bytes) override;
-  // Noticed through SIGWINCH, caught while the standard output is a terminal.
+  // Noticed through SIGWINCH, and after the program was stopped and continued
+  // (the shell has drawn on the terminal meanwhile).
   bool TakeResize() override;
   bool NoColour() const override;
 

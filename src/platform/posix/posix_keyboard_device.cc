@@ -62,6 +62,10 @@ void PosixKeyboardDevice::SetMode(KeyboardMode mode) {
   terminal_restore::Apply(mode);
 }
 
+void PosixKeyboardDevice::Suspend() {
+  if (!redirected_) terminal_restore::StopLikeCtrlZ();
+}
+
 void PosixKeyboardDevice::Pause(int milliseconds) {
   timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {

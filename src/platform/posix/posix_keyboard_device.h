@@ -22,6 +22,8 @@ class PosixKeyboardDevice : public KeyboardDevice {
   void SetMode(KeyboardMode mode) override;
   KeyboardMode Mode() const override { return mode_; }
   void Pause(int milliseconds) override;
+  // Sends SIGTSTP to the job, as the terminal does outside raw mode.
+  void Suspend() override;
 
  private:
   // Reads what is there into the buffer, waiting at most the time (negative:

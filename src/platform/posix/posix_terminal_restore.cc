@@ -15,7 +15,10 @@ namespace {
 
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT};
 
-// What the signal handlers need, and so the one global state of the program.
+// Everything the signal handlers read or set: the terminal's modes, the
+// bytes that reset the screen, the held stop signal and the resize notice.
+// Signal handlers can reach nothing else, so this is the one place where
+// the host's signal state lives.
 struct State {
   int fd = -1;
   termios modes[4] = {};  // indexed by KeyboardMode
@@ -30,6 +33,8 @@ struct State {
   std::atomic<int> pending{0};
   char reset[64] = {};
   volatile sig_atomic_t reset_length = 0;
+  volatile sig_atomic_t resize_watched = 0;
+  volatile sig_atomic_t resized = 0;  // the screen must be drawn afresh
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 State state;
@@ -69,9 +74,14 @@ void OnSignal(int signal_number) {
     state.break_seen = 1;  // the read in progress returns EINTR
   } else if (state.holding && state.pending.load() == 0 && IsStopSignal(signal_number)) {
     state.pending.store(signal_number);  // the scan ends the run at its next buffer
+  } else if (signal_number == SIGWINCH) {
+    state.resized = 1;
   } else if (signal_number == SIGCONT) {
+    // Back from a stop: the program's mode again, and the size read anew and
+    // the screen drawn in full, as the shell has written on the terminal.
     Catch(SIGTSTP, OnSignal, SA_RESTART);
     if (state.saved) tcsetattr(state.fd, TCSANOW, &state.modes[state.mode]);
+    state.resized = 1;
   } else {
     RestoreModes();
     WriteReset();
@@ -150,6 +160,25 @@ void EndBySignal(int signal_number) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(signal_number);
   _exit(128 + signal_number);  // a signal whose default action is not to end
+}
+
+void WatchResize() {
+  if (state.resize_watched) return;
+  state.resize_watched = 1;
+  Catch(SIGWINCH, OnSignal, SA_RESTART);
+  InstallHandlers();
+}
+
+bool TakeResize() {
+  if (!state.resized) return false;
+  state.resized = 0;
+  return true;
+}
+
+void StopLikeCtrlZ() {
+  // The whole job stops, as it does when the terminal itself turns Ctrl-Z
+  // into SIGTSTP; the handler restores the terminal first.
+  kill(0, SIGTSTP);
 }
 
 void SetScreenReset(std::string_view bytes) {

@@ -1,7 +1,8 @@
 // Puts a terminal back the way the program found it on every way out: a
 // normal return, exit(), and the signals that end or stop the program
 // (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT: restore, then die of the same
-// signal; SIGTSTP: restore and stop, SIGCONT: take the program's mode again).
+// signal; SIGTSTP: restore and stop, SIGCONT: take the program's mode again
+// and have the screen drawn afresh).
 // While stop signals are held, SIGHUP, SIGINT (outside a prompt), SIGQUIT and
 // SIGTERM are only recorded; the program ends of the signal later.
 #pragma once
@@ -29,6 +30,14 @@ int PendingStopSignal();
 // Restores the terminal and writes the screen reset, then ends the program
 // of the signal with its default action.
 [[noreturn]] void EndBySignal(int signal_number);
+// Catches SIGWINCH (once): a resize is noticed by TakeResize.
+void WatchResize();
+// True once after the terminal was resized or the program was continued after
+// a stop: read the size again and draw the screen in full.
+bool TakeResize();
+// Stops the program's job as Ctrl-Z at the terminal does (the terminal is
+// restored meanwhile); returns once the job is continued.
+void StopLikeCtrlZ();
 // Bytes written to the standard output when a signal ends the program (at
 // most 63 bytes are kept); installs the handlers.
 void SetScreenReset(std::string_view bytes);

@@ -1,0 +1,45 @@
+// The byte searches every read buffer goes through, in the widest vector form
+// the processor runs. The form is chosen at run time by what the processor
+// reports (the build itself targets the plain instruction set); the portable
+// form, 16-byte vectors of the compiler that build for any processor, is
+// always there, and every form gives the same answers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace dialsift {
+
+// A short text as three of its bytes: the first, the second and the last (the
+// same byte more than once for a text of one or two). Each is compared with
+// the haystack's byte after the fold bits are set in it (0x20 for a letter
+// that matches in either case, the byte given in lower case), so a text of up
+// to three bytes matches exactly where its three bytes do.
+struct BytePattern {
+  explicit BytePattern(std::string_view text = {}, std::string_view fold = {});
+
+  size_t size = 0;  // the text's length; it fits where size bytes are left
+  uint8_t offset[3] = {0, 0, 0};
+  char byte[3] = {0, 0, 0};
+  char fold[3] = {0, 0, 0};
+};
+
+struct VectorScan {
+  const char* name;
+  // The first offset in [from, size) at which the pattern first, or second
+  // when given, matches and fits in the data; size when there is none.
+  size_t (*find_pattern)(const char* data, size_t size, size_t from, const BytePattern& first,
+                         const BytePattern* second);
+  // The first offset in [0, size) of the byte a or the byte b; size when
+  // there is none.
+  size_t (*find_either)(const char* data, size_t size, char a, char b);
+};
+
+// The widest form this processor runs.
+const VectorScan& ChooseVectorScan();
+// Every form this processor runs, the portable one first.
+std::vector<const VectorScan*> RunnableVectorScans();
+
+}  // namespace dialsift

@@ -1,0 +1,54 @@
+// The local numbers that did not fit in the full seen-number table, each
+// distinct one counted once, whatever the area code's length.
+//
+// The numbers are kept by six-digit prefix (a number without its last four
+// digits): per prefix, its four-digit line numbers as a sorted list while
+// that is smaller than a bitmap of all 10,000, and as that bitmap from then
+// on. Memory is bounded by what can be told apart: the line numbers take at
+// most 4 bytes per distinct number and never more than 1,256 bytes per
+// prefix; the lists and the index at most about 130 bytes per prefix. A
+// three-digit area code has at most 1,000 prefixes (1.4 MB at most); no area
+// code has more than the 1,000,000 six-digit prefixes (1.4 GB at most, for
+// lists naming about 630 million distinct local numbers).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace dialsift {
+
+class LeftOutSet {
+ public:
+  // number: a value of at most ten decimal digits.
+  bool Contains(uint64_t number) const;
+  // Adds the number; false when it was there already.
+  bool Insert(uint64_t number);
+  // The distinct numbers added.
+  uint64_t size() const { return size_; }
+
+ private:
+  static constexpr uint64_t kLinesPerPrefix = 10000;
+  static constexpr size_t kBitmapWords = (kLinesPerPrefix + 63) / 64;  // 157
+  // A sorted list longer than this takes more room than the bitmap.
+  static constexpr size_t kMaxListed = kBitmapWords * 8 / sizeof(uint16_t);
+
+  struct Lines {
+    std::vector<uint16_t> listed;  // sorted, while there is no bitmap
+    std::vector<uint64_t> bitmap;  // kBitmapWords words, or none
+  };
+
+  // The index of the prefix's lines, or -1.
+  int64_t Find(uint64_t prefix) const;
+  // The slot of the index where prefix is, or the free one where it would go.
+  size_t Slot(uint64_t prefix) const;
+  void Grow();
+
+  // The index: per slot the prefix + 1 (0 when free) in the high 32 bits and
+  // the index of its lines in the low 32, kept at most half full.
+  std::vector<uint64_t> slots_;
+  std::vector<Lines> lines_;
+  uint64_t size_ = 0;
+};
+
+}  // namespace dialsift

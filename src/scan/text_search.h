@@ -1,0 +1,40 @@
+// A short text searched for in long texts: the area code and NAME in a whole
+// read buffer, both in one pass, and SYSOP in a header line. The buffer goes
+// through the processor's widest vector search (VectorScan) for three bytes of
+// each text; a longer text is compared whole where they match.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/vector_scan.h"
+
+namespace dialsift {
+
+class TextSearch {
+ public:
+  // fold_case: the letters of text match in either case, as they would in the
+  // upper-cased haystack (text is given upper-cased).
+  TextSearch(std::string_view text, bool fold_case, const VectorScan& scan = ChooseVectorScan());
+
+  // The index of the first occurrence at or after from, or npos. An empty
+  // text is found at from while from is inside the haystack.
+  size_t Find(std::string_view haystack, size_t from = 0) const {
+    return FindEither(haystack, from, nullptr);
+  }
+  // The same for the first place where this text or other (when given)
+  // stands; both searched in the same pass.
+  size_t FindEither(std::string_view haystack, size_t from, const TextSearch* other) const;
+  // True when the text stands whole at index at.
+  bool At(std::string_view haystack, size_t at) const;
+  size_t size() const { return text_.size(); }
+
+ private:
+  std::string text_;  // each byte with its fold bit set
+  std::string fold_;  // 0x20 for a letter that matches in either case, else 0
+  BytePattern pattern_;
+  const VectorScan* scan_;
+};
+
+}  // namespace dialsift

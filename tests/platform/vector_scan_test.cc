@@ -1,0 +1,153 @@
+// Every vector form the processor runs, against a byte-at-a-time statement of
+// the same searches, over generated buffers: every byte value, hits at every
+// offset, at the ends of the buffer and across the vector steps.
+#include "platform/vector_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace dialsift {
+namespace {
+
+// The first offset at or after from where the three probe bytes of text (the
+// first, the second and the last, each with its fold bits set) match and the
+// whole text fits; size when none.
+size_t ReferenceFind(const std::string& data, size_t from, const std::string& text,
+                     const std::string& fold) {
+  const size_t n = text.size();
+  for (size_t i = from; i < data.size(); ++i) {
+    if (data.size() - i < n) break;
+    bool match = true;
+    for (size_t k : {size_t{0}, n > 1 ? size_t{1} : size_t{0}, n - 1}) {
+      match = match && (data[i + k] | fold[k]) == (text[k] | fold[k]);
+    }
+    if (match) return i;
+  }
+  return data.size();
+}
+
+struct Needle {
+  std::string text;
+  std::string fold;  // per byte: 0x20 where a letter matches in either case
+};
+
+const Needle kNeedles[] = {
+    {"303", std::string(3, '\0')},
+    {"3", std::string(1, '\0')},
+    {"30", std::string(2, '\0')},
+    {"3033", std::string(4, '\0')},
+    {"name", std::string(4, ' ')},
+    {"sysop", std::string(5, ' ')},
+    {std::string("\xE1\0\xFF", 3), std::string(3, '\0')},
+    {std::string("\x1A\x0D\x0A", 3), std::string(3, '\0')},
+};
+
+// Filler drawn from every byte value, or mostly from the needle's own bytes
+// in either case so that near-misses and overlapping hits are common.
+std::string Filler(std::mt19937& random, size_t size, const std::string& near) {
+  std::string data(size, '\0');
+  for (char& c : data) {
+    const unsigned pick = random() % 4;
+    if (pick == 0 || near.empty()) {
+      c = static_cast<char>(random() % 256);
+    } else {
+      c = near[random() % near.size()];
+      if (pick == 1) c = static_cast<char>(c ^ 0x20);
+    }
+  }
+  return data;
+}
+
+class VectorScanTest : public ::testing::TestWithParam<const VectorScan*> {};
+
+TEST_P(VectorScanTest, FindsEachPatternWhereTheReferenceDoes) {
+  const VectorScan& scan = *GetParam();
+  std::mt19937 random(18);
+  for (const Needle& a : kNeedles) {
+    const BytePattern pa(a.text, a.fold);
+    for (size_t size = 0; size < 140; ++size) {
+      for (int round = 0; round < 4; ++round) {
+        const std::string data = Filler(random, size, a.text);
+        for (size_t from = 0; from <= size + 1; from += 1 + size / 16) {
+          ASSERT_EQ(scan.find_pattern(data.data(), size, from, pa, nullptr),
+                    ReferenceFind(data, from, a.text, a.fold))
+              << scan.name << " '" << a.text << "' size " << size << " from " << from;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(VectorScanTest, FindsTheFirstOfTwoPatterns) {
+  const VectorScan& scan = *GetParam();
+  std::mt19937 random(16);
+  for (const Needle& a : kNeedles) {
+    for (const Needle& b : kNeedles) {
+      const BytePattern pa(a.text, a.fold), pb(b.text, b.fold);
+      for (size_t size = 0; size < 110; ++size) {
+        const std::string data = Filler(random, size, a.text + b.text);
+        for (size_t from = 0; from <= size; from += 1 + size / 8) {
+          const size_t want = std::min(ReferenceFind(data, from, a.text, a.fold),
+                                       ReferenceFind(data, from, b.text, b.fold));
+          ASSERT_EQ(scan.find_pattern(data.data(), size, from, pa, &pb), want)
+              << scan.name << " '" << a.text << "' or '" << b.text << "' size " << size;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(VectorScanTest, FindsAPatternAtEveryOffsetUpToTheEnd) {
+  const VectorScan& scan = *GetParam();
+  for (const Needle& a : kNeedles) {
+    const BytePattern pa(a.text, a.fold);
+    for (size_t size = a.text.size(); size < 100; ++size) {
+      for (size_t at = 0; at + a.text.size() <= size; ++at) {
+        std::string data(size, 'x');
+        data.replace(at, a.text.size(), a.text);
+        ASSERT_EQ(scan.find_pattern(data.data(), size, 0, pa, nullptr), at)
+            << scan.name << " '" << a.text << "' at " << at << " of " << size;
+        // Cut one byte short of its end, it no longer fits.
+        if (at + a.text.size() == size) {
+          ASSERT_EQ(scan.find_pattern(data.data(), size - 1, 0, pa, nullptr), size - 1);
+        }
+      }
+    }
+  }
+}
+
+TEST_P(VectorScanTest, FindsEitherByteOfEveryValue) {
+  const VectorScan& scan = *GetParam();
+  std::mt19937 random(26);
+  for (int a = 0; a < 256; ++a) {
+    const char ca = static_cast<char>(a), cb = static_cast<char>((a * 37 + 26) % 256);
+    for (size_t size : {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100}) {
+      // No hit, then each byte at every offset.
+      std::string data(size, '\0');
+      for (char& c : data) {
+        do c = static_cast<char>(random() % 256);
+        while (c == ca || c == cb);
+      }
+      ASSERT_EQ(scan.find_either(data.data(), size, ca, cb), size) << scan.name;
+      for (size_t at = 0; at < size; ++at) {
+        std::string planted = data;
+        planted[at] = (at % 2 != 0) ? ca : cb;
+        if (at + 1 < size) planted[size - 1] = ca;  // a later hit changes nothing
+        ASSERT_EQ(scan.find_either(planted.data(), size, ca, cb), at)
+            << scan.name << " byte " << a << " at " << at << " of " << size;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, VectorScanTest, ::testing::ValuesIn(RunnableVectorScans()),
+                         [](const auto& form) { return std::string(form.param->name); });
+
+TEST(VectorScanChoiceTest, TheChosenFormIsTheWidestTheProcessorRuns) {
+  EXPECT_EQ(&ChooseVectorScan(), RunnableVectorScans().back());
+}
+
+}  // namespace
+}  // namespace dialsift
