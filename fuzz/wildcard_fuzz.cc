@@ -13,6 +13,7 @@
 #include "platform/error_stop.h"
 #include "platform/pc_name.h"
 #include "platform/wildcard_match.h"
+#include "support/memory_host.h"
 
 namespace dialsift {
 namespace {
@@ -61,9 +62,9 @@ void CheckComponent(std::string_view part, bool wildcards_allowed) {
   }
 }
 
-void CheckPcName(std::string_view name, NameUse use) {
+void CheckPcName(std::string_view name, NameUse use, const Host& host) {
   try {
-    const PcName parsed = ParsePcName(name, use, 4096, kAt);
+    const PcName parsed = ParsePcName(name, use, host, kAt);
     for (const std::string& part : parsed.directories) {
       FUZZ_CHECK(!part.empty() && part != ".");
       CheckComponent(part, false);
@@ -89,10 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(WildcardMatch(pattern, UpperCaseName(name)) == WildcardMatch(pattern, name));
   FUZZ_CHECK(SameNameIgnoringCase(name, UpperCaseName(name)));
 
-  CheckPcName(input, NameUse::kOneFile);
-  CheckPcName(input, NameUse::kPattern);
+  const MemoryHost host;  // drive C: alone, paths of up to 4096 bytes
+  CheckPcName(input, NameUse::kOneFile, host);
+  CheckPcName(input, NameUse::kPattern, host);
   if (IsPcComponent(name) && name != "." && name != "..") {
-    FUZZ_CHECK(ParsePcName(name, NameUse::kOneFile, 4096, kAt).last == name);
+    FUZZ_CHECK(ParsePcName(name, NameUse::kOneFile, host, kAt).last == name);
     FUZZ_CHECK(WildcardMatch(name, name));
   }
   return 0;

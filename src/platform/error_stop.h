@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_error_kind.h"
+
 namespace dialsift {
 
 // A code location written as SSSS:OOOO. Each stopping place names itself with
@@ -58,8 +60,9 @@ class ErrorStop : public std::exception {
  public:
   ErrorStop(std::string_view message, CodeAddress at) : message_(message), address_(at) {}
   // A stop that concerns a file: its name as given or as listed, and the
-  // host's errno value behind the message (0 when the host gave none).
-  ErrorStop(std::string_view message, CodeAddress at, std::string_view file, int host_error)
+  // host error behind the message (none when the host gave none).
+  ErrorStop(std::string_view message, CodeAddress at, std::string_view file,
+            HostError host_error = {})
       : message_(message), address_(at), file_(file), host_error_(host_error) {}
   // The end of a run that a signal (SIGINT, SIGTERM, ...) asked for while the
   // listing was being written: no message and no report line.
@@ -73,7 +76,7 @@ class ErrorStop : public std::exception {
   CodeAddress address() const { return address_; }
   // Empty when the stop concerns no file.
   const std::string& file() const { return file_; }
-  int host_error() const { return host_error_; }
+  HostError host_error() const { return host_error_; }
   // 0 for every stop but an interrupted run.
   int signal_number() const { return signal_number_; }
   // The report line without its line ends:
@@ -85,7 +88,7 @@ class ErrorStop : public std::exception {
   std::string message_;
   CodeAddress address_;
   std::string file_;
-  int host_error_ = 0;
+  HostError host_error_;
   int signal_number_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/host.h"
 #include "platform/host_error.h"
@@ -23,16 +22,16 @@ struct Target {
 };
 
 Target ResolveTarget(Host& host, std::string_view name, CodeAddress at) {
-  PcName pc = ParsePcName(name, NameUse::kOneFile, host.MaxPath(), at);
+  PcName pc = ParsePcName(name, NameUse::kOneFile, host, at);
   std::string directory;
-  if (int error = ResolveDirectory(host, pc, directory)) {
+  if (HostError error = ResolveDirectory(host, pc, directory)) {
     StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(directory, pc.last));
   }
   Target target;
   target.found = true;  // a name ending in a separator is the directory itself
   std::string entry = pc.last;
   if (!pc.last.empty()) {
-    if (int error = FindEntry(host, directory, pc.last, entry)) {
+    if (HostError error = FindEntry(host, directory, pc.last, entry)) {
       StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(directory, pc.last));
     }
     target.found = !entry.empty();
@@ -40,15 +39,16 @@ Target ResolveTarget(Host& host, std::string_view name, CodeAddress at) {
   }
   target.path = JoinHostPath(directory, entry);
   if (target.path.size() > host.MaxPath()) {
-    throw ErrorStop(msg::kBadFileName, at, target.path, ENAMETOOLONG);
+    throw ErrorStop(msg::kBadFileName, at, target.path, HostError{HostErrorKind::kNameTooLong});
   }
   return target;
 }
 
 // A wildcard lookup in a directory that is not there (or cannot be searched)
 // lists nothing.
-bool IsMissingDirectory(int error) {
-  return error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM;
+bool IsMissingDirectory(HostError error) {
+  return error.Is(HostErrorKind::kNotFound) || error.Is(HostErrorKind::kNotDirectory) ||
+         error.Is(HostErrorKind::kAccessDenied);
 }
 
 }  // namespace
@@ -63,21 +63,21 @@ InputFile::~InputFile() {
 
 size_t InputFile::Read(char* buffer, size_t size) {
   size_t got = 0;
-  const int error = file_->Read(buffer, size, got);
+  const HostError error = file_->Read(buffer, size, got);
   if (signals_ != nullptr) {
     if (int signal_number = signals_->Pending()) {
       throw ErrorStop::Interrupted(signal_number, at_);
     }
   }
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   return got;
 }
 
 void InputFile::Close() {
   if (!file_) return;
-  int error = file_->Close();
+  HostError error = file_->Close();
   file_.reset();
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
 }
 
 OutputFile::OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, std::string_view name,
@@ -98,9 +98,9 @@ void OutputFile::Empty() {
   if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
   if (!stream_) {
     // Its first bytes may have been read: writing starts at the beginning.
-    int error = file_->Truncate(0);
-    if (error == 0) error = file_->Seek(0);
-    if (error != 0) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
+    HostError error = file_->Truncate(0);
+    if (!error) error = file_->Seek(0);
+    if (error) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
   }
   position_ = 0;
   length_ = 0;
@@ -115,36 +115,36 @@ void OutputFile::Write(std::string_view bytes, std::string_view more) {
   record_ends_.push_back(buffer_.size());
   if (buffer_.size() >= kOutputBufferSize || !first_out_) {
     first_out_ = true;
-    if (int error = Flush()) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
+    if (HostError error = Flush()) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
   }
 }
 
 void OutputFile::Seek(uint64_t offset) {
   if (!file_ || !emptied_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
-  int error = Flush();
-  if (error == 0) error = file_->Seek(offset);
-  if (error != 0) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
+  HostError error = Flush();
+  if (!error) error = file_->Seek(offset);
+  if (error) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
   position_ = offset;
 }
 
 void OutputFile::Overwrite(uint64_t offset, std::string_view bytes, std::string_view previous) {
   Seek(offset);
   Write(bytes);
-  if (int error = Flush()) {
+  if (HostError error = Flush()) {
     size_t written = 0;
-    if (file_->Seek(offset) == 0) file_->Write(previous.data(), previous.size(), written);
+    if (!file_->Seek(offset)) file_->Write(previous.data(), previous.size(), written);
     owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
   }
 }
 
 void OutputFile::Close() {
   if (!file_) return;
-  int error = Flush();
-  int close_error = file_->Close();
+  HostError error = Flush();
+  HostError close_error = file_->Close();
   file_.reset();
   owner_->Release(this);
-  if (error == 0) error = close_error;
-  if (error != 0) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
+  if (!error) error = close_error;
+  if (error) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
 }
 
 void OutputFile::CloseQuietly() {
@@ -155,17 +155,17 @@ void OutputFile::CloseQuietly() {
   owner_->Release(this);
 }
 
-int OutputFile::Flush() {
-  if (buffer_.empty()) return 0;
+HostError OutputFile::Flush() {
+  if (buffer_.empty()) return {};
   size_t written = 0;
-  int error = file_->Write(buffer_.data(), buffer_.size(), written);
-  if (error != 0 && written > 0 && !stream_) {
+  HostError error = file_->Write(buffer_.data(), buffer_.size(), written);
+  if (error && written > 0 && !stream_) {
     // Keep the whole records that reached the file and take back the torn
     // one (best effort: the run stops on the write's own error either way).
     auto after = std::upper_bound(record_ends_.begin(), record_ends_.end(), written);
     size_t whole = after == record_ends_.begin() ? 0 : *(after - 1);
     uint64_t cut = std::max(length_, position_ + whole);
-    if (cut < position_ + written && file_->Truncate(cut) == 0) written = cut - position_;
+    if (cut < position_ + written && !file_->Truncate(cut)) written = cut - position_;
   }
   position_ += written;
   length_ = std::max(length_, position_);
@@ -180,9 +180,9 @@ FileSystem::FileSystem(Host& host, const StopSignals* signals) : host_(host), si
 
 FileSystem::~FileSystem() { CloseAll(); }
 
-void FileSystem::Stop(int error, HostErrorPlace place, CodeAddress at,
+void FileSystem::Stop(HostError error, HostErrorPlace place, CodeAddress at,
                       std::string_view name) const {
-  if (error == EINTR && signals_ != nullptr) {
+  if (error.Is(HostErrorKind::kInterrupted) && signals_ != nullptr) {
     if (int signal_number = signals_->Pending()) throw ErrorStop::Interrupted(signal_number, at);
   }
   StopOnHostError(error, place, at, name);
@@ -192,7 +192,7 @@ void FileSystem::CheckNotOpenForWriting(const HostStat& stat, std::string_view n
                                         CodeAddress at) const {
   for (const OutputFile* file : open_for_writing_) {
     if (file->device() == stat.device && file->inode() == stat.inode) {
-      throw ErrorStop(msg::kFileAlreadyOpen, at, name, 0);
+      throw ErrorStop(msg::kFileAlreadyOpen, at, name);
     }
   }
 }
@@ -205,10 +205,14 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
                                                       CodeAddress read_at) {
   Target target = ResolveTarget(host_, name, at);
   const std::string& shown = target.path;
-  if (!target.found) throw ErrorStop(msg::kFileNotFound, at, shown, ENOENT);
+  if (!target.found)
+    throw ErrorStop(msg::kFileNotFound, at, shown, HostError{HostErrorKind::kNotFound});
   HostStat stat;
-  if (int error = host_.Stat(target.path, stat)) Stop(error, HostErrorPlace::kFile, at, shown);
-  if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, shown, EISDIR);
+  if (HostError error = host_.Stat(target.path, stat)) {
+    Stop(error, HostErrorPlace::kFile, at, shown);
+  }
+  if (stat.kind == HostKind::kDirectory)
+    throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
   return OpenHostFile(target.path, stat, shown, at, read_at);
 }
 
@@ -218,7 +222,8 @@ std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress rea
   if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
   const std::string path = FoundPath();
   const std::string& name = path;
-  if (path.size() > host_.MaxPath()) throw ErrorStop(msg::kBadFileName, at, name, ENAMETOOLONG);
+  if (path.size() > host_.MaxPath())
+    throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
   return OpenHostFile(path, current_found_->stat, name, at, read_at);
 }
 
@@ -230,10 +235,12 @@ std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, con
   // name may lead elsewhere by now (a list replaced by a link to the listing).
   CheckNotOpenForWriting(stat, name, at);
   std::unique_ptr<HostFile> file;
-  if (int error = host_.OpenRead(path, file)) Stop(error, HostErrorPlace::kFile, at, name);
+  if (HostError error = host_.OpenRead(path, file)) Stop(error, HostErrorPlace::kFile, at, name);
   HostStat opened;
-  if (int error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, name);
-  if (opened.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, name, EISDIR);
+  if (HostError error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, name);
+  if (opened.kind == HostKind::kDirectory) {
+    throw ErrorStop(msg::kAccessError, at, name, HostError{HostErrorKind::kIsDirectory});
+  }
   CheckNotOpenForWriting(opened, name, at);
   return std::make_unique<InputFile>(std::move(file), name, read_at, signals_);
 }
@@ -242,36 +249,41 @@ std::unique_ptr<OutputFile> FileSystem::ClaimForWriting(std::string_view name, C
                                                         ReplaceRule rule) {
   Target target = ResolveTarget(host_, name, at);
   const std::string& shown = target.path;
+  const HostError kNotAListing{};  // "File already exists" has no host reason
   HostStat stat;
   bool exists = false;
   if (target.found) {
-    // ENOENT: a dangling link, which the host creates the file through.
-    int error = host_.Stat(target.path, stat);
-    if (error != 0 && error != ENOENT) Stop(error, HostErrorPlace::kFile, at, shown);
-    exists = error == 0;
+    // Not found: a dangling link, which the host creates the file through.
+    HostError error = host_.Stat(target.path, stat);
+    if (error && !error.Is(HostErrorKind::kNotFound)) Stop(error, HostErrorPlace::kFile, at, shown);
+    exists = !error;
   }
   if (exists) {
-    if (stat.kind == HostKind::kDirectory) throw ErrorStop(msg::kAccessError, at, shown, EISDIR);
+    if (stat.kind == HostKind::kDirectory) {
+      throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
+    }
     // A disk, whatever it holds, is never a file the run may write over.
-    if (stat.kind == HostKind::kBlockDevice) throw ErrorStop(msg::kFileAlreadyExists, at, shown, 0);
+    if (stat.kind == HostKind::kBlockDevice) {
+      throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
+    }
     CheckNotOpenForWriting(stat, shown, at);
   }
   const bool stream = exists && stat.kind == HostKind::kStream;
   std::unique_ptr<HostFile> file;
-  if (int error = host_.OpenWrite(target.path, stream, file)) {
+  if (HostError error = host_.OpenWrite(target.path, stream, file)) {
     Stop(error, HostErrorPlace::kFile, at, shown);
   }
   // From here on everything is decided by the file actually opened; a stop
   // closes it (and so unlocks it) unchanged.
   HostStat opened;
-  if (int error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, shown);
+  if (HostError error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, shown);
   if (opened.kind != (stream ? HostKind::kStream : HostKind::kFile)) {
     // Not what was looked at: replaced meanwhile by a device, a directory...
-    throw ErrorStop(msg::kFileAlreadyExists, at, shown, 0);
+    throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
   }
   CheckNotOpenForWriting(opened, shown, at);
   if (!stream) {
-    if (int error = file->Lock()) Stop(error, HostErrorPlace::kFile, at, shown);
+    if (HostError error = file->Lock()) Stop(error, HostErrorPlace::kFile, at, shown);
     if (rule.may_replace != nullptr) {
       // Judged by what it holds, whatever size it reports (a /proc file
       // reports 0).
@@ -279,14 +291,16 @@ std::unique_ptr<OutputFile> FileSystem::ClaimForWriting(std::string_view name, C
       size_t got = 0;
       while (got < start.size()) {
         size_t n = 0;
-        if (int error = file->Read(start.data() + got, start.size() - got, n)) {
+        if (HostError error = file->Read(start.data() + got, start.size() - got, n)) {
           Stop(error, HostErrorPlace::kFile, at, shown);
         }
         if (n == 0) break;
         got += n;
       }
       start.resize(got);
-      if (!rule.may_replace(start)) throw ErrorStop(msg::kFileAlreadyExists, at, shown, 0);
+      if (!rule.may_replace(start)) {
+        throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
+      }
     }
   }
   auto output = std::make_unique<OutputFile>(*this, std::move(file), shown, opened.device,
@@ -311,11 +325,11 @@ std::optional<FileSystem::Examined> FileSystem::Examine(std::string_view name, C
   Target target = ResolveTarget(host_, name, at);
   if (!target.found) return std::nullopt;
   HostStat stat;
-  int error = host_.Stat(target.path, stat);
-  if (error == ENOENT) return std::nullopt;
-  if (error != 0) StopOnHostError(error, HostErrorPlace::kFile, at, target.path);
+  HostError error = host_.Stat(target.path, stat);
+  if (error.Is(HostErrorKind::kNotFound)) return std::nullopt;
+  if (error) StopOnHostError(error, HostErrorPlace::kFile, at, target.path);
   if (stat.kind == HostKind::kDirectory)
-    throw ErrorStop(msg::kAccessError, at, target.path, EISDIR);
+    throw ErrorStop(msg::kAccessError, at, target.path, HostError{HostErrorKind::kIsDirectory});
   return Examined{std::move(target.path), stat.kind, stat.size};
 }
 
@@ -324,10 +338,10 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   found_directory_.clear();
   next_found_ = 0;
   current_found_ = nullptr;
-  PcName pc = ParsePcName(pattern, NameUse::kPattern, host_.MaxPath(), at);
-  int error = ResolveDirectory(host_, pc, found_directory_);
-  if (error == 0) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
-  if (error != 0 && !IsMissingDirectory(error)) {
+  PcName pc = ParsePcName(pattern, NameUse::kPattern, host_, at);
+  HostError error = ResolveDirectory(host_, pc, found_directory_);
+  if (!error) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
+  if (error && !IsMissingDirectory(error)) {
     StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(found_directory_, pc.last));
   }
   return FindNext();

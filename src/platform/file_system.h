@@ -88,8 +88,8 @@ class OutputFile {
   uint64_t inode() const { return inode_; }
 
  private:
-  // Writes the buffer out; 0 or the host's errno value.
-  int Flush();
+  // Writes the buffer out; success or the host's error.
+  HostError Flush();
 
   FileSystem* owner_;
   std::unique_ptr<HostFile> file_;
@@ -188,7 +188,7 @@ class FileSystem {
   void Release(OutputFile* file);
   // Stops the run for a host error: the stop path when a stop signal ended
   // the call, otherwise the error's message.
-  [[noreturn]] void Stop(int error, HostErrorPlace place, CodeAddress at,
+  [[noreturn]] void Stop(HostError error, HostErrorPlace place, CodeAddress at,
                          std::string_view name) const;
   // Stops with "File already open" when the file is held open for writing.
   void CheckNotOpenForWriting(const HostStat& stat, std::string_view name, CodeAddress at) const;

@@ -1,52 +1,92 @@
 #include "platform/host_error.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace dialsift {
 
-std::string_view HostErrorMessage(int error, HostErrorPlace place) {
-  switch (error) {
-    case ENOENT:
+std::string_view HostErrorMessage(HostError error, HostErrorPlace place) {
+  switch (error.kind) {
+    case HostErrorKind::kNotFound:
       return place == HostErrorPlace::kDirectory ? msg::kPathNotFound : msg::kFileNotFound;
-    case ENOTDIR:  // a file where a directory was expected on the way
+    case HostErrorKind::kNotDirectory:
+    case HostErrorKind::kLinkLoop:
       return msg::kPathNotFound;
-    case ELOOP:  // a loop of symbolic links on the way
-      return msg::kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ENXIO:  // a FIFO with no reader, a device that is not there
+    case HostErrorKind::kAccessDenied:
+    case HostErrorKind::kReadOnly:
+    case HostErrorKind::kIsDirectory:
+    case HostErrorKind::kNoDevice:
       return msg::kAccessError;
-    case EBUSY:
-    case ETXTBSY:
-    case EWOULDBLOCK:  // locked by another run
+    case HostErrorKind::kInUse:
+    case HostErrorKind::kLocked:
       return msg::kPermissionDenied;
-    case EMFILE:
-    case ENFILE:
+    case HostErrorKind::kTooManyFiles:
       return msg::kTooManyFiles;
-    case ENOSPC:
-    case EDQUOT:  // a full quota or a file-size limit is a full disk to the user
-    case EFBIG:
+    case HostErrorKind::kDiskFull:
       return msg::kDiskFull;
-    case EIO:
+    case HostErrorKind::kDeviceIo:
       return msg::kDeviceIoError;
-    case ENAMETOOLONG:
+    case HostErrorKind::kNameTooLong:
       return msg::kBadFileName;
-    default:
-      return msg::kUnprintable;
+    case HostErrorKind::kDriveMissing:
+      return msg::kDeviceUnavailable;
+    case HostErrorKind::kDiskNotReady:
+      return msg::kDiskNotReady;
+    case HostErrorKind::kDiskMedia:
+      return msg::kDiskMediaError;
+    case HostErrorKind::kNone:
+    case HostErrorKind::kInterrupted:
+    case HostErrorKind::kOther:
+      break;
   }
+  return msg::kUnprintable;
 }
 
-void StopOnHostError(int error, HostErrorPlace place, CodeAddress at, std::string_view file) {
+void StopOnHostError(HostError error, HostErrorPlace place, CodeAddress at, std::string_view file) {
   throw ErrorStop(HostErrorMessage(error, place), at, file, error);
 }
 
-std::string HostErrorReason(int error) {
-  // The only call that gives it is a lock taken without waiting.
-  if (error == EWOULDBLOCK) return "Locked by another program";
-  return std::strerror(error);
+std::string HostErrorReason(HostError error) {
+  if (error.code != 0) return HostCodeReason(error.code);
+  // The kinds in the words a POSIX host uses for them.
+  switch (error.kind) {
+    case HostErrorKind::kNone:
+      return {};
+    case HostErrorKind::kNotFound:
+      return "No such file or directory";
+    case HostErrorKind::kNotDirectory:
+      return "Not a directory";
+    case HostErrorKind::kLinkLoop:
+      return "Too many levels of symbolic links";
+    case HostErrorKind::kAccessDenied:
+      return "Permission denied";
+    case HostErrorKind::kReadOnly:
+      return "Read-only file system";
+    case HostErrorKind::kIsDirectory:
+      return "Is a directory";
+    case HostErrorKind::kNoDevice:
+      return "No such device or address";
+    case HostErrorKind::kInUse:
+      return "Device or resource busy";
+    case HostErrorKind::kLocked:
+      return "Locked by another program";
+    case HostErrorKind::kInterrupted:
+      return "Interrupted system call";
+    case HostErrorKind::kTooManyFiles:
+      return "Too many open files";
+    case HostErrorKind::kDiskFull:
+      return "No space left on device";
+    case HostErrorKind::kDeviceIo:
+      return "Input/output error";
+    case HostErrorKind::kNameTooLong:
+      return "File name too long";
+    case HostErrorKind::kDriveMissing:
+      return "No such drive";
+    case HostErrorKind::kDiskNotReady:
+      return "The device is not ready";
+    case HostErrorKind::kDiskMedia:
+      return "The medium cannot be read";
+    case HostErrorKind::kOther:
+      break;
+  }
+  return "Unknown error";
 }
 
 }  // namespace dialsift

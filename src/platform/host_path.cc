@@ -1,7 +1,6 @@
 #include "platform/host_path.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/host.h"
 #include "platform/pc_name.h"
@@ -13,8 +12,16 @@ namespace {
 
 // Stat failures that mean no ordinary file is there under that name: nothing
 // at all, a dangling or looping link, an entry that cannot be looked at.
-bool IsNoFileThere(int error) {
-  return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES || error == EPERM;
+bool IsNoFileThere(HostError error) {
+  switch (error.kind) {
+    case HostErrorKind::kNotFound:
+    case HostErrorKind::kNotDirectory:
+    case HostErrorKind::kLinkLoop:
+    case HostErrorKind::kAccessDenied:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -28,35 +35,37 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
-int FindEntry(Host& host, const std::string& directory, std::string_view name, std::string& entry) {
+HostError FindEntry(Host& host, const std::string& directory, std::string_view name,
+                    std::string& entry) {
   entry.clear();
   // The exact-case entry wins; probing it first spares listing the directory.
   HostStat stat;
-  int error = host.Stat(JoinHostPath(directory, name), stat);
-  if (error == 0) {
+  HostError error = host.Stat(JoinHostPath(directory, name), stat);
+  if (!error) {
     entry = name;
-    return 0;
+    return {};
   }
   if (!IsNoFileThere(error)) return error;  // a real failure is not "another spelling"
-  std::vector<std::string> names;
+  std::vector<HostEntry> names;
   error = host.List(JoinHostPath(directory, ""), names);
-  if (error != 0) return error;
+  if (error) return error;
   const std::string* first = nullptr;
-  for (const std::string& candidate : names) {
-    if (candidate == name) {  // e.g. a dangling link
-      entry = candidate;
-      return 0;
+  for (const HostEntry& candidate : names) {
+    if (candidate.name == name) {  // e.g. a dangling link
+      entry = candidate.name;
+      return {};
     }
-    if (SameNameIgnoringCase(candidate, name) && (first == nullptr || candidate < *first)) {
-      first = &candidate;
+    if (SameNameIgnoringCase(candidate.name, name) &&
+        (first == nullptr || candidate.name < *first)) {
+      first = &candidate.name;
     }
   }
   if (first != nullptr) entry = *first;
-  return 0;
+  return {};
 }
 
-int ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
-  std::string base = name.from_root ? host.Root() : std::string();
+HostError ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
+  std::string base = host.Base(name.drive, name.from_root);
   std::vector<std::string> resolved;
   auto current = [&] {
     std::string path = base;
@@ -73,9 +82,9 @@ int ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
       continue;
     }
     std::string entry;
-    int error = FindEntry(host, current(), part, entry);
-    if (error == 0 && entry.empty()) error = ENOENT;
-    if (error != 0) {
+    HostError error = FindEntry(host, current(), part, entry);
+    if (!error && entry.empty()) error = {HostErrorKind::kNotFound};
+    if (error) {
       // What the messages show: the part found in its host spelling, the
       // rest as given.
       directory = current();
@@ -88,20 +97,24 @@ int ResolveDirectory(Host& host, const PcName& name, std::string& directory) {
     resolved.push_back(entry);
   }
   directory = current();
-  return 0;
+  return {};
 }
 
-int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                      std::vector<ListedFile>& files) {
+HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
+                            std::vector<ListedFile>& files) {
   files.clear();
+  std::vector<HostEntry> listed;
+  if (HostError error = host.List(JoinHostPath(directory, ""), listed)) return error;
+  // Entries the host hides and names the pattern does not match go first. A
+  // name the PC could not hold ("Denver, CO.lst") is listed like any other:
+  // the file is opened by its host entry, never by the name given back.
   std::vector<std::string> entries;
-  if (int error = host.List(JoinHostPath(directory, ""), entries)) return error;
-  // Hidden names and names the pattern does not match go first. A name the PC
-  // could not hold ("Denver, CO.lst") is listed like any other: the file is
-  // opened by its host entry, never by the name given back.
-  std::erase_if(entries, [&](const std::string& entry) {
-    return entry.front() == '.' || !WildcardMatch(pattern, entry);
-  });
+  entries.reserve(listed.size());
+  for (HostEntry& entry : listed) {
+    if (!entry.hidden && WildcardMatch(pattern, entry.name)) {
+      entries.push_back(std::move(entry.name));
+    }
+  }
   // Byte order of the upper-cased names, the order listed; spellings of one
   // upper-cased name (a.lst beside A.LST) are each listed, in byte order of
   // their host names.
@@ -118,15 +131,15 @@ int ListMatchingFiles(Host& host, const std::string& directory, std::string_view
   files.reserve(entries.size());
   for (std::string& entry : entries) {
     HostStat stat;
-    int error = host.Stat(JoinHostPath(directory, entry), stat);
+    HostError error = host.Stat(JoinHostPath(directory, entry), stat);
     // A dangling link or a link loop is no ordinary file; any other failure
     // must not silently leave a file out.
-    if (error != 0 && !IsNoFileThere(error)) return error;
-    if (error == 0 && stat.kind == HostKind::kFile) {
+    if (error && !IsNoFileThere(error)) return error;
+    if (!error && stat.kind == HostKind::kFile) {
       files.push_back({UpperCaseName(entry), std::move(entry), stat});
     }
   }
-  return 0;
+  return {};
 }
 
 }  // namespace dialsift

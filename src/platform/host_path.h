@@ -18,15 +18,17 @@ std::string JoinHostPath(std::string_view directory, std::string_view name);
 
 // The host name of the entry that name resolves to in directory: the entry of
 // exactly that name, else the first in byte order that matches ignoring the
-// case of a-z. Returns 0 (entry empty when there is none) or an errno value.
-int FindEntry(Host& host, const std::string& directory, std::string_view name, std::string& entry);
+// case of a-z. Returns success (entry empty when there is none) or the host's
+// error.
+HostError FindEntry(Host& host, const std::string& directory, std::string_view name,
+                    std::string& entry);
 
 // The host path of the directory part of name ("" for the current directory),
-// ".." taken lexically and never above the root. Returns 0, ENOENT when a
-// component is missing, or the host's errno value; on a failure directory is
+// ".." taken lexically and never above the root. Returns success, kNotFound
+// when a component is missing, or the host's error; on a failure directory is
 // the path as far as it was found, in its host spelling, then the rest of the
 // directory part as given (for the messages).
-int ResolveDirectory(Host& host, const PcName& name, std::string& directory);
+HostError ResolveDirectory(Host& host, const PcName& name, std::string& directory);
 
 // A file found by a wildcard lookup: the name as listed (the host name
 // upper-cased), the host entry it stands for and what Stat gave for it then.
@@ -36,13 +38,14 @@ struct ListedFile {
   HostStat stat;
 };
 
-// The ordinary, non-hidden files of directory whose names match pattern, in
-// byte order of their upper-cased names (a.lst, B.LST, c.lst, _z.lst give
-// A.LST, B.LST, C.LST, _Z.LST). Every such file is listed: host names that
-// upper-case alike (a.lst and A.LST) each, in byte order of the host names,
-// and names the PC could not hold (c++.lst, list[2].lst). One listing of the
-// directory and one Stat per matching name. Returns 0 or an errno value.
-int ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                      std::vector<ListedFile>& files);
+// The ordinary files of directory that the host does not hide and whose names
+// match pattern, in byte order of their upper-cased names (a.lst, B.LST, c.lst,
+// _z.lst give A.LST, B.LST, C.LST, _Z.LST). Every such file is listed: host
+// names that upper-case alike (a.lst and A.LST) each, in byte order of the host
+// names, and names the PC could not hold (c++.lst, list[2].lst). One listing of
+// the directory and one Stat per matching name. Returns success or the host's
+// error.
+HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
+                            std::vector<ListedFile>& files);
 
 }  // namespace dialsift

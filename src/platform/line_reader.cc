@@ -1,6 +1,7 @@
 #include "platform/line_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/file_system.h"
@@ -18,10 +19,30 @@ size_t Find(const char* data, size_t from, size_t to, char c) {
   return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : to;
 }
 
-// The offset of the last c in [from, to) of data, or to.
+// The offset of the last c in [from, to) of data, or to. The C library's
+// memrchr where it has one; elsewhere eight bytes at a time from the end until
+// a word holds c.
 size_t FindLast(const char* data, size_t from, size_t to, char c) {
+#ifdef __GLIBC__
   const void* found = ::memrchr(data + from, c, to - from);
   return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : to;
+#else
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  const uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  size_t at = to;
+  while (at - from >= 8) {
+    uint64_t word;
+    std::memcpy(&word, data + at - 8, 8);
+    const uint64_t x = word ^ pattern;  // a zero byte where the word holds c
+    if (((x - kOnes) & ~x & kHighs) != 0) break;
+    at -= 8;
+  }
+  while (at > from) {
+    if (data[--at] == c) return at;
+  }
+  return to;
+#endif
 }
 
 }  // namespace
@@ -190,7 +211,7 @@ bool LineReader::AtEnd() {
 }
 
 void LineReader::LineTooLong() const {
-  throw ErrorStop(msg::kLineTooLong, at_, file_ ? file_->name() : std::string(), 0);
+  throw ErrorStop(msg::kLineTooLong, at_, file_ ? file_->name() : std::string());
 }
 
 std::string_view LineReader::ReadLine() {

@@ -1,7 +1,7 @@
 #include "platform/pc_name.h"
 
-#include <cerrno>
-
+#include "platform/host.h"
+#include "platform/host_error.h"
 #include "platform/text_rules.h"
 
 namespace dialsift {
@@ -32,20 +32,26 @@ bool IsBadCharacter(char c) {
 
 }  // namespace
 
-PcName ParsePcName(std::string_view name, NameUse use, size_t max_path, CodeAddress at) {
-  if (name.empty() || name.size() > max_path) {
-    throw ErrorStop(msg::kBadFileName, at, name, name.empty() ? 0 : ENAMETOOLONG);
+PcName ParsePcName(std::string_view name, NameUse use, const Host& host, CodeAddress at) {
+  if (name.empty()) throw ErrorStop(msg::kBadFileName, at, name);
+  if (name.size() > host.MaxPath()) {
+    throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
   }
+  PcName parsed;
   std::string_view rest = name;
   if (rest.size() >= 2 && rest[1] == ':' && IsAsciiLetter(rest[0])) {
-    if (UpperCaseByte(rest[0]) != 'C') throw ErrorStop(msg::kDeviceUnavailable, at, name, 0);
+    parsed.drive = UpperCaseByte(rest[0]);
+    if (HostError error = host.CheckDrive(parsed.drive)) {
+      // A drive the host merely lacks has no reason of its own to show.
+      throw ErrorStop(HostErrorMessage(error, HostErrorPlace::kDirectory), at, name,
+                      error.code != 0 ? error : HostError{});
+    }
     rest.remove_prefix(2);
   }
   for (char c : rest) {
-    if (IsBadCharacter(c)) throw ErrorStop(msg::kBadFileName, at, name, 0);
+    if (IsBadCharacter(c)) throw ErrorStop(msg::kBadFileName, at, name);
   }
 
-  PcName parsed;
   parsed.from_root = !rest.empty() && IsSeparator(rest.front());
   std::vector<std::string_view> parts;
   size_t start = 0;
@@ -59,7 +65,7 @@ PcName ParsePcName(std::string_view name, NameUse use, size_t max_path, CodeAddr
   parts.pop_back();
   for (std::string_view part : parts) {
     for (char c : part) {
-      if (IsWildcard(c)) throw ErrorStop(msg::kBadFileName, at, name, 0);
+      if (IsWildcard(c)) throw ErrorStop(msg::kBadFileName, at, name);
     }
     if (part.empty() || part == ".") continue;  // doubled separator, "."
     parsed.directories.emplace_back(part);
@@ -70,7 +76,7 @@ PcName ParsePcName(std::string_view name, NameUse use, size_t max_path, CodeAddr
   }
   if (use == NameUse::kOneFile) {
     for (char c : last) {
-      if (IsWildcard(c)) throw ErrorStop(msg::kBadFileName, at, name, 0);
+      if (IsWildcard(c)) throw ErrorStop(msg::kBadFileName, at, name);
     }
   }
   parsed.last = std::string(last);

@@ -16,6 +16,8 @@ namespace dialsift {
 enum class NameUse { kOneFile, kPattern };
 
 struct PcName {
+  // The drive letter given, upper-cased; 0 when the name has no drive.
+  char drive = 0;
   // Starts at the PC root ("\X", "C:\X"); otherwise at the current directory.
   bool from_root = false;
   // The components before the last: "." and empty ones dropped, ".." kept.
@@ -25,10 +27,14 @@ struct PcName {
   std::string last;
 };
 
-// Splits and checks a name. Stops with "Device unavailable" for a drive other
-// than C:, "Bad file name" for an empty or overlong name, a control character
-// or one of " + , : ; < = > [ ] | after the drive, or a misplaced wildcard.
-PcName ParsePcName(std::string_view name, NameUse use, size_t max_path, CodeAddress at);
+class Host;
+
+// Splits and checks a name. Stops with "Device unavailable" for a drive the
+// host does not have (or the host's message for a drive it cannot use),
+// "Bad file name" for an empty name or one longer than the host takes, a
+// control character or one of " + , : ; < = > [ ] | after the drive, or a
+// misplaced wildcard.
+PcName ParsePcName(std::string_view name, NameUse use, const Host& host, CodeAddress at);
 
 // True when a host name can be given back to ParsePcName as one component
 // (no character the checks reject, no wildcard, no separator).

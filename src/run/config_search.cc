@@ -54,7 +54,7 @@ std::string ReadConfigFileAsTyped(FileSystem& files, std::string_view path) {
   while (!reader.AtEnd()) {
     std::string_view line = reader.ReadLine();
     if (text.size() + line.size() + 1 > kMaxText) {
-      throw ErrorStop(msg::kConfigTooLong, kTooLongAt, path, 0);
+      throw ErrorStop(msg::kConfigTooLong, kTooLongAt, path);
     }
     text.append(line);
     text.push_back(' ');

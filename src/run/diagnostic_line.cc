@@ -37,7 +37,7 @@ std::string DiagnosticLine(const ErrorStop& stop) {
   if (stop.message() == msg::kFileAlreadyExists) {
     line += ": ";
     line += kNotAListingHint;
-  } else if (stop.host_error() != 0) {
+  } else if (stop.host_error()) {
     line += ": ";
     line += HostErrorReason(stop.host_error());
   }

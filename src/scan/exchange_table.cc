@@ -44,7 +44,7 @@ ExchangeTable LoadExchangeTable(FileSystem& files, std::string_view name) {
     std::string_view line = reader.ReadLine();
     ++line_number;
     if (line.empty()) continue;
-    if (!table.Add(line)) throw ErrorStop(msg::kTooManyExchanges, kTooManyAt, name, 0);
+    if (!table.Add(line)) throw ErrorStop(msg::kTooManyExchanges, kTooManyAt, name);
     if (ExchangeTable::ThreeDigitValue(line) < 0) table.NoteUnusable(line_number, line);
   }
   return table;

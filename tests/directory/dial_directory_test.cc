@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 
 #include "directory/fon_reader.h"
@@ -94,7 +93,7 @@ TEST_F(DialDirectoryTest, ListingOfTheSameNameStopsTheRun) {
 }
 
 TEST_F(DialDirectoryTest, ReadOnlyFileStopsWithAccessError) {
-  host_.Fail(kFon, MemoryHost::Operation::kOpenWrite, EACCES);
+  host_.Fail(kFon, MemoryHost::Operation::kOpenWrite, HostErrorKind::kAccessDenied);
   try {
     DialDirectory::Open(files_);
     FAIL() << "no error stop";
@@ -104,7 +103,8 @@ TEST_F(DialDirectoryTest, ReadOnlyFileStopsWithAccessError) {
 }
 
 TEST_F(DialDirectoryTest, DiskFullKeepsWhatWasWritten) {
-  host_.Fail(kFon, MemoryHost::Operation::kWrite, ENOSPC, kDialHeaderSize + kDialEntrySize);
+  host_.Fail(kFon, MemoryHost::Operation::kWrite, HostErrorKind::kDiskFull,
+             kDialHeaderSize + kDialEntrySize);
   std::unique_ptr<DialDirectory> dial = DialDirectory::Open(files_);
   try {
     dial->AppendDialEntry(BoardName("ONE"), "3035550142");

@@ -2,52 +2,53 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 namespace dialsift {
 namespace {
 
-TEST(HostErrorTest, MapsHostErrorsToMessages) {
+TEST(HostErrorTest, MapsHostErrorKindsToMessages) {
   using enum HostErrorPlace;
+  using Kind = HostErrorKind;
   const struct {
-    int error;
+    HostErrorKind kind;
     HostErrorPlace place;
     std::string_view message;
   } kCases[] = {
-      {ENOENT, kFile, "File not found"},
-      {ENOENT, kDirectory, "Path not found"},
-      {ENOTDIR, kFile, "Path not found"},
-      {EACCES, kFile, "Path/File access error"},
-      {EPERM, kFile, "Path/File access error"},
-      {EROFS, kFile, "Path/File access error"},
-      {EISDIR, kFile, "Path/File access error"},
-      {EBUSY, kFile, "Permission denied"},
-      {ETXTBSY, kFile, "Permission denied"},
-      {EMFILE, kFile, "Too many files"},
-      {ENFILE, kFile, "Too many files"},
-      {ENOSPC, kFile, "Disk full"},
-      {EDQUOT, kFile, "Disk full"},
-      {EFBIG, kFile, "Disk full"},
-      {EIO, kFile, "Device I/O error"},
-      {ENAMETOOLONG, kFile, "Bad file name"},
-      {EINVAL, kFile, "Unprintable error"},
-      {ELOOP, kFile, "Path not found"},
-      {ELOOP, kDirectory, "Path not found"},
-      {ENXIO, kFile, "Path/File access error"},
+      {Kind::kNotFound, kFile, "File not found"},
+      {Kind::kNotFound, kDirectory, "Path not found"},
+      {Kind::kNotDirectory, kFile, "Path not found"},
+      {Kind::kLinkLoop, kFile, "Path not found"},
+      {Kind::kAccessDenied, kFile, "Path/File access error"},
+      {Kind::kReadOnly, kFile, "Path/File access error"},
+      {Kind::kIsDirectory, kFile, "Path/File access error"},
+      {Kind::kNoDevice, kFile, "Path/File access error"},
+      {Kind::kInUse, kFile, "Permission denied"},
+      {Kind::kTooManyFiles, kFile, "Too many files"},
+      {Kind::kDiskFull, kFile, "Disk full"},
+      {Kind::kDeviceIo, kFile, "Device I/O error"},
+      {Kind::kNameTooLong, kFile, "Bad file name"},
+      {Kind::kDriveMissing, kDirectory, "Device unavailable"},
+      {Kind::kDiskNotReady, kFile, "Disk not ready"},
+      {Kind::kDiskMedia, kFile, "Disk-media error"},
+      {Kind::kOther, kFile, "Unprintable error"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(HostErrorMessage(c.error, c.place), c.message) << c.error;
+  for (const auto& c : kCases) {
+    EXPECT_EQ(HostErrorMessage({c.kind}, c.place), c.message) << static_cast<int>(c.kind);
+  }
 }
 
 TEST(HostErrorTest, TheStopNamesTheFileAndKeepsTheHostError) {
   try {
-    StopOnHostError(EACCES, HostErrorPlace::kFile, CodeAddress::Named("test"), "LISTS/A.LST");
+    StopOnHostError({HostErrorKind::kAccessDenied}, HostErrorPlace::kFile,
+                    CodeAddress::Named("test"), "LISTS/A.LST");
   } catch (const ErrorStop& stop) {
     EXPECT_EQ(stop.message(), "Path/File access error");
     EXPECT_EQ(stop.file(), "LISTS/A.LST");
-    EXPECT_EQ(stop.host_error(), EACCES);
+    EXPECT_TRUE(stop.host_error().Is(HostErrorKind::kAccessDenied));
     EXPECT_EQ(stop.signal_number(), 0);
   }
-  EXPECT_EQ(HostErrorReason(EACCES), "Permission denied");
+  // Without a code of the host's own, the kind speaks for itself.
+  EXPECT_EQ(HostErrorReason({HostErrorKind::kAccessDenied}), "Permission denied");
+  EXPECT_EQ(HostErrorReason({HostErrorKind::kIsDirectory}), "Is a directory");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <random>
 
 #include "platform/file_system.h"
@@ -130,7 +129,7 @@ TEST(LineReaderTest, ReadsNothingPastCtrlZ) {
   // Any read after the Ctrl-Z would fail.
   MemoryHost host;
   host.SetReadChunk(3);
-  host.Fail("in.txt", MemoryHost::Operation::kRead, EIO, 3);
+  host.Fail("in.txt", MemoryHost::Operation::kRead, HostErrorKind::kDeviceIo, 3);
   EXPECT_EQ(ReadLines(host,
                       "a\r\x1A"
                       "junk"),

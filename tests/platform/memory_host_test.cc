@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 
 #include "platform/file_system.h"
@@ -40,7 +39,7 @@ TEST(MemoryHostTest, RecordsFilesCreatedAndEmptied) {
 
 TEST(MemoryHostTest, DiskFullKeepsTheWholeRecordsWrittenBefore) {
   MemoryHost host;
-  host.Fail("OUT.TXT", Operation::kWrite, ENOSPC, 9);
+  host.Fail("OUT.TXT", Operation::kWrite, HostErrorKind::kDiskFull, 9);
   FileSystem files(host);
   std::unique_ptr<OutputFile> out = files.OpenForWriting("OUT.TXT", kAt);
   out->Write("hello ");
@@ -56,7 +55,7 @@ TEST(MemoryHostTest, CloseAllKeepsBufferedBytes) {
   std::unique_ptr<OutputFile> directory = files.OpenForWriting("dialsift.fon", kAt);
   WriteTextLine(*listing, "BOARD");
   directory->Write("entry");
-  host.Fail("dialsift.fon", Operation::kClose, EIO);
+  host.Fail("dialsift.fon", Operation::kClose, HostErrorKind::kDeviceIo);
   files.CloseAll();
   EXPECT_EQ(host.Contents("OUT.TXT"), "BOARD\r\n");
   EXPECT_EQ(host.Contents("dialsift.fon"), "entry");
@@ -66,16 +65,17 @@ TEST(MemoryHostTest, CloseAllKeepsBufferedBytes) {
 TEST(MemoryHostTest, HostFailuresBecomeMessages) {
   const struct {
     Operation operation;
-    int error;
+    HostErrorKind error;
     std::string message;
   } kCases[] = {
-      {Operation::kOpenRead, EBUSY, "Permission denied"},
-      {Operation::kOpenRead, EACCES, "Path/File access error"},
-      {Operation::kOpenRead, EMFILE, "Too many files"},
-      {Operation::kOpenWrite, EROFS, "Path/File access error"},
-      {Operation::kOpenWrite, ENFILE, "Too many files"},
-      {Operation::kRead, EIO, "Device I/O error"},
-      {Operation::kList, EACCES, "Path/File access error"},  // a directory on the way
+      {Operation::kOpenRead, HostErrorKind::kInUse, "Permission denied"},
+      {Operation::kOpenRead, HostErrorKind::kAccessDenied, "Path/File access error"},
+      {Operation::kOpenRead, HostErrorKind::kTooManyFiles, "Too many files"},
+      {Operation::kOpenWrite, HostErrorKind::kReadOnly, "Path/File access error"},
+      {Operation::kOpenWrite, HostErrorKind::kTooManyFiles, "Too many files"},
+      {Operation::kRead, HostErrorKind::kDeviceIo, "Device I/O error"},
+      {Operation::kList, HostErrorKind::kAccessDenied,
+       "Path/File access error"},  // a directory on the way
   };
   for (const auto& c : kCases) {
     MemoryHost host;
@@ -90,17 +90,17 @@ TEST(MemoryHostTest, HostFailuresBecomeMessages) {
       LineReader reader(files.OpenForReading("LISTS\\A.LST", kAt), kAt);
       while (!reader.AtEnd()) reader.ReadLine();
     });
-    EXPECT_EQ(message, c.message) << c.error;
+    EXPECT_EQ(message, c.message) << static_cast<int>(c.error);
   }
 }
 
 TEST(MemoryHostTest, UnreadableDirectoryListsNothing) {
   MemoryHost host;
   host.AddFile("lists/a.lst");
-  host.Fail("lists", Operation::kList, EACCES);
+  host.Fail("lists", Operation::kList, HostErrorKind::kAccessDenied);
   FileSystem files(host);
   EXPECT_EQ(files.FindFirst("lists\\*.*", kAt), "");
-  host.Fail("lists", Operation::kList, EIO);
+  host.Fail("lists", Operation::kList, HostErrorKind::kDeviceIo);
   EXPECT_EQ(StopMessage([&] { files.FindFirst("lists\\*.*", kAt); }), "Device I/O error");
 }
 

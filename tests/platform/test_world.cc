@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -56,7 +55,7 @@ class MemoryWorld : public TestWorld {
   }
   void FullDevice(std::string_view path) override {
     File(path, "");
-    host_.Fail("/" + std::string(path), MemoryHost::Operation::kWrite, ENOSPC);
+    host_.Fail("/" + std::string(path), MemoryHost::Operation::kWrite, HostErrorKind::kDiskFull);
   }
 
  private:
@@ -68,17 +67,19 @@ class MemoryWorld : public TestWorld {
 std::optional<std::string> TestWorld::Contents(std::string_view path) {
   std::unique_ptr<HostFile> file;
   std::string full = host().Root() + "/" + std::string(path);
-  if (host().OpenRead(full, file) != 0) return std::nullopt;
+  if (host().OpenRead(full, file)) return std::nullopt;
   std::string bytes;
   char buffer[4096];
   size_t got = 0;
-  while (file->Read(buffer, sizeof buffer, got) == 0 && got > 0) bytes.append(buffer, got);
+  while (!file->Read(buffer, sizeof buffer, got) && got > 0) bytes.append(buffer, got);
   return bytes;
 }
 
 std::vector<std::string> TestWorld::Names(std::string_view directory) {
+  std::vector<HostEntry> entries;
+  host().List(host().Root() + "/" + std::string(directory), entries);
   std::vector<std::string> names;
-  host().List(host().Root() + "/" + std::string(directory), names);
+  for (HostEntry& entry : entries) names.push_back(std::move(entry.name));
   std::sort(names.begin(), names.end());
   return names;
 }

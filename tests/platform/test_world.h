@@ -21,7 +21,7 @@ class TestWorld {
   virtual void Directory(std::string_view path) = 0;
   // A symbolic link at path to target (both relative to the root).
   virtual void Link(std::string_view path, std::string_view target) = 0;
-  // A file at path whose writes fail with ENOSPC.
+  // A file at path whose writes fail with a full disk.
   virtual void FullDevice(std::string_view path) = 0;
   // False on a host that folds case itself, where same-name-in-other-case
   // entries cannot be built.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "support/run_world.h"
+#include "support/stop_line.h"
 
 namespace dialsift {
 namespace {
@@ -97,7 +97,7 @@ const RunKind kRunKinds[] = {
 struct OperationKind {
   Operation operation;
   const char* name;
-  int error;
+  HostErrorKind error;
   const char* message;
   // Fails too once the fault has happened (the cut-back of a torn write);
   // the listing may then end in the torn line.
@@ -105,18 +105,19 @@ struct OperationKind {
 };
 
 const OperationKind kOperationKinds[] = {
-    {Operation::kList, "list", EIO, "Device I/O error"},
-    {Operation::kStat, "stat", EIO, "Device I/O error"},
-    {Operation::kOpenRead, "open-read", EACCES, "Path/File access error"},
-    {Operation::kOpenWrite, "open-write", EROFS, "Path/File access error"},
-    {Operation::kRead, "read", EIO, "Device I/O error"},
-    {Operation::kWrite, "write", ENOSPC, "Disk full"},
-    {Operation::kSeek, "seek", EIO, "Device I/O error"},
-    {Operation::kClose, "close", EIO, "Device I/O error"},
-    {Operation::kFileStat, "file-stat", EIO, "Device I/O error"},
-    {Operation::kLock, "lock", EWOULDBLOCK, "Permission denied"},
-    {Operation::kTruncate, "truncate", EIO, "Device I/O error"},
-    {Operation::kWrite, "write, cut-back failing", ENOSPC, "Disk full", Operation::kTruncate},
+    {Operation::kList, "list", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kStat, "stat", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kOpenRead, "open-read", HostErrorKind::kAccessDenied, "Path/File access error"},
+    {Operation::kOpenWrite, "open-write", HostErrorKind::kReadOnly, "Path/File access error"},
+    {Operation::kRead, "read", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kWrite, "write", HostErrorKind::kDiskFull, "Disk full"},
+    {Operation::kSeek, "seek", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kClose, "close", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kFileStat, "file-stat", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kLock, "lock", HostErrorKind::kLocked, "Permission denied"},
+    {Operation::kTruncate, "truncate", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kWrite, "write, cut-back failing", HostErrorKind::kDiskFull, "Disk full",
+     Operation::kTruncate},
 };
 
 struct Outcome {
@@ -140,7 +141,7 @@ Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth,
   if (fault != nullptr) {
     world.host.FailAt(fault->operation, nth, fault->error);
     if (fault->then_failing != fault->operation)
-      world.host.FailAfterFailure(fault->then_failing, EIO);
+      world.host.FailAfterFailure(fault->then_failing, HostErrorKind::kDeviceIo);
   }
   outcome.status = world.Run(kind.tail);
   outcome.screen = world.screen_device.output;
@@ -184,9 +185,7 @@ size_t EchoedLines(const std::vector<std::string>& listing, const std::string& c
 
 void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const OperationKind& op) {
   EXPECT_EQ(faulted.status, 255);
-  EXPECT_NE(faulted.screen.find(std::string("\n") + op.message + " in module DIALSIFT at address "),
-            std::string::npos)
-      << faulted.screen.substr(faulted.screen.size() > 300 ? faulted.screen.size() - 300 : 0);
+  EXPECT_TRUE(HasStopLine(faulted.screen, op.message));
 
   // One diagnostic line on the standard error, of the same cause.
   EXPECT_TRUE(faulted.diagnostics.starts_with(std::string("dialsift: ") + op.message + ": "))

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/console_device.h"
@@ -114,7 +113,7 @@ TEST(SourceWalkTest, AFileThatCannotBeOpenedStopsTheWalkAtItsOpen) {
   host.AddFile("/work/lists/a.lst", "a  303-555-0001  x\r\n");
   host.AddFile("/work/lists/b.lst", "b  303-555-0002  x\r\n");
   host.AddFile("/work/lists/c.lst", "c  303-555-0003  x\r\n");
-  host.Fail("/work/lists/b.lst", MemoryHost::Operation::kOpenRead, EACCES);
+  host.Fail("/work/lists/b.lst", MemoryHost::Operation::kOpenRead, HostErrorKind::kAccessDenied);
   FileSystem files(host);
   MemoryConsoleDevice device;
   PlainConsole console(device);

@@ -1,7 +1,6 @@
 #include "support/memory_host.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace dialsift {
@@ -16,7 +15,7 @@ struct MemoryHost::Node {
   bool sizeless = false;                       // kFile: reports size 0
   uint64_t device_size = 0;                    // a device: the size it reports
   const HostFile* lock_owner = nullptr;        // the handle holding the lock
-  bool held_elsewhere = false;                 // another process holds the lock
+  bool held_elsewhere = false;                 // another program holds the lock
 
   Node* Find(std::string_view entry) const {
     for (const auto& node : entries) {
@@ -56,9 +55,9 @@ class MemoryHost::File : public HostFile {
         created_(created) {}
   ~File() override { Unlock(); }
 
-  int Read(char* buffer, size_t size, size_t& got) override {
+  HostError Read(char* buffer, size_t size, size_t& got) override {
     got = 0;
-    if (!readable_) return EBADF;
+    if (!readable_) return {HostErrorKind::kOther};
     const Failure* failure = host_.Begin(key_, Operation::kRead);
     if (host_.read_chunk_ > 0) size = std::min(size, host_.read_chunk_);
     if (failure != nullptr) {
@@ -72,12 +71,12 @@ class MemoryHost::File : public HostFile {
     }
     position_ += got;
     done_ += got;
-    return 0;
+    return {};
   }
 
-  int Write(const char* data, size_t size, size_t& written) override {
+  HostError Write(const char* data, size_t size, size_t& written) override {
     written = 0;
-    if (!writable_) return EBADF;
+    if (!writable_) return {HostErrorKind::kOther};
     size_t allowed = size;
     const Failure* failure = host_.Begin(key_, Operation::kWrite);
     if (failure != nullptr && failure->half) {
@@ -92,42 +91,42 @@ class MemoryHost::File : public HostFile {
     position_ += allowed;
     done_ += allowed;
     written = allowed;
-    return failure != nullptr && (failure->half || allowed < size) ? failure->error : 0;
+    return failure != nullptr && (failure->half || allowed < size) ? failure->error : HostError{};
   }
 
-  int Truncate(uint64_t size) override {
+  HostError Truncate(uint64_t size) override {
     if (const Failure* failure = host_.Begin(key_, Operation::kTruncate)) return failure->error;
-    if (!writable_ || node_->kind != NodeKind::kFile) return EINVAL;
+    if (!writable_ || node_->kind != NodeKind::kFile) return {HostErrorKind::kOther};
     if (size == 0 && !created_) host_.effects_.push_back("empty " + key_);
     if (size < node_->bytes.size()) node_->bytes.resize(size);
-    return 0;
+    return {};
   }
 
-  int Stat(HostStat& out) override {
+  HostError Stat(HostStat& out) override {
     if (const Failure* failure = host_.Begin(key_, Operation::kFileStat)) return failure->error;
     StatNode(*node_, out);
-    return 0;
+    return {};
   }
 
-  int Lock() override {
+  HostError Lock() override {
     if (const Failure* failure = host_.Begin(key_, Operation::kLock)) return failure->error;
     if (node_->held_elsewhere || (node_->lock_owner != nullptr && node_->lock_owner != this)) {
-      return EWOULDBLOCK;
+      return {HostErrorKind::kLocked};
     }
     node_->lock_owner = this;
-    return 0;
+    return {};
   }
 
-  int Seek(uint64_t offset) override {
+  HostError Seek(uint64_t offset) override {
     if (const Failure* failure = host_.Begin(key_, Operation::kSeek)) return failure->error;
     position_ = offset;
-    return 0;
+    return {};
   }
 
-  int Close() override {
+  HostError Close() override {
     Unlock();  // the handle is gone even when its close fails
     if (const Failure* failure = host_.Begin(key_, Operation::kClose)) return failure->error;
-    return 0;
+    return {};
   }
 
   static void StatNode(const Node& node, HostStat& out) {
@@ -190,22 +189,22 @@ std::string MemoryHost::Normalize(std::string_view path) const {
   return normal.empty() ? "/" : normal;
 }
 
-int MemoryHost::Walk(std::string_view path, bool follow_last, Node*& out) const {
+HostError MemoryHost::Walk(std::string_view path, bool follow_last, Node*& out) const {
   std::vector<std::string> parts = Split(Normalize(path));
   std::vector<Node*> stack{root_.get()};
   int hops = 0;
   for (size_t i = 0; i < parts.size();) {
-    if (stack.back()->kind != NodeKind::kDirectory) return ENOTDIR;
+    if (stack.back()->kind != NodeKind::kDirectory) return {HostErrorKind::kNotDirectory};
     if (parts[i] == "..") {  // only from a link target
       if (stack.size() > 1) stack.pop_back();
       ++i;
       continue;
     }
     Node* node = stack.back()->Find(parts[i]);
-    if (node == nullptr) return ENOENT;
+    if (node == nullptr) return {HostErrorKind::kNotFound};
     bool last = i + 1 == parts.size();
     if (node->kind == NodeKind::kLink && (!last || follow_last)) {
-      if (++hops > kMaxLinkHops) return ELOOP;
+      if (++hops > kMaxLinkHops) return {HostErrorKind::kLinkLoop};
       std::vector<std::string> rest = Split(node->target);
       rest.insert(rest.end(), parts.begin() + static_cast<std::ptrdiff_t>(i) + 1, parts.end());
       parts = std::move(rest);
@@ -217,7 +216,7 @@ int MemoryHost::Walk(std::string_view path, bool follow_last, Node*& out) const 
     ++i;
   }
   out = stack.back();
-  return 0;
+  return {};
 }
 
 MemoryHost::Node* MemoryHost::MakeDirectories(std::string_view path) {
@@ -281,7 +280,7 @@ void MemoryHost::AddSizelessFile(std::string_view path, std::string_view bytes) 
 
 void MemoryHost::HoldLock(std::string_view path) {
   Node* node = nullptr;
-  if (Walk(path, true, node) == 0) node->held_elsewhere = true;
+  if (!Walk(path, true, node)) node->held_elsewhere = true;
 }
 
 void MemoryHost::SetCurrentDirectory(std::string_view path) {
@@ -290,15 +289,16 @@ void MemoryHost::SetCurrentDirectory(std::string_view path) {
   current_ = normal;
 }
 
-void MemoryHost::Fail(std::string_view path, Operation operation, int error, uint64_t after) {
-  failures_[{Normalize(path), operation}] = Failure{error, after};
+void MemoryHost::Fail(std::string_view path, Operation operation, HostErrorKind error,
+                      uint64_t after) {
+  failures_[{Normalize(path), operation}] = Failure{{error}, after};
 }
 
-void MemoryHost::FailAt(Operation operation, uint64_t nth, int error) {
-  nth_failures_[Index(operation)] = NthFailure{nth, Failure{error, 0, true}};
+void MemoryHost::FailAt(Operation operation, uint64_t nth, HostErrorKind error) {
+  nth_failures_[Index(operation)] = NthFailure{nth, Failure{{error}, 0, true}};
 }
 
-void MemoryHost::FailAfterFailure(Operation operation, int error) {
+void MemoryHost::FailAfterFailure(Operation operation, HostErrorKind error) {
   after_failure_[Index(operation)] = error;
 }
 
@@ -308,9 +308,9 @@ const MemoryHost::Failure* MemoryHost::Begin(const std::string& key, Operation o
     failed_ = true;
     return &nth.failure;
   }
-  if (failed_ && after_failure_[Index(operation)] != 0) {
-    static thread_local Failure failure{0, 0};
-    failure = Failure{after_failure_[Index(operation)], 0};
+  if (failed_ && after_failure_[Index(operation)] != HostErrorKind::kNone) {
+    static thread_local Failure failure{{}, 0};
+    failure = Failure{{after_failure_[Index(operation)]}, 0};
     return &failure;
   }
   auto it = failures_.find({key, operation});
@@ -319,13 +319,13 @@ const MemoryHost::Failure* MemoryHost::Begin(const std::string& key, Operation o
 
 std::optional<std::string> MemoryHost::Contents(std::string_view path) const {
   Node* node = nullptr;
-  if (Walk(path, true, node) != 0 || node->kind != NodeKind::kFile) return std::nullopt;
+  if (Walk(path, true, node) || node->kind != NodeKind::kFile) return std::nullopt;
   return node->bytes;
 }
 
 bool MemoryHost::Exists(std::string_view path) const {
   Node* node = nullptr;
-  return Walk(path, false, node) == 0;
+  return !Walk(path, false, node);
 }
 
 std::map<std::string, std::string> MemoryHost::AllFiles() const {
@@ -344,60 +344,63 @@ std::map<std::string, std::string> MemoryHost::AllFiles() const {
   return files;
 }
 
-int MemoryHost::List(const std::string& directory, std::vector<std::string>& names) {
-  names.clear();
+HostError MemoryHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
+  entries.clear();
   if (const Failure* failure = Begin(Normalize(directory), Operation::kList)) {
     return failure->error;
   }
   Node* node = nullptr;
-  if (int error = Walk(directory, true, node)) return error;
-  if (node->kind != NodeKind::kDirectory) return ENOTDIR;
-  for (const auto& entry : node->entries) names.push_back(entry->name);
-  return 0;
+  if (HostError error = Walk(directory, true, node)) return error;
+  if (node->kind != NodeKind::kDirectory) return {HostErrorKind::kNotDirectory};
+  for (const auto& entry : node->entries) entries.push_back({entry->name, entry->name[0] == '.'});
+  return {};
 }
 
-int MemoryHost::Stat(const std::string& path, HostStat& out) {
+HostError MemoryHost::Stat(const std::string& path, HostStat& out) {
   if (const Failure* failure = Begin(Normalize(path), Operation::kStat)) {
     return failure->error;
   }
   Node* node = nullptr;
-  if (int error = Walk(path, true, node)) return error;
+  if (HostError error = Walk(path, true, node)) return error;
   File::StatNode(*node, out);
-  return 0;
+  return {};
 }
 
-int MemoryHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
+HostError MemoryHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
   std::string key = Normalize(path);
   if (const Failure* failure = Begin(key, Operation::kOpenRead)) return failure->error;
   Node* node = nullptr;
-  if (int error = Walk(path, true, node)) return error;
-  if (node->kind == NodeKind::kDirectory) return EISDIR;
+  if (HostError error = Walk(path, true, node)) return error;
+  if (node->kind == NodeKind::kDirectory) return {HostErrorKind::kIsDirectory};
   out = std::make_unique<File>(*this, node, key, true, false, false);
-  return 0;
+  return {};
 }
 
-int MemoryHost::OpenWrite(const std::string& path, bool stream, std::unique_ptr<HostFile>& out) {
+HostError MemoryHost::OpenWrite(const std::string& path, bool stream,
+                                std::unique_ptr<HostFile>& out) {
   std::string key = Normalize(path);
   if (const Failure* failure = Begin(key, Operation::kOpenWrite)) return failure->error;
   Node* node = nullptr;
-  int error = Walk(path, true, node);
-  if (error == ENOENT) {
+  HostError error = Walk(path, true, node);
+  if (error.Is(HostErrorKind::kNotFound)) {
     Node* link = nullptr;
-    if (Walk(path, false, link) == 0) return OpenWrite(link->target, stream, out);  // dangling
-    if (stream) return ENOENT;
+    if (!Walk(path, false, link)) return OpenWrite(link->target, stream, out);  // dangling
+    if (stream) return {HostErrorKind::kNotFound};
     size_t slash = key.rfind('/');
     Node* directory = nullptr;
-    if (int parent_error = Walk(key.substr(0, slash + 1), true, directory)) return parent_error;
-    if (directory->kind != NodeKind::kDirectory) return ENOTDIR;
+    if (HostError parent_error = Walk(key.substr(0, slash + 1), true, directory)) {
+      return parent_error;
+    }
+    if (directory->kind != NodeKind::kDirectory) return {HostErrorKind::kNotDirectory};
     node = AddNode(key, NodeKind::kFile);
     effects_.push_back("create " + key);
     out = std::make_unique<File>(*this, node, key, !stream, true, true);
-    return 0;
+    return {};
   }
-  if (error != 0) return error;
-  if (node->kind == NodeKind::kDirectory) return EISDIR;
+  if (error) return error;
+  if (node->kind == NodeKind::kDirectory) return {HostErrorKind::kIsDirectory};
   out = std::make_unique<File>(*this, node, key, !stream, true, false);
-  return 0;
+  return {};
 }
 
 }  // namespace dialsift

@@ -51,22 +51,22 @@ class MemoryHost : public Host {
   void AddDevice(std::string_view path, HostKind kind, std::string_view bytes, uint64_t size = 0);
   // A regular file that reports size 0 whatever it holds, as /proc files do.
   void AddSizelessFile(std::string_view path, std::string_view bytes);
-  // Another process holds the lock of the file at path (links followed).
+  // Another program holds the lock of the file at path (links followed).
   void HoldLock(std::string_view path);
   // Makes path (created when missing) the current directory.
   void SetCurrentDirectory(std::string_view path);
 
   // Makes operation on path (as the caller spells it, "." and ".." folded)
-  // fail with the errno value error. Read and write fail once `after` bytes
+  // fail with an error of that kind. Read and write fail once `after` bytes
   // have gone through that handle, so what came before is kept.
-  void Fail(std::string_view path, Operation operation, int error, uint64_t after = 0);
+  void Fail(std::string_view path, Operation operation, HostErrorKind error, uint64_t after = 0);
   // Makes the nth call (1-based, counted from the host's start) of operation
   // fail with error, whatever its path. A failing Write first stores the
   // first half of its bytes, as a full disk takes part of a write.
-  void FailAt(Operation operation, uint64_t nth, int error);
+  void FailAt(Operation operation, uint64_t nth, HostErrorKind error);
   // Makes every call of operation fail with error, once a call of another
   // kind has failed by FailAt (the cut-back after a torn write, say).
-  void FailAfterFailure(Operation operation, int error);
+  void FailAfterFailure(Operation operation, HostErrorKind error);
   // The calls of operation so far, failed ones included.
   uint64_t Count(Operation operation) const { return counts_[Index(operation)].load(); }
   // At most bytes per Read call, as from a pipe (0: no limit).
@@ -81,10 +81,12 @@ class MemoryHost : public Host {
   // What the program did, in order: "create /work/OUT.TXT", "empty /work/a".
   const std::vector<std::string>& effects() const { return effects_; }
 
-  int List(const std::string& directory, std::vector<std::string>& names) override;
-  int Stat(const std::string& path, HostStat& out) override;
-  int OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
-  int OpenWrite(const std::string& path, bool stream, std::unique_ptr<HostFile>& out) override;
+  // Names that begin with a dot are hidden, as on POSIX.
+  HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
+  HostError Stat(const std::string& path, HostStat& out) override;
+  HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  HostError OpenWrite(const std::string& path, bool stream,
+                      std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return "/"; }
   size_t MaxPath() const override { return max_path_; }
 
@@ -92,14 +94,14 @@ class MemoryHost : public Host {
   enum class NodeKind { kFile, kDirectory, kLink, kBlockDevice, kStream };
   struct Node;
   struct Failure {
-    int error;
+    HostError error;
     uint64_t after;     // bytes through the handle before a read or write fails
     bool half = false;  // a write stores half of its own bytes first
   };
   class File;
 
   std::string Normalize(std::string_view path) const;
-  int Walk(std::string_view path, bool follow_last, Node*& out) const;
+  HostError Walk(std::string_view path, bool follow_last, Node*& out) const;
   Node* MakeDirectories(std::string_view path);
   Node* AddNode(std::string_view path, NodeKind kind);
   // Counts a call of operation on key; the failure it meets, if any.
@@ -112,11 +114,11 @@ class MemoryHost : public Host {
   std::map<std::pair<std::string, Operation>, Failure> failures_;
   struct NthFailure {
     uint64_t nth = 0;  // 0: none
-    Failure failure{0, 0, true};
+    Failure failure{{}, 0, true};
   };
   std::array<NthFailure, kOperations> nth_failures_{};
-  std::array<int, kOperations> after_failure_{};  // 0: none
-  std::atomic<bool> failed_ = false;              // a FailAt failure has happened
+  std::array<HostErrorKind, kOperations> after_failure_{};  // kNone: none
+  std::atomic<bool> failed_ = false;                        // a FailAt failure has happened
   // Atomic: parallel scan workers read and close files on their own threads.
   std::array<std::atomic<uint64_t>, kOperations> counts_{};
   std::vector<std::string> effects_;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/posix/posix_host_error.h"
 #include "platform/posix/posix_terminal_restore.h"
 
 namespace dialsift {
@@ -38,20 +39,20 @@ class PosixFile : public HostFile {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  int Read(char* buffer, size_t size, size_t& got) override {
+  HostError Read(char* buffer, size_t size, size_t& got) override {
     got = 0;
     for (;;) {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) {
         got = static_cast<size_t>(n);
-        return 0;
+        return {};
       }
       // A held stop signal ends a read that waits, so the run can end.
-      if (!Again(errno)) return errno;
+      if (!Again(errno)) return LastPosixHostError();
     }
   }
 
-  int Write(const char* data, size_t size, size_t& written) override {
+  HostError Write(const char* data, size_t size, size_t& written) override {
     written = 0;
     while (size > 0) {
       ssize_t n = ::write(fd_, data, size);
@@ -59,73 +60,76 @@ class PosixFile : public HostFile {
         // Made again even with a stop pending: the stop path would write
         // the same bytes, and a write takes what it can before it waits.
         if (errno == EINTR) continue;
-        return errno;
+        return LastPosixHostError();
       }
       data += n;
       size -= static_cast<size_t>(n);
       written += static_cast<size_t>(n);
     }
-    return 0;
+    return {};
   }
 
-  int Seek(uint64_t offset) override {
-    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+  HostError Seek(uint64_t offset) override {
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastPosixHostError()
+                                                                  : HostError{};
   }
 
-  int Truncate(uint64_t size) override {
+  HostError Truncate(uint64_t size) override {
     for (;;) {
-      if (::ftruncate(fd_, static_cast<off_t>(size)) == 0) return 0;
-      if (errno != EINTR) return errno;
+      if (::ftruncate(fd_, static_cast<off_t>(size)) == 0) return {};
+      if (errno != EINTR) return LastPosixHostError();
     }
   }
 
-  int Stat(HostStat& out) override {
+  HostError Stat(HostStat& out) override {
     struct stat st;
-    if (::fstat(fd_, &st) < 0) return errno;
+    if (::fstat(fd_, &st) < 0) return LastPosixHostError();
     FromStat(st, out);
-    return 0;
+    return {};
   }
 
-  int Lock() override {
+  HostError Lock() override {
     for (;;) {
-      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return 0;
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return {};
+      if (errno == EWOULDBLOCK) return {HostErrorKind::kLocked, 0};
       // A file system without locks: the file is written unlocked.
-      if (errno == ENOLCK || errno == EOPNOTSUPP) return 0;
-      if (!Again(errno)) return errno;
+      if (errno == ENOLCK || errno == EOPNOTSUPP) return {};
+      if (!Again(errno)) return LastPosixHostError();
     }
   }
 
   int fd() const { return fd_; }
 
-  int Close() override {
-    if (fd_ < 0) return 0;
+  HostError Close() override {
+    if (fd_ < 0) return {};
     int result = ::close(fd_) < 0 ? errno : 0;
     fd_ = -1;
-    return result == EINTR ? 0 : result;  // the descriptor is gone either way
+    // The descriptor is gone either way.
+    return result == EINTR ? HostError{} : PosixHostError(result);
   }
 
  private:
   int fd_;
 };
 
-int Open(const std::string& path, int flags, std::unique_ptr<HostFile>& out) {
+HostError Open(const std::string& path, int flags, std::unique_ptr<HostFile>& out) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && Again(errno));
-  if (fd < 0) return errno;
+  if (fd < 0) return LastPosixHostError();
   out = std::make_unique<PosixFile>(fd);
-  return 0;
+  return {};
 }
 
 }  // namespace
 
 PosixHost::PosixHost(std::string root) : root_(std::move(root)) {}
 
-int PosixHost::List(const std::string& directory, std::vector<std::string>& names) {
-  names.clear();
+HostError PosixHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
+  entries.clear();
   DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return errno;
+  if (dir == nullptr) return LastPosixHostError();
   int result = 0;
   for (;;) {
     errno = 0;
@@ -135,34 +139,38 @@ int PosixHost::List(const std::string& directory, std::vector<std::string>& name
       break;
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.emplace_back(entry->d_name);
+    // A name that begins with a dot is hidden.
+    entries.push_back({entry->d_name, entry->d_name[0] == '.'});
   }
   ::closedir(dir);
-  return result;
+  return PosixHostError(result);
 }
 
-int PosixHost::Stat(const std::string& path, HostStat& out) {
+HostError PosixHost::Stat(const std::string& path, HostStat& out) {
   struct stat st;
-  if (::stat(path.c_str(), &st) < 0) return errno;
+  if (::stat(path.c_str(), &st) < 0) return LastPosixHostError();
   FromStat(st, out);
-  return 0;
+  return {};
 }
 
-int PosixHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
+HostError PosixHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
   return Open(path, O_RDONLY, out);
 }
 
-int PosixHost::OpenWrite(const std::string& path, bool stream, std::unique_ptr<HostFile>& out) {
+HostError PosixHost::OpenWrite(const std::string& path, bool stream,
+                               std::unique_ptr<HostFile>& out) {
   // Without blocking, so that a FIFO with no reader fails (ENXIO) instead of
   // waiting for ever; the writes then block as usual.
   std::unique_ptr<HostFile> file;
   const int access = stream ? O_WRONLY : O_RDWR | O_CREAT;
-  if (int error = Open(path, access | O_NONBLOCK, file)) return error;
+  if (HostError error = Open(path, access | O_NONBLOCK, file)) {
+    return error;
+  }
   int fd = static_cast<PosixFile&>(*file).fd();
   int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return errno;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return LastPosixHostError();
   out = std::move(file);
-  return 0;
+  return {};
 }
 
 size_t PosixHost::MaxPath() const { return PATH_MAX; }

@@ -13,11 +13,12 @@ class PosixHost : public Host {
   // are relative to the process's current directory.
   explicit PosixHost(std::string root = "/");
 
-  int List(const std::string& directory, std::vector<std::string>& names) override;
-  int Stat(const std::string& path, HostStat& out) override;
-  int OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
+  HostError Stat(const std::string& path, HostStat& out) override;
+  HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
   // Creates with mode 0666 (the umask applies).
-  int OpenWrite(const std::string& path, bool stream, std::unique_ptr<HostFile>& out) override;
+  HostError OpenWrite(const std::string& path, bool stream,
+                      std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return root_; }
   size_t MaxPath() const override;
 

@@ -1,7 +1,6 @@
-#include "platform/environment.h"
+#include "platform/posix/posix_environment.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace dialsift {
 

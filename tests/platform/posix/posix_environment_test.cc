@@ -1,4 +1,4 @@
-#include "platform/environment.h"
+#include "platform/posix/posix_environment.h"
 
 #include <gtest/gtest.h>
 
