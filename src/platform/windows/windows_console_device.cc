@@ -98,6 +98,7 @@ bool WindowsConsoleDevice::NoColour() const {
   return no_colour != nullptr && *no_colour != '\0';
 }
 
+// In the console's own colours, as a terminal clears in its default ones.
 void WindowsConsoleDevice::ClearView() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(handle_, &info)) return;
@@ -108,7 +109,7 @@ void WindowsConsoleDevice::ClearView() {
     COORD at = {left_, static_cast<SHORT>(top_ + row)};
     DWORD done = 0;
     FillConsoleOutputCharacterW(handle_, L' ', static_cast<DWORD>(columns), at, &done);
-    FillConsoleOutputAttribute(handle_, 0x07, static_cast<DWORD>(columns), at, &done);
+    FillConsoleOutputAttribute(handle_, reset_attributes, static_cast<DWORD>(columns), at, &done);
   }
 }
 
