@@ -30,7 +30,7 @@ constexpr CodeAddress kListingAt = CodeAddress::Named("run.listing-create");
 
 // A line on standard error, once the screen is finished.
 void WriteDiagnostic(RunState& state, std::string_view line) {
-  state.console.Flush();
+  state.console.LeaveScreen();
   state.diagnostics.WriteLine(line);
 }
 
