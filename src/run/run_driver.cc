@@ -113,7 +113,7 @@ int Run(RunState& state) {
   }
 
   DrawBanner(state.console, kVersionText);
-  DrawStatusLine(state.console, parameters.smartFlag == 1);
+  DrawStatusLine(state.console, parameters.SmartMode());
 
   const ExchangeListCheck check = CheckExchangeListFile(state.files, parameters.locallist);
   if (!check.usable())
@@ -127,7 +127,7 @@ int Run(RunState& state) {
   // case, a new one is created as typed.
   state.listing =
       Listing::Create(state.files, parameters.typed_outputfile, kListingAt, state.console,
-                      parameters.telixFlag == 1, parameters.smartFlag == 1, kVersionText);
+                      parameters.WritesDialDirectory(), parameters.SmartMode(), kVersionText);
 
   SeenNumberTable seen;
   NumberMatcher matcher(parameters.areacode, exchanges, seen, *state.listing);
