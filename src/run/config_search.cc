@@ -15,6 +15,8 @@ constexpr CodeAddress kProbeAt = CodeAddress::Named("run.config-probe");
 constexpr CodeAddress kOpenAt = CodeAddress::Named("run.config-open");
 constexpr CodeAddress kReadAt = CodeAddress::Named("run.config-read");
 constexpr CodeAddress kTooLongAt = CodeAddress::Named("run.config-too-long");
+// The longest parameter text a configuration file may give: every line and
+// the space after it, joined.
 constexpr size_t kMaxText = 32767;
 
 }  // namespace
