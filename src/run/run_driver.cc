@@ -5,14 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "directory/dial_directory.h"
 #include "platform/diagnostic_device.h"
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
 #include "platform/stop_signals.h"
 #include "run/config_search.h"
-#include "run/destination_guard.h"
 #include "run/diagnostic_line.h"
 #include "run/run_state.h"
 #include "run/version.h"
@@ -117,7 +115,7 @@ int RunSteps(RunState& state) {
   }
 
   DrawBanner(state.console, kVersionText);
-  DrawStatusLine(state.console, parameters.smartFlag == 1);
+  DrawStatusLine(state.console, parameters.SmartMode());
 
   const ExchangeListCheck check = CheckExchangeListFile(state.files, parameters.locallist);
   if (!check.usable())
@@ -129,14 +127,9 @@ int RunSteps(RunState& state) {
   state.signals.Hold();
   // Under the spelling the user gave: an existing file is found whatever its
   // case, a new one is created as typed.
-  GuardDestination(state.files, parameters.typed_outputfile, kListingAt);
-  std::unique_ptr<OutputFile> file =
-      state.files.OpenForWriting(parameters.typed_outputfile, kListingAt);
-  std::unique_ptr<DialDirectory> dial;
-  if (parameters.telixFlag == 1) dial = DialDirectory::Open(state.files);
-  state.listing = std::make_unique<Listing>(std::move(file), state.console, std::move(dial),
-                                            parameters.smartFlag == 1);
-  state.listing->Begin(kVersionText);
+  state.listing =
+      Listing::Create(state.files, parameters.typed_outputfile, kListingAt, state.console,
+                      parameters.WritesDialDirectory(), parameters.SmartMode(), kVersionText);
 
   // Off the stack, as every large table: the run keeps to a small stack.
   const auto seen = std::make_unique<SeenNumberTable>();

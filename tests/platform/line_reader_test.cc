@@ -156,6 +156,7 @@ class EndlessNuls : public HostFile {
   HostError Write(const char*, size_t, size_t&) override { return {HostErrorKind::kOther}; }
   HostError Seek(uint64_t) override { return {}; }
   HostError Truncate(uint64_t) override { return {}; }
+  HostError Lock() override { return {}; }
   HostError Close() override { return {}; }
 
  private:
