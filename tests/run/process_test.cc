@@ -144,29 +144,39 @@ TEST_F(ProcessTest, EveryMatchingListIsReadInTheSortedOrderAndASkippedOneIsNamed
     const char* name;
     const char* board;
   } kLists[] = {
-      {"list[2].lst", "Bracket 303-555-0005"}, {"c++.lst", "Plus 303-555-0003"},
-      {"a.lst", "Small 303-555-0002"},         {"Denver, CO.lst", "Comma 303-555-0004"},
-      {"A.LST", "Capital 303-555-0001"},       {"out.txt", "Skipped 303-555-0009"},
+      {"list[2].lst", "Bracket 303-555-0005"},
+      {"c++.lst", "Plus 303-555-0003"},
+      {"a.lst", "Small 303-555-0002"},
+      {"Denver, CO.lst", "Comma 303-555-0004"},
+      {"A.LST", "Capital 303-555-0001"},
+      {"out.txt", "Skipped 303-555-0009"},
+      {"b\\ack.lst", "Backslash 303-555-0006"},
+      {"\x01"
+       "ctrl.lst",
+       "Control 303-555-0007"},
   };
   fs::create_directory(dir_ / "Lists");
   for (const auto& list : kLists) {
     Write(std::string("Lists/") + list.name, std::string(list.board) + "\r\n");
   }
   EXPECT_EQ(Shell("\"$D\" 303 local.txt 'lists/*' out.txt N"), 0);
-  // Each under its upper-cased name, in the byte order of those; A.LST before
-  // a.lst, the byte order of their host names.
+  // Each under its upper-cased name, in the byte order of those (the control
+  // byte first); A.LST before a.lst, the byte order of their host names.
   const std::string listing = File("out.txt");  // created as typed
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
   size_t at = 0;
-  for (const char* line :
-       {"SOURCE FILE - A.LST", "CAPITAL 303-555-0001", "SOURCE FILE - A.LST", "SMALL 303-555-0002",
-        "SOURCE FILE - C++.LST", "PLUS 303-555-0003", "SOURCE FILE - DENVER, CO.LST",
-        "COMMA 303-555-0004", "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
+  for (const char* line : {"SOURCE FILE - \x01"
+                           "CTRL.LST",
+                           "CONTROL 303-555-0007", "SOURCE FILE - A.LST", "CAPITAL 303-555-0001",
+                           "SOURCE FILE - A.LST", "SMALL 303-555-0002", "SOURCE FILE - B\\ACK.LST",
+                           "BACKSLASH 303-555-0006", "SOURCE FILE - C++.LST", "PLUS 303-555-0003",
+                           "SOURCE FILE - DENVER, CO.LST", "COMMA 303-555-0004",
+                           "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
     at = listing.find(std::string("\r\n") + line + "\r\n", at);
     ASSERT_NE(at, std::string::npos) << line << " in\n" << listing;
   }
   EXPECT_EQ(listing.find("SKIPPED"), std::string::npos);
-  EXPECT_NE(stdout_.find("Number of boards found : 5"), std::string::npos);
+  EXPECT_NE(stdout_.find("Number of boards found : 7"), std::string::npos);
   EXPECT_EQ(stderr_, "dialsift: skipped Lists/out.txt: it has the listing's name\n");
 }
 
