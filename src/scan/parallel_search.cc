@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -22,6 +23,8 @@ constexpr size_t kMaxWaiting = 512 * 1024;
 constexpr size_t kMaxAllWaiting = 2 * 1024 * 1024;
 // A worker hands over the files it has finished once they found this much.
 constexpr size_t kStagedBytes = 64 * 1024;
+// How far from a piece's bound its first line start is looked for.
+constexpr size_t kWindow = 64 * 1024;
 // A worker's read buffer: with many reading at once, small buffers that stay
 // in the core's cache read faster.
 constexpr size_t kWorkerBuffer = 64 * 1024;
@@ -56,7 +59,18 @@ bool IsOutOfHandles(const ErrorStop& stop) {
 }  // namespace
 
 struct ParallelSearch::Job {
-  size_t listed;
+  size_t listed = 0;
+  std::unique_ptr<InputFile> opened_file;  // opened by the walk already
+  // A piece of a file split across the workers: the lines that start in
+  // [begin, end), the bounds moved on to the next line start the bytes there
+  // show for sure (the first piece starts at 0).
+  std::shared_ptr<const InputFile> whole;
+  LineReader::LineEnds form = LineReader::LineEnds::kUnknown;
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  uint64_t piece_bytes = 0;
+  bool ctrl_z = false;  // a Ctrl-Z ended the file in it
+
   bool opened = false;  // open, or the open failed (open_failed)
   bool open_failed = false;
   bool out_of_handles = false;
@@ -73,6 +87,7 @@ struct ParallelSearch::Job {
 // and the workers meet once per few files, not for every file.
 struct ParallelSearch::Staged {
   Job* job = nullptr;
+  bool ctrl_z = false;
   bool open_failed = false;
   bool out_of_handles = false;
   bool done = false;
@@ -269,9 +284,10 @@ void ParallelSearch::Work(LineReader& reader, SettledSet& settled) {
 
 bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
                             std::vector<Staged>& staged) {
-  std::unique_ptr<InputFile> file;
+  if (job.whole) return SearchPiece(job, reader, recorder, staged);
+  std::unique_ptr<InputFile> file = std::move(job.opened_file);
   try {
-    file = files_.OpenListed(job.listed, open_at_, read_at_);
+    if (!file) file = files_.OpenListed(job.listed, open_at_, read_at_);
   } catch (...) {
     Staged failed;
     failed.job = &job;
@@ -307,6 +323,88 @@ bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
   return !stopping_.load(std::memory_order_relaxed);
 }
 
+bool ParallelSearch::SearchPiece(Job& job, LineReader& reader, Recorder& recorder,
+                                 std::vector<Staged>& staged) {
+  const InputFile& whole = *job.whole;
+  // Where a line start is looked for: a bound with none near it leaves the
+  // lines there to the piece before (a piece may so end up empty).
+  const size_t window = static_cast<size_t>(std::min<uint64_t>(kWindow, job.piece_bytes / 2));
+  std::exception_ptr stop;
+  bool complete = false;
+  recorder.Start(job, staged);
+  try {
+    const std::optional<uint64_t> start =
+        job.begin == 0 ? std::optional<uint64_t>(0)
+                       : LineReader::FindLineStart(whole, job.form, job.begin, window);
+    uint64_t end = whole.size();
+    for (uint64_t bound = job.end; bound < whole.size(); bound += job.piece_bytes) {
+      if (auto next = LineReader::FindLineStart(whole, job.form, bound, window)) {
+        end = *next;
+        break;
+      }
+    }
+    complete = true;
+    if (start && *start < end) {
+      reader.Open(whole.Piece(*start, end), job.form);
+      complete = search_.SearchFile(reader, recorder);
+    }
+  } catch (...) {
+    stop = std::current_exception();
+  }
+  const bool ctrl_z = reader.EndedByCtrlZ();
+  reader.Close();
+  if (!complete && !stop) return false;
+  staged.push_back(recorder.Finish(std::move(stop)));
+  staged.back().ctrl_z = ctrl_z;
+  Publish(staged);  // pieces are large: every one is handed over when done
+  return !stopping_.load(std::memory_order_relaxed);
+}
+
+void ParallelSearch::AddOpened(size_t listed, std::unique_ptr<InputFile> file) {
+  auto job = std::make_unique<Job>();
+  job->listed = listed;
+  job->opened_file = std::move(file);
+  Queue(std::move(job));
+}
+
+void ParallelSearch::AddFailedOpen(std::exception_ptr stop, bool out_of_handles) {
+  auto job = std::make_unique<Job>();
+  job->opened = job->open_failed = job->done = true;
+  job->out_of_handles = out_of_handles;
+  job->stop = std::move(stop);
+  std::lock_guard<std::mutex> lock(mutex_);
+  jobs_.push_back(std::move(job));
+}
+
+size_t ParallelSearch::AddPieces(std::shared_ptr<const InputFile> file, LineReader::LineEnds form,
+                                 uint64_t piece_bytes) {
+  const uint64_t size = file->size();
+  size_t pieces = 0;
+  for (uint64_t begin = 0; begin == 0 || begin < size; begin += piece_bytes) {
+    auto job = std::make_unique<Job>();
+    job->whole = file;
+    job->form = form;
+    job->begin = begin;
+    job->end = begin + piece_bytes;
+    job->piece_bytes = piece_bytes;
+    job->opened = true;  // the walk opened it
+    Queue(std::move(job));
+    ++pieces;
+  }
+  return pieces;
+}
+
+void ParallelSearch::Queue(std::unique_ptr<Job> job) {
+  size_t idle = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    batches_.push_back({job.get()});
+    jobs_.push_back(std::move(job));
+    idle = idle_workers_;
+  }
+  if (idle > 0) work_ready_.notify_one();
+}
+
 void ParallelSearch::Publish(std::vector<Staged>& staged) {
   if (staged.empty()) return;
   bool waiting = false;
@@ -315,6 +413,7 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
     for (Staged& finished : staged) {
       Job& job = *finished.job;
       job.opened = true;
+      job.ctrl_z = finished.ctrl_z;
       job.open_failed = finished.open_failed;
       job.out_of_handles = finished.out_of_handles;
       job.stop = std::move(finished.stop);
@@ -348,7 +447,11 @@ void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, Ready read
   applier_waiting_ = false;
 }
 
-void ParallelSearch::DeliverNext(SearchResults& results) {
+bool ParallelSearch::DeliverNext(SearchResults& results) { return Deliver(&results); }
+
+void ParallelSearch::DiscardNext() { Deliver(nullptr); }
+
+bool ParallelSearch::Deliver(SearchResults* results) {
   std::unique_lock<std::mutex> lock(mutex_);
   Job& job = *jobs_.front();
   for (;;) {
@@ -360,26 +463,29 @@ void ParallelSearch::DeliverNext(SearchResults& results) {
     const bool wake = room_waiters_ > 0;
     lock.unlock();
     if (wake) room_.notify_all();
+    if (results == nullptr) batch.found.clear();  // discarded
     for (const Found& found : batch.found) {
       if (found.header) {
-        results.HeaderLine(found.name_column);
+        results->HeaderLine(found.name_column);
       } else {
         FoundLine line(std::string_view(batch.lines).substr(found.line_start, found.line_size));
         const std::string_view ten_digits(found.ten_digits, 10);
-        results.CandidateLine(line, ten_digits);
-        if (results.NumberSeen(ten_digits)) seen_.Add(NumberValue(ten_digits));
+        results->CandidateLine(line, ten_digits);
+        if (results->NumberSeen(ten_digits)) seen_.Add(NumberValue(ten_digits));
       }
     }
     lock.lock();
   }
   std::exception_ptr stop = job.stop;
+  const bool ctrl_z = job.ctrl_z;
   std::unique_ptr<Job> delivered = std::move(jobs_.front());
   jobs_.pop_front();
   const bool wake = room_waiters_ > 0;
   lock.unlock();
   if (wake) room_.notify_all();  // another job is the one being applied now
   delivered.reset();
-  if (stop) std::rethrow_exception(stop);
+  if (stop && results != nullptr) std::rethrow_exception(stop);
+  return ctrl_z;
 }
 
 }  // namespace dialsift
