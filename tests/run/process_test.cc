@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/posix_run.h"
 #include "support/scratch_directory.h"
 #include "support/stop_line.h"
 
@@ -264,29 +265,13 @@ TEST_F(ProcessTest, ASignalDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
   const std::string full = File("FULL.TXT");
   for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
     SCOPED_TRACE(signal_number);
-    const fs::path fifo = dir_ / "OUT.TXT";
-    fs::remove(fifo);
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    int writer =
-        open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // so that reading waits until the program writes
-    ASSERT_GE(reader, 0);
-    ASSERT_GE(writer, 0);
-    fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    ListingFifo fifo(dir_ / "OUT.TXT");
+    ASSERT_TRUE(fifo.ok());
     pid_t child = Spawn({"303", "LOCAL.TXT", "BIG.LST", "OUT.TXT", "N"});
-    std::string listing;
-    char buffer[65536];
-    while (listing.size() < 256 * 1024) {
-      ssize_t n = read(reader, buffer, sizeof buffer);
-      ASSERT_GT(n, 0);
-      listing.append(buffer, static_cast<size_t>(n));
-    }
+    ASSERT_TRUE(fifo.ReadAtLeast(256 * 1024));
     kill(child, signal_number);
-    close(writer);
-    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) {
-      listing.append(buffer, static_cast<size_t>(n));
-    }
-    close(reader);
+    fifo.ReadRest();
+    const std::string& listing = fifo.bytes();
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
