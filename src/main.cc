@@ -63,7 +63,7 @@ int main(int argc, char** argv, char** envp) {
     } catch (const dialsift::ErrorStop& stop) {
       status = dialsift::EndWithErrorStop(state, stop);
     }
-    screen.console->Flush();
+    screen.console->LeaveScreen();
   }
   // A signal held during the run ends it now, its files written out.
   if (int signal_number = signals.Pending()) dialsift::EndPosixProcessBySignal(signal_number);

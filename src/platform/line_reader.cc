@@ -267,6 +267,4 @@ void LineReader::SkipBlock() {
   begin_ = block_end_;
 }
 
-void WriteTextLine(OutputFile& file, std::string_view line) { file.Write(line, "\r\n"); }
-
 }  // namespace dialsift

@@ -114,8 +114,4 @@ class LineReader {
   LineEnds form_ = LineEnds::kUnknown;
 };
 
-// Writes one text line: the bytes unchanged, then CR LF.
-class OutputFile;
-void WriteTextLine(OutputFile& file, std::string_view line);
-
 }  // namespace dialsift

@@ -30,7 +30,7 @@ constexpr CodeAddress kListingAt = CodeAddress::Named("run.listing-create");
 
 // A line on standard error, once the screen is finished.
 void WriteDiagnostic(RunState& state, std::string_view line) {
-  state.console.Flush();
+  state.console.LeaveScreen();
   state.diagnostics.WriteLine(line);
 }
 
@@ -115,7 +115,7 @@ int Run(RunState& state) {
   }
 
   DrawBanner(state.console, kVersionText);
-  DrawStatusLine(state.console, parameters.smartFlag == 1);
+  DrawStatusLine(state.console, parameters.SmartMode());
 
   const ExchangeListCheck check = CheckExchangeListFile(state.files, parameters.locallist);
   if (!check.usable())
@@ -131,9 +131,9 @@ int Run(RunState& state) {
   std::unique_ptr<OutputFile> file =
       state.files.OpenForWriting(parameters.typed_outputfile, kListingAt);
   std::unique_ptr<DialDirectory> dial;
-  if (parameters.telixFlag == 1) dial = DialDirectory::Open(state.files);
+  if (parameters.WritesDialDirectory()) dial = DialDirectory::Open(state.files);
   state.listing = std::make_unique<Listing>(std::move(file), state.console, std::move(dial),
-                                            parameters.smartFlag == 1);
+                                            parameters.SmartMode());
   state.listing->Begin(kVersionText);
 
   SeenNumberTable seen;

@@ -5,6 +5,7 @@
 #include "directory/dial_directory.h"
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
+#include "platform/line_writer.h"
 #include "screen/screens.h"
 #include "smart/board_name.h"
 #include "smart/smart_listing.h"

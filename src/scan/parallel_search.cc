@@ -45,33 +45,7 @@ uint64_t NumberValue(std::string_view ten_digits) {
   return number;
 }
 
-size_t SlotOf(uint64_t key, size_t slots) {
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (slots - 1);
-}
-
 }  // namespace
-
-ParallelSearch::SeenNumbers::SeenNumbers() {
-  for (auto& slot : slots_) slot.store(0, std::memory_order_relaxed);
-}
-
-bool ParallelSearch::SeenNumbers::Contains(uint64_t number) const {
-  const uint64_t key = number + 1;
-  for (size_t slot = SlotOf(key, kSlots);; slot = (slot + 1) & (kSlots - 1)) {
-    const uint64_t held = slots_[slot].load(std::memory_order_acquire);
-    if (held == key) return true;
-    if (held == 0) return false;
-  }
-}
-
-void ParallelSearch::SeenNumbers::Add(uint64_t number) {
-  if (count_ >= kSlots / 2 || Contains(number)) return;  // kept at most half full
-  const uint64_t key = number + 1;
-  size_t slot = SlotOf(key, kSlots);
-  while (slots_[slot].load(std::memory_order_relaxed) != 0) slot = (slot + 1) & (kSlots - 1);
-  slots_[slot].store(key, std::memory_order_release);
-  ++count_;
-}
 
 struct ParallelSearch::Job {
   std::unique_ptr<InputFile> file;
@@ -89,7 +63,10 @@ struct ParallelSearch::Job {
 // it stays).
 class ParallelSearch::Recorder : public SearchResults {
  public:
-  Recorder(ParallelSearch& owner, Job& job) : owner_(owner), job_(job) {}
+  Recorder(ParallelSearch& owner, Job& job, SettledSet& settled)
+      : owner_(owner), job_(job), settled_(settled) {
+    settled_.CatchUp(owner_.seen_);
+  }
 
   void HeaderLine(int16_t name_column) override {
     batch_.found.push_back(Found{true, name_column, {}, 0, 0});
@@ -98,7 +75,7 @@ class ParallelSearch::Recorder : public SearchResults {
     Found found{false, 0, {}, 0, 0};
     std::memcpy(found.ten_digits, ten_digits.data(), sizeof found.ten_digits);
     const uint64_t number = NumberValue(ten_digits);
-    if (owner_.seen_.Contains(number)) return;  // dropped, whatever it holds
+    if (settled_.Contains(number)) return;  // dropped, whatever it holds
     const bool first = numbers_.size() < kMaxRemembered ? numbers_.insert(number).second
                                                         : numbers_.count(number) == 0;
     if (first) {
@@ -110,6 +87,7 @@ class ParallelSearch::Recorder : public SearchResults {
     batch_.found.push_back(found);
   }
   void BlockSearched() override {
+    settled_.CatchUp(owner_.seen_);
     if (batch_.Bytes() >= kBatchBytes) HandOver();
     if (owner_.stopping_.load(std::memory_order_relaxed)) throw Stopped{};
   }
@@ -129,6 +107,7 @@ class ParallelSearch::Recorder : public SearchResults {
  private:
   ParallelSearch& owner_;
   Job& job_;
+  SettledSet& settled_;  // this worker's copy of the numbers settled
   Batch batch_;
   std::unordered_set<uint64_t> numbers_;
 };
@@ -166,6 +145,7 @@ void ParallelSearch::Add(std::unique_ptr<InputFile> file) {
 
 void ParallelSearch::Work() {
   LineReader reader(read_at_, kWorkerBuffer);  // one buffer per worker for the run
+  SettledSet settled;
   for (;;) {
     Job* job = nullptr;
     {
@@ -187,7 +167,7 @@ void ParallelSearch::Work() {
       job->started = true;
     }
     reader.Open(std::move(job->file));
-    Recorder recorder(*this, *job);
+    Recorder recorder(*this, *job, settled);
     std::exception_ptr stop;
     try {
       search_.SearchFile(reader, recorder);

@@ -7,7 +7,6 @@
 // does not run ahead of.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "platform/error_stop.h"
+#include "scan/settled_numbers.h"
 
 namespace dialsift {
 
@@ -49,21 +49,6 @@ class ParallelSearch {
   struct Job;
   class Recorder;
 
-  // The numbers the applying thread has settled so far (found in its table,
-  // or counted as left out), for the workers to drop later lines with them:
-  // a set of at most kSlots / 2 that one thread adds to while others look up.
-  class SeenNumbers {
-   public:
-    SeenNumbers();
-    bool Contains(uint64_t number) const;
-    void Add(uint64_t number);  // the applying thread only
-
-   private:
-    static constexpr size_t kSlots = 16384;
-    std::array<std::atomic<uint64_t>, kSlots> slots_;  // number + 1; 0 is empty
-    size_t count_ = 0;
-  };
-
   void Work();
 
   const NumberSearch& search_;
@@ -74,7 +59,7 @@ class ParallelSearch {
   std::condition_variable result_ready_;   // results of the oldest job
   std::deque<std::unique_ptr<Job>> jobs_;  // in the order added
   std::atomic<bool> stopping_ = false;
-  SeenNumbers seen_;
+  SettledLog seen_;  // numbers the workers drop lines with
   std::vector<std::thread> threads_;
 };
 

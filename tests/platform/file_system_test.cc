@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/line_reader.h"
+#include "platform/line_writer.h"
 #include "test_world.h"
 
 namespace dialsift {

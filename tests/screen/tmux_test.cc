@@ -179,12 +179,14 @@ TEST_F(TmuxTest, TheScanScreenAndAnErrorStopThatWaitsForAKey) {
   EXPECT_EQ(Row(23), "");
   Keys("Up");
   EXPECT_EQ(ExitStatus(), 255);
-  // The line end after the key scrolled the echo window; the shell goes on
-  // on its bottom row.
-  EXPECT_EQ(Row(21), "Hit any key to return to system");
-  // The cause follows on standard error, once the screen is finished.
-  EXPECT_EQ(Row(22), "dialsift: Line too long: B.LST");
-  EXPECT_EQ(Row(23), "rc=255");
+  // The line end after the key scrolled the echo window; the cause follows
+  // on standard error below the screen, once it is finished, and the shell
+  // after it: the terminal moved up two rows for them.
+  EXPECT_EQ(Row(19), "Hit any key to return to system");
+  EXPECT_EQ(Row(22), "MODE : Normal mode");
+  EXPECT_EQ(Row(23), "dialsift: Line too long: B.LST");
+  EXPECT_EQ(Row(24), "rc=255");
+  EXPECT_EQ(Row(25), "");
   EXPECT_TRUE(TerminalAsFound());
 }
 
@@ -220,6 +222,7 @@ TEST_F(TmuxTest, CtrlCAtAPromptBreaksAndEndsWithStatusZero) {
   Pause(1000);
   Keys("x");
   EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_EQ(Row(3), "rc=0");  // the shell below the screen
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
   EXPECT_TRUE(TerminalAsFound());
 }
@@ -257,7 +260,9 @@ TEST_F(TmuxTest, At80By24TheScanScreenFillsRows1To24AndTheStopWaitsForAKey) {
   Pause(1000);  // past the pause before the key counts
   Keys("x");
   EXPECT_EQ(ExitStatus(), 255);
-  EXPECT_EQ(Row(22), "dialsift: Line too long: B.LST");  // standard error, after the screen
+  // Standard error and the shell below the screen, which moved up for them.
+  EXPECT_EQ(Row(21), "MODE : Normal mode");
+  EXPECT_EQ(Row(22), "dialsift: Line too long: B.LST");
   EXPECT_EQ(Row(23), "rc=255");
   EXPECT_TRUE(TerminalAsFound());
 }
