@@ -38,9 +38,15 @@ class DialDirectory {
   // Creates or empties "dialsift.fon" in the current directory and writes 64
   // zero bytes where the header will go: the write position is 64.
   // Stops the run on failure ("File already open" when the listing is it).
+  // Claim and Begin, one after the other.
   static std::unique_ptr<DialDirectory> Open(FileSystem& files);
+  // Opens and locks "dialsift.fon" without changing it (see
+  // FileSystem::ClaimForWriting); Begin then empties it and writes the zeros.
+  static std::unique_ptr<DialDirectory> Claim(FileSystem& files);
+  void Begin();
 
-  // Takes a file already positioned at offset 64.
+  // Takes a file claimed for writing (Begin follows) or one already
+  // positioned at offset 64.
   explicit DialDirectory(std::unique_ptr<OutputFile> file);
   ~DialDirectory();
 

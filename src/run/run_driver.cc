@@ -3,14 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "directory/dial_directory.h"
 #include "platform/diagnostic_device.h"
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
 #include "platform/stop_signals.h"
 #include "run/config_search.h"
-#include "run/destination_guard.h"
 #include "run/diagnostic_line.h"
 #include "run/run_state.h"
 #include "run/version.h"
@@ -127,14 +125,9 @@ int Run(RunState& state) {
   state.signals.Hold();
   // Under the spelling the user gave: an existing file is found whatever its
   // case, a new one is created as typed.
-  GuardDestination(state.files, parameters.typed_outputfile, kListingAt);
-  std::unique_ptr<OutputFile> file =
-      state.files.OpenForWriting(parameters.typed_outputfile, kListingAt);
-  std::unique_ptr<DialDirectory> dial;
-  if (parameters.WritesDialDirectory()) dial = DialDirectory::Open(state.files);
-  state.listing = std::make_unique<Listing>(std::move(file), state.console, std::move(dial),
-                                            parameters.SmartMode());
-  state.listing->Begin(kVersionText);
+  state.listing =
+      Listing::Create(state.files, parameters.typed_outputfile, kListingAt, state.console,
+                      parameters.WritesDialDirectory(), parameters.SmartMode(), kVersionText);
 
   SeenNumberTable seen;
   NumberMatcher matcher(parameters.areacode, exchanges, seen, *state.listing);

@@ -277,13 +277,14 @@ TEST_P(FileSystemTest, SeeksAndWritesOverTheStart) {
 TEST_P(FileSystemTest, FullDeviceStopsWithDiskFull) {
   world_->FullDevice("work/full");
   std::unique_ptr<OutputFile> out = files_->OpenForWriting("FULL", kAt);
-  out->Write("abc");
+  // The first write goes out at once and stops, however small.
   try {
-    out->Close();
-    ADD_FAILURE() << "closed";
+    out->Write("abc");
+    ADD_FAILURE() << "written";
   } catch (const ErrorStop& stop) {
     EXPECT_EQ(StopText(stop), "stop: Disk full");
   }
+  out->CloseQuietly();
   // A write that fills the buffer stops at once; closing afterwards is quiet.
   std::unique_ptr<OutputFile> again = files_->OpenForWriting("full", kAt);
   EXPECT_THROW(again->Write(std::string(70000, 'x')), ErrorStop);

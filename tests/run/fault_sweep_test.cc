@@ -50,6 +50,8 @@ const RunKind kRunKinds[] = {
        w.Add("LOCAL.TXT", "555\r\n556\r\n");
        w.Add("A.LST", "Front Range lists\r\n" + Boards(0, 6) + "far (719) 555-0100\r\n");
        w.Add("B.LST", Boards(3, 6));  // three seen before
+       // A listing of an earlier run, judged and replaced.
+       w.Add("OUT.TXT", std::string(80, '=') + "\r\nSOURCE FILE - OLD.LST\r\n");
      }},
     {"smart with TELIX", "303 LOCAL.TXT *.LST OUT.TXT S TELIX", 4096,
      [](RunWorld& w) {
@@ -97,6 +99,9 @@ struct OperationKind {
   const char* name;
   HostErrorKind error;
   const char* message;
+  // Fails too once the fault has happened (the cut-back of a torn write);
+  // the listing may then end in the torn line.
+  Operation then_failing = operation;
 };
 
 const OperationKind kOperationKinds[] = {
@@ -108,6 +113,11 @@ const OperationKind kOperationKinds[] = {
     {Operation::kWrite, "write", HostErrorKind::kDiskFull, "Disk full"},
     {Operation::kSeek, "seek", HostErrorKind::kDeviceIo, "Device I/O error"},
     {Operation::kClose, "close", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kFileStat, "file-stat", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kLock, "lock", HostErrorKind::kLocked, "Permission denied"},
+    {Operation::kTruncate, "truncate", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kWrite, "write, cut-back failing", HostErrorKind::kDiskFull, "Disk full",
+     Operation::kTruncate},
 };
 
 struct Outcome {
@@ -117,7 +127,7 @@ struct Outcome {
   std::map<std::string, std::string> before;  // every file before the run
   std::map<std::string, std::string> after;
   std::vector<std::string> effects;
-  uint64_t counts[8] = {};
+  uint64_t counts[static_cast<int>(Operation::kTruncate) + 1] = {};
 };
 
 Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth,
@@ -128,7 +138,11 @@ Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth,
   kind.build(world);
   Outcome outcome;
   outcome.before = world.host.AllFiles();
-  if (fault != nullptr) world.host.FailAt(fault->operation, nth, fault->error);
+  if (fault != nullptr) {
+    world.host.FailAt(fault->operation, nth, fault->error);
+    if (fault->then_failing != fault->operation)
+      world.host.FailAfterFailure(fault->then_failing, HostErrorKind::kDeviceIo);
+  }
   outcome.status = world.Run(kind.tail);
   outcome.screen = world.screen_device.output;
   outcome.diagnostics = world.diagnostics.output;
@@ -183,10 +197,16 @@ void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const Oper
   // line echoed (a failed write may lose the lines it was taking out).
   const std::string& full = complete.after.at(kListing);
   auto listing = faulted.after.find(kListing);
-  if (listing != faulted.after.end()) {
+  // A stop before the listing is emptied leaves an earlier one unchanged.
+  auto earlier = faulted.before.find(kListing);
+  const bool unchanged = earlier != faulted.before.end() && listing != faulted.after.end() &&
+                         listing->second == earlier->second;
+  if (listing != faulted.after.end() && !unchanged) {
     const std::string& part = listing->second;
     EXPECT_TRUE(full.starts_with(part)) << "not a prefix, " << part.size() << " bytes";
-    EXPECT_TRUE(part.empty() || part.ends_with("\r\n")) << "torn line at " << part.size();
+    const bool cut_back = op.then_failing == op.operation;  // the cut-back works
+    EXPECT_TRUE(part.empty() || part.ends_with("\r\n") || !cut_back)
+        << "torn line at " << part.size();
     if (op.operation != Operation::kWrite) {
       std::vector<std::string> lines = SplitLines(full, "\r\n");
       size_t needed = EchoedLines(lines, complete.screen, faulted.screen);
@@ -201,13 +221,19 @@ void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const Oper
     ASSERT_NE(full_directory, complete.after.end());
     const std::string& whole = full_directory->second;
     const std::string& part = directory->second;
-    // Empty: stopped while the directory was being opened.
-    if (part != whole && !(part.empty() && op.operation == Operation::kStat)) {
-      ASSERT_GE(part.size(), 64u);
-      EXPECT_EQ(part.substr(0, 64), std::string(64, '\0'));
-      EXPECT_EQ((part.size() - 64) % 86, 0u) << "torn entry";
+    // Empty: stopped before its first bytes went out. A torn write whose
+    // cut-back failed leaves the torn record.
+    const bool cut_back = op.then_failing == op.operation;
+    if (part != whole && !part.empty()) {
+      if (cut_back) {
+        ASSERT_GE(part.size(), 64u);
+        EXPECT_EQ((part.size() - 64) % 86, 0u) << "torn entry";
+      }
+      EXPECT_EQ(part.substr(0, 64), std::string(std::min<size_t>(part.size(), 64), '\0'));
       EXPECT_LE(part.size(), whole.size());
-      EXPECT_EQ(part.substr(64), whole.substr(64, part.size() - 64));
+      if (part.size() > 64) {
+        EXPECT_EQ(part.substr(64), whole.substr(64, part.size() - 64));
+      }
     }
   }
 
