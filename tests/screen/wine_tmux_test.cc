@@ -91,7 +91,6 @@ class WineTmuxTest : public ::testing::Test {
     WriteFile(dir_ / "LOCAL.TXT", "555\r\n");
     WriteFile(dir_ / "A.LST", BoardList());
     WriteFile(dir_ / "B.LST", std::string(40000, 'x') + "\r\n");
-    socket_ = "dialsift-wine-" + std::to_string(::getpid());
   }
   void TearDown() override { Kill(); }
 
@@ -105,7 +104,12 @@ class WineTmuxTest : public ::testing::Test {
   // 80 x 25 pane; the pane then shows "rc=<status>" and keeps still. The
   // shell outlives a Ctrl-C: Wine passes it on as a signal, as a terminal does.
   void Start(bool wine, const std::string& arguments) {
+    // A server of its own for each run: one just told to go may still be
+    // going when the next starts.
     Kill();
+    socket_ = "dialsift-wine-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+              std::to_string(++runs_);
     std::string program = wine ? "WINEPREFIX=" + Quoted(WinePrefix()) + " WINEDEBUG=-all wine " +
                                      Quoted(WindowsProgram())
                                : Quoted(DIALSIFT_BINARY);
@@ -181,6 +185,7 @@ class WineTmuxTest : public ::testing::Test {
   ScratchDirectory scratch_{"wine-tmux"};
   const fs::path& dir_ = scratch_.path();
   std::string socket_;
+  int runs_ = 0;
   Screen wine_colours_;
 };
 
