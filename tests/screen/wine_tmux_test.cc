@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/echo_list.h"
+#include "support/posix_run.h"
 #include "support/scratch_directory.h"
 
 namespace dialsift {
@@ -23,22 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Screen = std::vector<std::string>;
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Slurp(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
 
 // The cross-built program: DIALSIFT_WINDOWS_PROGRAM from the environment, else
 // where the build was told to look.
@@ -50,17 +36,6 @@ std::string WindowsProgram() {
 std::string WinePrefix() {
   const char* given = std::getenv("WINEPREFIX");
   return given && *given ? given : DIALSIFT_WINE_PREFIX;
-}
-
-// 25 local boards, the last with escape sequences and control bytes; and a
-// list whose one line is too long, for an error stop after a full window.
-std::string BoardList() {
-  std::string list = "NAME                SYSOP        NUMBER\r\n";
-  for (int n = 1; n <= 24; ++n) {
-    std::string nn = (n < 10 ? "0" : "") + std::to_string(n);
-    list += "Board " + nn + "            Sysop " + nn + "     303-555-01" + nn + " 2400\r\n";
-  }
-  return list + "Evil \x1b[2J\x1b[31mred\x07\x01 bbs   303-555-0125 2400\r\n";
 }
 
 class WineTmuxTest : public ::testing::Test {
@@ -84,12 +59,13 @@ class WineTmuxTest : public ::testing::Test {
     }
     // Wine makes its prefix on the first run and says so: not in the pane.
     // Its output goes nowhere, so that no Wine service holds ctest's pipe.
-    ASSERT_EQ(std::system(("WINEPREFIX=" + Quoted(WinePrefix()) + " WINEDEBUG=-all wine " +
-                           Quoted(WindowsProgram()) + " --version >/dev/null 2>&1 </dev/null")
+    ASSERT_EQ(std::system(("WINEPREFIX=" + ShellQuoted(WinePrefix()) + " WINEDEBUG=-all wine " +
+                           ShellQuoted(WindowsProgram()) + " --version >/dev/null 2>&1 </dev/null")
                               .c_str()),
               0);
     WriteFile(dir_ / "LOCAL.TXT", "555\r\n");
-    WriteFile(dir_ / "A.LST", BoardList());
+    WriteFile(dir_ / "A.LST", EchoTestList());
+    // One line too long: an error stop after a full echo window.
     WriteFile(dir_ / "B.LST", std::string(40000, 'x') + "\r\n");
     socket_ = "dialsift-wine-" + std::to_string(::getpid());
   }
@@ -106,14 +82,14 @@ class WineTmuxTest : public ::testing::Test {
   // shell outlives a Ctrl-C: Wine passes it on as a signal, as a terminal does.
   void Start(bool wine, const std::string& arguments) {
     Kill();
-    std::string program = wine ? "WINEPREFIX=" + Quoted(WinePrefix()) + " WINEDEBUG=-all wine " +
-                                     Quoted(WindowsProgram())
-                               : Quoted(DIALSIFT_BINARY);
+    std::string program = wine ? "WINEPREFIX=" + ShellQuoted(WinePrefix()) +
+                                     " WINEDEBUG=-all wine " + ShellQuoted(WindowsProgram())
+                               : ShellQuoted(DIALSIFT_BINARY);
     fs::remove(dir_ / "OUT.TXT");
-    WriteFile(dir_ / "run.sh", "cd " + Quoted(dir_.string()) + "\ntrap true INT\n" + program + " " +
-                                   arguments + "\necho \"rc=$?\"\nexec sleep 600\n");
+    WriteFile(dir_ / "run.sh", "cd " + ShellQuoted(dir_.string()) + "\ntrap true INT\n" + program +
+                                   " " + arguments + "\necho \"rc=$?\"\nexec sleep 600\n");
     ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
-                   Quoted("sh " + Quoted((dir_ / "run.sh").string()))),
+                   ShellQuoted("sh " + ShellQuoted((dir_ / "run.sh").string()))),
               0);
   }
   // One key at a time, with a moment between: a key Wine reads in one piece
@@ -125,7 +101,7 @@ class WineTmuxTest : public ::testing::Test {
     }
   }
   Screen Capture() {
-    std::istringstream text(Slurp("tmux -L " + socket_ + " capture-pane -p -t main"));
+    std::istringstream text(CommandOutput("tmux -L " + socket_ + " capture-pane -p -t main"));
     Screen rows;
     for (std::string row; std::getline(text, row);) rows.push_back(row);
     rows.resize(25);
