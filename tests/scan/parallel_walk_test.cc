@@ -89,8 +89,7 @@ class ParallelWalkTest : public ::testing::Test {
       }
       NumberMatcher matcher("303", exchanges, seen, listing);
       try {
-        // Every file to the workers, however small.
-        WalkResult walked = WalkSourceFiles(files, "\\*.LST", destination, matcher, workers, 0);
+        WalkResult walked = WalkSourceFiles(files, "\\*.LST", destination, matcher, workers);
         result.matched = walked.files_matched;
         result.read = walked.files_read;
         result.skipped = walked.skipped;
