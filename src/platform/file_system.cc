@@ -54,8 +54,8 @@ bool IsMissingDirectory(HostError error) {
 }  // namespace
 
 InputFile::InputFile(std::unique_ptr<HostFile> file, std::string_view name, CodeAddress read_at,
-                     const StopSignals* signals)
-    : file_(std::move(file)), name_(name), at_(read_at), signals_(signals) {}
+                     const StopSignals* signals, uint64_t size)
+    : file_(std::move(file)), name_(name), at_(read_at), signals_(signals), size_(size) {}
 
 InputFile::~InputFile() {
   if (file_) file_->Close();
@@ -63,13 +63,16 @@ InputFile::~InputFile() {
 
 size_t InputFile::Read(char* buffer, size_t size) {
   size_t got = 0;
-  const HostError error = file_->Read(buffer, size, got);
+  const HostError error = ended_ ? HostError{} : file_->Read(buffer, size, got);
   if (signals_ != nullptr) {
     if (int signal_number = signals_->Pending()) {
       throw ErrorStop::Interrupted(signal_number, at_);
     }
   }
   if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  read_ += got;
+  // A file that reports no size (a /proc file) is read until a read gives 0.
+  if (size_ > 0 && got < size && read_ >= size_) ended_ = true;
   return got;
 }
 
@@ -213,27 +216,35 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
   }
   if (stat.kind == HostKind::kDirectory)
     throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
-  return OpenHostFile(target.path, stat, shown, at, read_at);
+  return OpenHostFile(target.path, &stat, shown, at, read_at);
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at) { return OpenFound(at, at); }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress read_at) {
   if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
-  const std::string path = FoundPath();
+  return OpenListed(FoundIndex(), at, read_at);
+}
+
+std::unique_ptr<InputFile> FileSystem::OpenListed(size_t index, CodeAddress at,
+                                                  CodeAddress read_at) const {
+  if (index >= found_.size()) throw ErrorStop(msg::kIllegalFunctionCall, at);
+  const std::string path = JoinHostPath(found_directory_, found_[index].entry);
   const std::string& name = path;
   if (path.size() > host_.MaxPath())
     throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
-  return OpenHostFile(path, current_found_->stat, name, at, read_at);
+  // Listed as an ordinary file, so opening it cannot wait for a writer.
+  return OpenHostFile(path, nullptr, name, at, read_at);
 }
 
-std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, const HostStat& stat,
+std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path,
+                                                    const HostStat* looked_at,
                                                     std::string_view name, CodeAddress at,
-                                                    CodeAddress read_at) {
+                                                    CodeAddress read_at) const {
   // Checked by what was looked at first, so that the listing itself (a FIFO
   // perhaps) is not even opened, and again by the file actually opened: the
   // name may lead elsewhere by now (a list replaced by a link to the listing).
-  CheckNotOpenForWriting(stat, name, at);
+  if (looked_at != nullptr) CheckNotOpenForWriting(*looked_at, name, at);
   std::unique_ptr<HostFile> file;
   if (HostError error = host_.OpenRead(path, file)) Stop(error, HostErrorPlace::kFile, at, name);
   HostStat opened;
@@ -242,7 +253,8 @@ std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, con
     throw ErrorStop(msg::kAccessError, at, name, HostError{HostErrorKind::kIsDirectory});
   }
   CheckNotOpenForWriting(opened, name, at);
-  return std::make_unique<InputFile>(std::move(file), name, read_at, signals_);
+  const uint64_t size = opened.kind == HostKind::kFile ? opened.size : 0;
+  return std::make_unique<InputFile>(std::move(file), name, read_at, signals_, size);
 }
 
 std::unique_ptr<OutputFile> FileSystem::ClaimForWriting(std::string_view name, CodeAddress at,
@@ -355,12 +367,6 @@ std::string FileSystem::FindNext() {
 std::string FileSystem::FoundPath() const {
   if (current_found_ == nullptr) return {};
   return JoinHostPath(found_directory_, current_found_->entry);
-}
-
-uint64_t FileSystem::FoundBytes() const {
-  uint64_t bytes = 0;
-  for (const ListedFile& file : found_) bytes += file.stat.size;
-  return bytes;
 }
 
 void FileSystem::CloseAll() {

@@ -28,14 +28,20 @@ struct HostStat;
 // code address.
 class InputFile {
  public:
+  // size: what the open file reported (0 for a file that does not say).
   InputFile(std::unique_ptr<HostFile> file, std::string_view name, CodeAddress read_at,
-            const StopSignals* signals);
+            const StopSignals* signals, uint64_t size = 0);
   ~InputFile();  // closes, ignoring errors
   // Reads up to size bytes; 0 at end of file. A stop signal recorded by then
   // ends the run (ErrorStop::Interrupted): this is the scan's signal poll.
+  // Once a read comes back short with all the bytes the file reported, the
+  // file is at its end without asking the host again: a small file costs one
+  // read.
   size_t Read(char* buffer, size_t size);
   // The name it was opened by.
   const std::string& name() const { return name_; }
+  // The size the open file reported.
+  uint64_t size() const { return size_; }
   // Closes the file; a failure stops the run. Closing twice does nothing.
   void Close();
 
@@ -44,6 +50,9 @@ class InputFile {
   std::string name_;
   CodeAddress at_;
   const StopSignals* signals_;
+  uint64_t size_;
+  uint64_t read_ = 0;   // bytes read so far
+  bool ended_ = false;  // a short read reached the reported size
 };
 
 // A file open for writing, buffered. Held as "open for writing" by its
@@ -164,10 +173,12 @@ class FileSystem {
   // stop the run as for opening.
   std::string FindFirst(std::string_view pattern, CodeAddress at);
   std::string FindNext();
-  // The files the last FindFirst listed: how many, and their bytes in all as
-  // the listing found them.
+  // The files the last FindFirst listed, and which of them FindFirst or
+  // FindNext gave last.
   size_t FoundCount() const { return found_.size(); }
-  uint64_t FoundBytes() const;
+  size_t FoundIndex() const { return next_found_ - 1; }
+  // The size of the index-th file listed, when the listing gave it.
+  std::optional<uint64_t> FoundSize(size_t index) const { return found_[index].size; }
   // The host path of the file that FindFirst or FindNext gave last, in the
   // host's spelling (what messages show); empty when there is none.
   std::string FoundPath() const;
@@ -178,6 +189,9 @@ class FileSystem {
   // Read failures stop at read_at (at when not given).
   std::unique_ptr<InputFile> OpenFound(CodeAddress at);
   std::unique_ptr<InputFile> OpenFound(CodeAddress at, CodeAddress read_at);
+  // The same for the index-th file listed. Several threads may open listed
+  // files at once, while no other call is made on this FileSystem.
+  std::unique_ptr<InputFile> OpenListed(size_t index, CodeAddress at, CodeAddress read_at) const;
 
   // Closes every file still open for writing, keeping what was written and
   // ignoring failures. Used by the error stop.
@@ -192,12 +206,13 @@ class FileSystem {
                          std::string_view name) const;
   // Stops with "File already open" when the file is held open for writing.
   void CheckNotOpenForWriting(const HostStat& stat, std::string_view name, CodeAddress at) const;
-  // Opens an existing host file, not a directory, that Stat gave stat for; a
-  // file open for writing (by the identity of the file actually opened) stops
-  // the run. name: the file as given or listed.
-  std::unique_ptr<InputFile> OpenHostFile(const std::string& path, const HostStat& stat,
+  // Opens an existing host file, not a directory. A file open for writing
+  // stops the run, judged by looked_at (what Stat gave for it, when it was
+  // looked at) and by the identity of the file actually opened. name: the
+  // file as given or listed.
+  std::unique_ptr<InputFile> OpenHostFile(const std::string& path, const HostStat* looked_at,
                                           std::string_view name, CodeAddress at,
-                                          CodeAddress read_at);
+                                          CodeAddress read_at) const;
 
   Host& host_;
   const StopSignals* signals_;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,16 @@ struct HostStat {
   uint64_t inode = 0;
 };
 
-// A directory entry as listed. hidden follows the host's own rule (a leading
-// dot on POSIX, the hidden or system attribute on Windows).
+// A directory entry as listed, with what the listing itself tells of it.
+// hidden follows the host's own rule (a leading dot on POSIX, the hidden or
+// system attribute on Windows).
 struct HostEntry {
   std::string name;
   bool hidden = false;
+  // Ordinary file, directory or other; empty for a symbolic link (what it
+  // points to counts) or when the listing does not say: Stat is asked then.
+  std::optional<HostKind> kind;
+  std::optional<uint64_t> size;  // for an ordinary file, when the listing gives it
 };
 
 // An open host file. Every call returns success or the host's error.
@@ -45,7 +51,7 @@ class HostFile {
   // Cuts the file to size bytes (to empty it, or to take back part of a
   // failed write).
   virtual HostError Truncate(uint64_t size) = 0;
-  // The kind and identity of the file actually open.
+  // The kind, size and identity of the file actually open.
   virtual HostError Stat(HostStat& out) = 0;
   // Locks the whole file for this handle, exclusively and without waiting:
   // kLocked when another program holds it. Released by Close.

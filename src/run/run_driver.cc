@@ -1,5 +1,7 @@
 #include "run/run_driver.h"
 
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,7 @@ namespace dialsift {
 namespace {
 
 constexpr CodeAddress kListingAt = CodeAddress::Named("run.listing-create");
+constexpr CodeAddress kOutOfMemoryAt = CodeAddress::Named("run.out-of-memory");
 
 // A line on standard error, once the screen is finished.
 void WriteDiagnostic(RunState& state, std::string_view line) {
@@ -83,9 +86,8 @@ void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable&
   if (seen.LeftOut() > 0) WriteDiagnostic(state, LeftOutLine(seen.LeftOut()));
 }
 
-}  // namespace
-
-int Run(RunState& state) {
+// The steps of a run, in order.
+int RunSteps(RunState& state) {
   const std::string path_list = BuildPathList(state.environment);
   ClearStartScreen(state.console);
 
@@ -129,13 +131,27 @@ int Run(RunState& state) {
       Listing::Create(state.files, parameters.typed_outputfile, kListingAt, state.console,
                       parameters.WritesDialDirectory(), parameters.SmartMode(), kVersionText);
 
-  SeenNumberTable seen;
-  NumberMatcher matcher(parameters.areacode, exchanges, seen, *state.listing);
+  // Off the stack, as every large table: the run keeps to a small stack.
+  const auto seen = std::make_unique<SeenNumberTable>();
+  NumberMatcher matcher(parameters.areacode, exchanges, *seen, *state.listing);
   const WalkResult walk = WalkSourceFiles(state.files, parameters.sourcefiles,
                                           parameters.outputfile, matcher, state.scan_workers);
-  const int status = EndOfRun(state, seen);
-  WriteRunNotes(state, walk, exchanges, check.path, seen);
+  const int status = EndOfRun(state, *seen);
+  WriteRunNotes(state, walk, exchanges, check.path, *seen);
   return status;
+}
+
+}  // namespace
+
+int Run(RunState& state) {
+  try {
+    return RunSteps(state);
+  } catch (const std::bad_alloc&) {
+    // Memory the run needs could not be had: the files written so far are
+    // kept, as at any error stop. Thrown once the stack has unwound, so what
+    // the steps held is free again.
+    throw ErrorStop(msg::kOutOfMemory, kOutOfMemoryAt);
+  }
 }
 
 int EndWithErrorStop(RunState& state, const ErrorStop& stop) {

@@ -210,12 +210,10 @@ TEST_P(FileSystemTest, ListsMatchingFiles) {
       std::unique_ptr<InputFile> file = files_->OpenFound(kAt);
       std::string bytes(100, '\0');
       found_bytes.push_back(bytes.substr(0, file->Read(bytes.data(), bytes.size())));
+      EXPECT_EQ(file->size(), found_bytes.back().size()) << name;  // what the opened file says
     }
     EXPECT_EQ(names, c.names) << c.pattern;
     EXPECT_EQ(files_->FoundCount(), names.size()) << c.pattern;
-    uint64_t bytes = 0;
-    for (const std::string& found : found_bytes) bytes += found.size();
-    EXPECT_EQ(files_->FoundBytes(), bytes) << c.pattern;
     // The directory prefix plus a listed name opens that same file, where
     // that name is a PC name of one file only.
     std::string prefix = c.pattern.substr(0, c.pattern.find_last_of("\\/:") + 1);

@@ -130,15 +130,19 @@ struct Outcome {
   uint64_t counts[static_cast<int>(Operation::kTruncate) + 1] = {};
 };
 
+// fault fails the nth operation of its kind or, given fail_path, every one
+// on that file.
 Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth,
-                size_t scan_workers = 1) {
+                size_t scan_workers = 1, const std::string& fail_path = "") {
   RunWorld world;
   world.scan_workers = scan_workers;
   world.host.SetReadChunk(kind.read_chunk);
   kind.build(world);
   Outcome outcome;
   outcome.before = world.host.AllFiles();
-  if (fault != nullptr) {
+  if (fault != nullptr && !fail_path.empty()) {
+    world.host.Fail(fail_path, fault->operation, fault->error);
+  } else if (fault != nullptr) {
     world.host.FailAt(fault->operation, nth, fault->error);
     if (fault->then_failing != fault->operation)
       world.host.FailAfterFailure(fault->then_failing, HostErrorKind::kDeviceIo);
@@ -269,10 +273,23 @@ TEST_P(FaultSweepTest, EveryOperationOfEveryKindFailsCleanly) {
   std::cout << "fault sweep, " << kind.name << ":" << counts << "\n";
 }
 
-// With several scan workers, files are still opened in turn on the walk's
-// thread and results applied in walk order, so a fault in any operation done
-// there (all but the reads and closes of source files, which the workers do
-// in their own order) must end the run exactly as in a walk in turn.
+// With several scan workers, results are applied in walk order, so a fault
+// in any operation must end the run exactly as in a walk in turn. Operations
+// done on the walk's thread are failed at every step; those the workers do
+// in their own order (opening, asking the size of, reading and closing source
+// files) are failed file by file.
+bool WorkersDo(Operation operation) {
+  return operation == Operation::kOpenRead || operation == Operation::kFileStat ||
+         operation == Operation::kRead || operation == Operation::kClose;
+}
+
+void ExpectSameEnd(const Outcome& parallel, const Outcome& serial) {
+  EXPECT_EQ(parallel.status, serial.status);
+  EXPECT_EQ(parallel.screen, serial.screen);
+  EXPECT_EQ(parallel.diagnostics, serial.diagnostics);
+  EXPECT_TRUE(parallel.after == serial.after) << "files differ";
+}
+
 TEST_P(FaultSweepTest, ParallelScanStopsAsAWalkInTurn) {
   const RunKind& kind = kRunKinds[GetParam()];
   const Outcome complete = RunOnce(kind, nullptr, 0, 4);
@@ -280,19 +297,46 @@ TEST_P(FaultSweepTest, ParallelScanStopsAsAWalkInTurn) {
   EXPECT_EQ(complete.after, in_turn.after);
   EXPECT_EQ(complete.screen, in_turn.screen);
   for (const OperationKind& op : kOperationKinds) {
-    if (op.operation == Operation::kRead || op.operation == Operation::kClose) continue;
     SCOPED_TRACE(op.name);
+    if (WorkersDo(op.operation)) {
+      for (const auto& [path, bytes] : in_turn.before) {
+        SCOPED_TRACE(path);
+        ExpectSameEnd(RunOnce(kind, &op, 0, 4, path), RunOnce(kind, &op, 0, 1, path));
+        if (HasFailure()) return;
+      }
+      continue;
+    }
     const uint64_t n = in_turn.counts[static_cast<int>(op.operation)];
     EXPECT_EQ(complete.counts[static_cast<int>(op.operation)], n);
     for (uint64_t k = 1; k <= n; ++k) {
       SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(n));
-      const Outcome parallel = RunOnce(kind, &op, k, 4);
-      const Outcome serial = RunOnce(kind, &op, k, 1);
-      EXPECT_EQ(parallel.status, serial.status);
-      EXPECT_EQ(parallel.screen, serial.screen);
-      EXPECT_EQ(parallel.diagnostics, serial.diagnostics);
-      EXPECT_TRUE(parallel.after == serial.after) << "files differ";
+      ExpectSameEnd(RunOnce(kind, &op, k, 4), RunOnce(kind, &op, k, 1));
       if (HasFailure()) return;
+    }
+  }
+}
+
+// A worker that finds no file handle free is no stop: in turn, holding only
+// its own, the walk would have opened the file. The rest is read in turn and
+// the run completes as without the fault; the exchange list's open (on the
+// walk's thread, before the scan) stops as always.
+TEST(FaultSweepOfWorkersTest, AWorkerOutOfFileHandlesLeavesTheRestToAWalkInTurn) {
+  const RunKind& kind = kRunKinds[4];  // four large lists
+  const OperationKind emfile{Operation::kOpenRead, "open-read", HostErrorKind::kTooManyFiles,
+                             "Too many files"};
+  const Outcome complete = RunOnce(kind, nullptr, 0, 4);
+  const uint64_t n = complete.counts[static_cast<int>(Operation::kOpenRead)];
+  ASSERT_EQ(n, 5u);
+  for (uint64_t k = 1; k <= n; ++k) {
+    SCOPED_TRACE("open " + std::to_string(k));
+    const Outcome parallel = RunOnce(kind, &emfile, k, 4);
+    if (k == 1) {
+      ExpectSameEnd(parallel, RunOnce(kind, &emfile, k, 1));
+      EXPECT_EQ(parallel.status, 255);
+    } else {
+      EXPECT_EQ(parallel.status, 0);
+      EXPECT_EQ(parallel.screen, complete.screen);
+      EXPECT_TRUE(parallel.after == complete.after) << "files differ";
     }
   }
 }

@@ -352,7 +352,18 @@ HostError MemoryHost::List(const std::string& directory, std::vector<HostEntry>&
   Node* node = nullptr;
   if (HostError error = Walk(directory, true, node)) return error;
   if (node->kind != NodeKind::kDirectory) return {HostErrorKind::kNotDirectory};
-  for (const auto& entry : node->entries) entries.push_back({entry->name, entry->name[0] == '.'});
+  // Like a host whose listing gives kinds and sizes; links are left to Stat.
+  for (const auto& entry : node->entries) {
+    HostEntry& listed = entries.emplace_back();
+    listed.name = entry->name;
+    listed.hidden = entry->name[0] == '.';
+    if (entry->kind == NodeKind::kFile) {
+      listed.kind = HostKind::kFile;
+      listed.size = entry->bytes.size();
+    } else if (entry->kind == NodeKind::kDirectory) {
+      listed.kind = HostKind::kDirectory;
+    }
+  }
   return {};
 }
 

@@ -140,7 +140,25 @@ HostError PosixHost::List(const std::string& directory, std::vector<HostEntry>& 
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     // A name that begins with a dot is hidden.
-    entries.push_back({entry->d_name, entry->d_name[0] == '.'});
+    HostEntry& listed = entries.emplace_back();
+    listed.name = entry->d_name;
+    listed.hidden = entry->d_name[0] == '.';
+    // The kind as the directory records it, which spares a stat of every
+    // file; a link, or a file system that does not say, is left to Stat.
+    switch (entry->d_type) {
+      case DT_REG:
+        listed.kind = HostKind::kFile;
+        break;
+      case DT_DIR:
+        listed.kind = HostKind::kDirectory;
+        break;
+      case DT_LNK:
+      case DT_UNKNOWN:
+        break;
+      default:
+        listed.kind = HostKind::kOther;
+        break;
+    }
   }
   ::closedir(dir);
   return PosixHostError(result);
