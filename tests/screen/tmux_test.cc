@@ -279,8 +279,13 @@ TEST_F(TmuxTest, AnEmptyNoColorKeepsTheColours) {
 }
 
 TEST_F(TmuxTest, ATerminalThatCannotShowTheScreenGetsThePlainForm) {
+  const std::string socket = socket_;
+  int run = 0;
   for (const char* variables : {"TERM=dumb", "TERM=", "env -u TERM"}) {
     SCOPED_TRACE(variables);
+    // A server of its own for each run: one just told to go may still be
+    // going when the next starts.
+    socket_ = socket + "-" + std::to_string(++run);
     Start("303 LOCAL.TXT A.LST OUT.TXT N", 25, variables);
     ASSERT_EQ(ExitStatus(), 0);
     std::vector<std::string> rows = Screen();

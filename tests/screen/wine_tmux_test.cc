@@ -67,7 +67,6 @@ class WineTmuxTest : public ::testing::Test {
     WriteFile(dir_ / "A.LST", EchoTestList());
     // One line too long: an error stop after a full echo window.
     WriteFile(dir_ / "B.LST", std::string(40000, 'x') + "\r\n");
-    socket_ = "dialsift-wine-" + std::to_string(::getpid());
   }
   void TearDown() override { Kill(); }
 
@@ -81,7 +80,12 @@ class WineTmuxTest : public ::testing::Test {
   // 80 x 25 pane; the pane then shows "rc=<status>" and keeps still. The
   // shell outlives a Ctrl-C: Wine passes it on as a signal, as a terminal does.
   void Start(bool wine, const std::string& arguments) {
+    // A server of its own for each run: one just told to go may still be
+    // going when the next starts.
     Kill();
+    socket_ = "dialsift-wine-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+              std::to_string(++runs_);
     std::string program = wine ? "WINEPREFIX=" + ShellQuoted(WinePrefix()) +
                                      " WINEDEBUG=-all wine " + ShellQuoted(WindowsProgram())
                                : ShellQuoted(DIALSIFT_BINARY);
@@ -100,8 +104,9 @@ class WineTmuxTest : public ::testing::Test {
       Pause(150);
     }
   }
-  Screen Capture() {
-    std::istringstream text(CommandOutput("tmux -L " + socket_ + " capture-pane -p -t main"));
+  Screen Capture(bool colours = false) {
+    std::istringstream text(
+        CommandOutput("tmux -L " + socket_ + " capture-pane -p -t main" + (colours ? " -e" : "")));
     Screen rows;
     for (std::string row; std::getline(text, row);) rows.push_back(row);
     rows.resize(25);
@@ -130,7 +135,8 @@ class WineTmuxTest : public ::testing::Test {
 
   // Runs both builds through drive, which gives the screens it captured and
   // the exit status; expects the Windows build's equal to the POSIX build's.
-  // Gives the POSIX build's screens.
+  // Gives the POSIX build's screens; the Windows build's last one, with its
+  // colours, is in wine_colours_.
   std::vector<Screen> Both(const std::string& arguments,
                            const std::function<std::vector<Screen>()>& drive) {
     std::vector<Screen> screens[2];
@@ -140,6 +146,7 @@ class WineTmuxTest : public ::testing::Test {
       screens[wine] = drive();
       status[wine] = ExitStatus();
       screens[wine].push_back(Capture());
+      if (wine == 1) wine_colours_ = Capture(true);
     }
     EXPECT_EQ(status[1], status[0]);
     EXPECT_EQ(screens[1].size(), screens[0].size());
@@ -154,6 +161,8 @@ class WineTmuxTest : public ::testing::Test {
   ScratchDirectory scratch_{"wine-tmux"};
   const fs::path& dir_ = scratch_.path();
   std::string socket_;
+  int runs_ = 0;
+  Screen wine_colours_;
 };
 
 TEST_F(WineTmuxTest, TheScanScreenWithAScrolledEchoWindowIsThatOfThePosixBuild) {
@@ -202,6 +211,13 @@ TEST_F(WineTmuxTest, ThePromptsWithTheirEditingKeysAndTheSummaryAreThoseOfThePos
   EXPECT_EQ(summary[3], "Number of boards found : 25");
   EXPECT_EQ(summary[5], "[END OF RUN]");
   EXPECT_EQ(summary[7], "rc=0");  // the shell's line below the summary
+  // The console's colours as Wine shows them on the terminal: the PC's 16.
+  EXPECT_EQ(wine_colours_[0].rfind("\x1b[97m\x1b[44mBBS local board finder.", 0), 0u)
+      << wine_colours_[0];
+  EXPECT_NE(wine_colours_[3].find("\x1b[92mNumber of boards found :\x1b[97m 25 "),
+            std::string::npos)
+      << wine_colours_[3];
+  EXPECT_NE(wine_colours_[5].find("\x1b[93m[END OF RUN]"), std::string::npos) << wine_colours_[5];
 }
 
 TEST_F(WineTmuxTest, CtrlCAtAPromptBreaksAsInThePosixBuild) {
