@@ -1,9 +1,9 @@
 // dialsift: finds the boards in BBS lists that are a local call.
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #ifndef DIALSIFT_SCAN_WORKERS
 #define DIALSIFT_SCAN_WORKERS 0
@@ -52,12 +52,13 @@ int main(int argc, char** argv, char** envp) {
     dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
     dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
                              !input.Redirected() && !output.Redirected(), signals, diagnostics);
-    // Source files are read and searched by one worker per core, at most
-    // twelve: more only contend for the memory bus (and add to the memory).
-    // A build may fix the number instead.
+    // Source files are read and searched by one worker per CPU the process
+    // may use (its affinity and CPU quota), at most twelve: more only contend
+    // for the memory bus (and add to the memory). On one CPU the files are
+    // read in turn on this thread. A build may fix the number instead.
     state.scan_workers = DIALSIFT_SCAN_WORKERS > 0
                              ? DIALSIFT_SCAN_WORKERS
-                             : std::clamp(std::thread::hardware_concurrency(), 1u, 12u);
+                             : std::min<size_t>(dialsift::PosixUsableCpus(), 12);
     try {
       status = dialsift::Run(state);
     } catch (const dialsift::ErrorStop& stop) {

@@ -78,7 +78,8 @@ void TerminalConsole::LeaveScreen() {
   const int cursor_row = screen_.CursorRow() + (screen_.CursorColumn() > 1 ? 1 : 0);
   const int below = std::max(screen_.LastShownRow() + 1, cursor_row);
   if (cells_) {
-    cells_->PlaceCursor(std::min(below, terminal_rows_), 1);
+    // One past the bottom row makes the console move up one row.
+    cells_->PlaceCursor(std::min(below, terminal_rows_ + 1), 1);
   } else {
     std::string out = "\x1b[0m\x1b[";
     out += std::to_string(std::min(below, terminal_rows_));

@@ -107,6 +107,11 @@ TEST_F(RunTest, UsageEndsTheRunWithStatusZeroAndSaysWhyOnStandardError) {
       {"\r\n303 LOCAL.TXT *.LST OUT.TXT S\r\n",
        "the area code is empty (in dialsift.cfg it stands in the first column of the first "
        "line)"},
+      {"303 LOCAL.TXT\r\n",  // the mode may be left out there, the listing may not
+       "the source file pattern and the listing's name are missing: give them after the "
+       "exchange list's name"},
+      {"303 LOCAL.TXT *.LST\r\n",
+       "the listing's name is missing: give it after the source file pattern"},
   };
   for (const auto& c : kConfigs) {
     SCOPED_TRACE(c.config);
@@ -198,6 +203,19 @@ TEST_F(RunTest, TheDestinationIsSkippedByItsBareName) {
   EXPECT_EQ(*here.File("OUT.TXT"), SourceFileHeader("LOCAL.TXT"));  // found whatever its case
   EXPECT_FALSE(here.File("out.txt"));
   EXPECT_EQ(here.diagnostics.output, "dialsift: skipped OUT.TXT: it has the listing's name\n");
+  // Two spellings of the destination's name, each skipped and named; nothing
+  // read.
+  RunWorld both;
+  both.Add("LOCAL.TXT", "555\r\n");
+  both.Add("LISTS/out.txt", "a 303-555-0001 x\r\n");
+  both.Add("LISTS/OUT.TXT", "b 303-555-0002 x\r\n");
+  EXPECT_EQ(both.Run("303 LOCAL.TXT LISTS\\OUT.TXT out.txt N"), 0);
+  EXPECT_EQ(*both.File("out.txt"), "");
+  EXPECT_EQ(both.diagnostics.output,
+            "dialsift: skipped LISTS/OUT.TXT: it has the listing's name\n"
+            "dialsift: skipped LISTS/out.txt: it has the listing's name\n"
+            "dialsift: no file was read: every file that matches LISTS\\OUT.TXT has the "
+            "listing's name\n");
 }
 
 TEST_F(RunTest, TheListingReachedThroughADirectoryPartIsAlreadyOpen) {

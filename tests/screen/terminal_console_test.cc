@@ -395,5 +395,23 @@ TEST_F(CellConsoleTest, ASmallerViewGetsWhatFitsAndNoColourReversesTheBands) {
   EXPECT_EQ(cells().At(1, 60), (ConsoleCell{u' ', 0, 7}));
 }
 
+TEST_F(CellConsoleTest, LeavingPutsTheCursorBelowTheScreenAndOnePastTheBottomWhenNoRowIsLeft) {
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    MemoryConsoleDevice console_device;
+    console_device.redirected = false;
+    console_device.draws_cells = true;
+    console_device.rows = rows;
+    TerminalConsole console(console_device, std::chrono::hours(1));
+    DrawBanner(console, kVersion);
+    DrawStatusLine(console, false);
+    console.LeaveScreen();
+    EXPECT_EQ(console_device.cells.cursor_row, 25);  // row 25, or one past a 24-row view
+    EXPECT_EQ(console_device.cells.cursor_column, 1);
+    EXPECT_EQ(console_device.output, "");
+    EXPECT_EQ(console_device.reset_sequence, "");
+  }
+}
+
 }  // namespace
 }  // namespace dialsift

@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/echo_list.h"
 #include "support/listing_text.h"
+#include "support/posix_run.h"
 #include "support/scratch_directory.h"
 #include "support/stop_line.h"
 
@@ -25,71 +27,6 @@ namespace dialsift {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Slurp(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-// 25 local boards; the last line holds escape sequences and control bytes.
-std::string BoardList() {
-  std::string list = "NAME                SYSOP        NUMBER\r\n";
-  for (int n = 1; n <= 24; ++n) {
-    std::string nn = (n < 10 ? "0" : "") + std::to_string(n);
-    list += "Board " + nn + "            Sysop " + nn + "     303-555-01" + nn + " 2400\r\n";
-  }
-  return list + "Evil \x1b[2J\x1b[31mred\x07\x01 bbs   303-555-0125 2400\r\n";
-}
-
-// The listing as a FIFO that the test reads: while the test does not read,
-// the scan waits in mid-list.
-class ListingFifo {
- public:
-  explicit ListingFifo(const fs::path& path) {
-    if (mkfifo(path.c_str(), 0644) != 0) return;
-    reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    writer_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);  // reading waits until the program writes
-    if (reader_ >= 0) fcntl(reader_, F_SETFL, fcntl(reader_, F_GETFL) & ~O_NONBLOCK);
-  }
-  ~ListingFifo() {
-    if (reader_ >= 0) close(reader_);
-    if (writer_ >= 0) close(writer_);
-  }
-  bool Opened() const { return reader_ >= 0 && writer_ >= 0; }
-  // Reads until kept holds at least the bytes; false when the FIFO ended first.
-  bool ReadUntil(size_t size) {
-    char buffer[65536];
-    while (kept.size() < size) {
-      ssize_t n = read(reader_, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      kept.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-  }
-  // Reads everything the program writes until it closes the listing.
-  void ReadToEnd() {
-    if (writer_ >= 0) close(writer_);
-    writer_ = -1;
-    ReadUntil(std::string::npos);
-  }
-
-  std::string kept;
-
- private:
-  int reader_ = -1;
-  int writer_ = -1;
-};
 
 // A list of local boards on long lines, and the listing it gives in normal
 // mode. The names spell the digits in letters, so that none holds the area
@@ -118,7 +55,7 @@ class TmuxTest : public ::testing::Test {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     socket_ = "dialsift-" + std::to_string(::getpid()) + "-" + name;
     Write("LOCAL.TXT", "555\r\n");
-    Write("A.LST", BoardList());
+    Write("A.LST", EchoTestList());
   }
   void TearDown() override {
     if (socket_.empty()) return;
@@ -134,26 +71,27 @@ class TmuxTest : public ::testing::Test {
   // pane then shows "rc=<status>" and keeps still. before is printed first.
   void Start(const std::string& arguments, int rows = 25, const std::string& variables = "",
              const std::string& before = "", int columns = 80) {
-    Write("run.sh", "cd " + Quoted(dir_.string()) + "\n" +
-                        (before.empty() ? "" : "echo " + Quoted(before) + "\n") +
+    Write("run.sh", "cd " + ShellQuoted(dir_.string()) + "\n" +
+                        (before.empty() ? "" : "echo " + ShellQuoted(before) + "\n") +
                         RunLines(arguments, variables) + "exec sleep 600\n");
     ASSERT_EQ(Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
                    std::to_string(rows) + " -s main " +
-                   Quoted("sh " + Quoted((dir_ / "run.sh").string()))),
+                   ShellQuoted("sh " + ShellQuoted((dir_ / "run.sh").string()))),
               0);
   }
   // The lines of a script that run the program and note the terminal's modes
   // before and after it.
   static std::string RunLines(const std::string& arguments, const std::string& variables = "") {
     return "stty -g > stty.before\n" + variables + (variables.empty() ? "" : " ") +
-           Quoted(DIALSIFT_BINARY) + " " + arguments + "\necho \"rc=$?\"\nstty -g > stty.after\n";
+           ShellQuoted(DIALSIFT_BINARY) + " " + arguments +
+           "\necho \"rc=$?\"\nstty -g > stty.after\n";
   }
   // An interactive shell with job control in a pane of the size, at its
   // prompt "$ ".
   void StartShell(int columns = 80, int rows = 25) {
     ASSERT_EQ(Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-                   std::to_string(rows) + " -s main -c " + Quoted(dir_.string()) + " " +
-                   Quoted("env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' sh -i")),
+                   std::to_string(rows) + " -s main -c " + ShellQuoted(dir_.string()) + " " +
+                   ShellQuoted("env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' sh -i")),
               0);
     ASSERT_TRUE(WaitFor("$"));
   }
@@ -175,7 +113,8 @@ class TmuxTest : public ::testing::Test {
   void WatchBell() {
     ASSERT_EQ(Tmux("set-option -g bell-action any"), 0);
     ASSERT_EQ(Tmux("set-hook -g alert-bell " +
-                   Quoted("run-shell " + Quoted("touch " + Quoted((dir_ / "bell").string())))),
+                   ShellQuoted("run-shell " +
+                               ShellQuoted("touch " + ShellQuoted((dir_ / "bell").string())))),
               0);
   }
   bool Rang() {
@@ -190,7 +129,7 @@ class TmuxTest : public ::testing::Test {
   void Keys(const std::string& keys) { ASSERT_EQ(Tmux("send-keys -t main " + keys), 0); }
   std::vector<std::string> Screen(bool colours = false) {
     std::istringstream text(
-        Slurp("tmux -L " + socket_ + " capture-pane -p -t main" + (colours ? " -e" : "")));
+        CommandOutput("tmux -L " + socket_ + " capture-pane -p -t main" + (colours ? " -e" : "")));
     std::vector<std::string> rows;
     for (std::string row; std::getline(text, row);) rows.push_back(row);
     rows.resize(static_cast<size_t>(std::max(Height(), 25)));
@@ -199,7 +138,8 @@ class TmuxTest : public ::testing::Test {
   std::string Row(int row) { return Screen()[static_cast<size_t>(row - 1)]; }
   int Height() {
     return std::atoi(
-        Slurp("tmux -L " + socket_ + " display -p -t main '#{pane_height}' 2>/dev/null").c_str());
+        CommandOutput("tmux -L " + socket_ + " display -p -t main '#{pane_height}' 2>/dev/null")
+            .c_str());
   }
   // Waits (at most 20 s) until the screen holds the text.
   bool WaitFor(const std::string& text) {
@@ -407,8 +347,13 @@ TEST_F(TmuxTest, AnEmptyNoColorKeepsTheColours) {
 }
 
 TEST_F(TmuxTest, ATerminalThatCannotShowTheScreenGetsThePlainForm) {
+  const std::string socket = socket_;
+  int run = 0;
   for (const char* variables : {"TERM=dumb", "TERM=", "env -u TERM"}) {
     SCOPED_TRACE(variables);
+    // A server of its own for each run: one just told to go may still be
+    // going when the next starts.
+    socket_ = socket + "-" + std::to_string(++run);
     Start("303 LOCAL.TXT A.LST OUT.TXT N", 25, variables);
     ASSERT_EQ(ExitStatus(), 0);
     std::vector<std::string> rows = Screen();
@@ -487,19 +432,19 @@ TEST_F(TmuxTest, CtrlCDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
   const BigList big(1000, 8000);
   Write("BIG.LST", big.list);
   ListingFifo fifo(dir_ / "OUT.TXT");
-  ASSERT_TRUE(fifo.Opened());
+  ASSERT_TRUE(fifo.ok());
   // The shell keeps going after the interrupt (a trap, not an ignored signal).
-  Write("run.sh", "cd " + Quoted(dir_.string()) + "\ntrap true INT\n" +
+  Write("run.sh", "cd " + ShellQuoted(dir_.string()) + "\ntrap true INT\n" +
                       RunLines("303 LOCAL.TXT BIG.LST OUT.TXT N") + "exec sleep 600\n");
   ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
-                 Quoted("sh " + Quoted((dir_ / "run.sh").string()))),
+                 ShellQuoted("sh " + ShellQuoted((dir_ / "run.sh").string()))),
             0);
-  ASSERT_TRUE(fifo.ReadUntil(256 * 1024));
+  ASSERT_TRUE(fifo.ReadAtLeast(256 * 1024));
   Keys("C-c");
-  fifo.ReadToEnd();
+  fifo.ReadRest();
   EXPECT_EQ(ExitStatus(), 128 + SIGINT);
   EXPECT_TRUE(TerminalAsFound());
-  const std::string& kept = fifo.kept;
+  const std::string& kept = fifo.bytes();
   EXPECT_LT(kept.size(), big.listing.size() / 2);
   EXPECT_EQ(big.listing.compare(0, kept.size(), kept), 0);
   EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
@@ -509,13 +454,13 @@ TEST_F(TmuxTest, CtrlZAndFgDuringTheScanDrawTheWholeScreenAgain) {
   const BigList big(1000, 2000);
   Write("BIG.LST", big.list);
   ListingFifo fifo(dir_ / "OUT.TXT");
-  ASSERT_TRUE(fifo.Opened());
+  ASSERT_TRUE(fifo.ok());
   StartShell();
   Command("303 LOCAL.TXT BIG.LST OUT.TXT N");
   // Frames are drawn while the scan writes; it waits once the test stops
   // reading.
   for (int tries = 0; tries < 200 && RowsHolding("MODE : Normal mode") == 0; ++tries) {
-    ASSERT_TRUE(fifo.ReadUntil(fifo.kept.size() + 16 * 1024));
+    ASSERT_TRUE(fifo.ReadAtLeast(fifo.bytes().size() + 16 * 1024));
     Pause(20);
   }
   ASSERT_EQ(RowsHolding("MODE : Normal mode"), 1);
@@ -529,7 +474,7 @@ TEST_F(TmuxTest, CtrlZAndFgDuringTheScanDrawTheWholeScreenAgain) {
   Keys("fg Enter");
   // The scan goes on and its next frame is whole: the banner and the status
   // line are back, the shell's lines gone.
-  ASSERT_TRUE(fifo.ReadUntil(fifo.kept.size() + 128 * 1024));
+  ASSERT_TRUE(fifo.ReadAtLeast(fifo.bytes().size() + 128 * 1024));
   ASSERT_TRUE(WaitFor("BBS local board finder."));
   std::vector<std::string> rows = Screen();
   EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
@@ -538,9 +483,9 @@ TEST_F(TmuxTest, CtrlZAndFgDuringTheScanDrawTheWholeScreenAgain) {
     EXPECT_EQ(row.find("Stopped"), std::string::npos) << row;
     EXPECT_NE(row, "$ fg");
   }
-  fifo.ReadToEnd();
+  fifo.ReadRest();
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_TRUE(fifo.kept == big.listing);  // the whole listing, nothing lost at the stop
+  EXPECT_TRUE(fifo.bytes() == big.listing);  // the whole listing, nothing lost at the stop
   rows = Screen();
   EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
   EXPECT_EQ(rows[1], "Finds the boards in your BBS lists that are a local call.");
@@ -613,7 +558,7 @@ TEST_F(TmuxTest, ThePlainFormReadsThePromptsWithTheLineEditor) {
       {"Ctrl-D", "'[INPUT]' LOCAL.TXT A.LST OUT.TXT N", "TERM=dumb", 25, "30 C-d 3 Enter",
        "Number of boards found : 25", 1, "", "", false},
       {"255 characters and a bell", "303 '[INPUT]' A.LST OUT.TXT N", "TERM=dumb", 25,
-       Quoted(longest + "XYZ") + " Enter", "Number of boards found : 25", 1, "", "", true},
+       ShellQuoted(longest + "XYZ") + " Enter", "Number of boards found : 25", 1, "", "", true},
       {"Esc then OUT.TXT at once", "303 LOCAL.TXT A.LST '[INPUT]' N", "TERM=dumb", 25,
        "junk Escape OUT.TXT Enter", "Number of boards found : 25", 1, "", "OUT.TXT", false},
       // Ctrl-C is a key: the other program of the pipeline and the script

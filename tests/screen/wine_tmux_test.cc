@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/echo_list.h"
+#include "support/posix_run.h"
 #include "support/scratch_directory.h"
 
 namespace dialsift {
@@ -23,22 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Screen = std::vector<std::string>;
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Slurp(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
 
 // The cross-built program: DIALSIFT_WINDOWS_PROGRAM from the environment, else
 // where the build was told to look.
@@ -50,17 +36,6 @@ std::string WindowsProgram() {
 std::string WinePrefix() {
   const char* given = std::getenv("WINEPREFIX");
   return given && *given ? given : DIALSIFT_WINE_PREFIX;
-}
-
-// 25 local boards, the last with escape sequences and control bytes; and a
-// list whose one line is too long, for an error stop after a full window.
-std::string BoardList() {
-  std::string list = "NAME                SYSOP        NUMBER\r\n";
-  for (int n = 1; n <= 24; ++n) {
-    std::string nn = (n < 10 ? "0" : "") + std::to_string(n);
-    list += "Board " + nn + "            Sysop " + nn + "     303-555-01" + nn + " 2400\r\n";
-  }
-  return list + "Evil \x1b[2J\x1b[31mred\x07\x01 bbs   303-555-0125 2400\r\n";
 }
 
 class WineTmuxTest : public ::testing::Test {
@@ -84,14 +59,14 @@ class WineTmuxTest : public ::testing::Test {
     }
     // Wine makes its prefix on the first run and says so: not in the pane.
     // Its output goes nowhere, so that no Wine service holds ctest's pipe.
-    ASSERT_EQ(std::system(("WINEPREFIX=" + Quoted(WinePrefix()) + " WINEDEBUG=-all wine " +
-                           Quoted(WindowsProgram()) + " --version >/dev/null 2>&1 </dev/null")
+    ASSERT_EQ(std::system(("WINEPREFIX=" + ShellQuoted(WinePrefix()) + " WINEDEBUG=-all wine " +
+                           ShellQuoted(WindowsProgram()) + " --version >/dev/null 2>&1 </dev/null")
                               .c_str()),
               0);
     WriteFile(dir_ / "LOCAL.TXT", "555\r\n");
-    WriteFile(dir_ / "A.LST", BoardList());
+    WriteFile(dir_ / "A.LST", EchoTestList());
+    // One line too long: an error stop after a full echo window.
     WriteFile(dir_ / "B.LST", std::string(40000, 'x') + "\r\n");
-    socket_ = "dialsift-wine-" + std::to_string(::getpid());
   }
   void TearDown() override { Kill(); }
 
@@ -105,15 +80,20 @@ class WineTmuxTest : public ::testing::Test {
   // 80 x 25 pane; the pane then shows "rc=<status>" and keeps still. The
   // shell outlives a Ctrl-C: Wine passes it on as a signal, as a terminal does.
   void Start(bool wine, const std::string& arguments) {
+    // A server of its own for each run: one just told to go may still be
+    // going when the next starts.
     Kill();
-    std::string program = wine ? "WINEPREFIX=" + Quoted(WinePrefix()) + " WINEDEBUG=-all wine " +
-                                     Quoted(WindowsProgram())
-                               : Quoted(DIALSIFT_BINARY);
+    socket_ = "dialsift-wine-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+              std::to_string(++runs_);
+    std::string program = wine ? "WINEPREFIX=" + ShellQuoted(WinePrefix()) +
+                                     " WINEDEBUG=-all wine " + ShellQuoted(WindowsProgram())
+                               : ShellQuoted(DIALSIFT_BINARY);
     fs::remove(dir_ / "OUT.TXT");
-    WriteFile(dir_ / "run.sh", "cd " + Quoted(dir_.string()) + "\ntrap true INT\n" + program + " " +
-                                   arguments + "\necho \"rc=$?\"\nexec sleep 600\n");
+    WriteFile(dir_ / "run.sh", "cd " + ShellQuoted(dir_.string()) + "\ntrap true INT\n" + program +
+                                   " " + arguments + "\necho \"rc=$?\"\nexec sleep 600\n");
     ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
-                   Quoted("sh " + Quoted((dir_ / "run.sh").string()))),
+                   ShellQuoted("sh " + ShellQuoted((dir_ / "run.sh").string()))),
               0);
   }
   // One key at a time, with a moment between: a key Wine reads in one piece
@@ -124,8 +104,9 @@ class WineTmuxTest : public ::testing::Test {
       Pause(150);
     }
   }
-  Screen Capture() {
-    std::istringstream text(Slurp("tmux -L " + socket_ + " capture-pane -p -t main"));
+  Screen Capture(bool colours = false) {
+    std::istringstream text(
+        CommandOutput("tmux -L " + socket_ + " capture-pane -p -t main" + (colours ? " -e" : "")));
     Screen rows;
     for (std::string row; std::getline(text, row);) rows.push_back(row);
     rows.resize(25);
@@ -154,7 +135,8 @@ class WineTmuxTest : public ::testing::Test {
 
   // Runs both builds through drive, which gives the screens it captured and
   // the exit status; expects the Windows build's equal to the POSIX build's.
-  // Gives the POSIX build's screens.
+  // Gives the POSIX build's screens; the Windows build's last one, with its
+  // colours, is in wine_colours_.
   std::vector<Screen> Both(const std::string& arguments,
                            const std::function<std::vector<Screen>()>& drive) {
     std::vector<Screen> screens[2];
@@ -164,6 +146,7 @@ class WineTmuxTest : public ::testing::Test {
       screens[wine] = drive();
       status[wine] = ExitStatus();
       screens[wine].push_back(Capture());
+      if (wine == 1) wine_colours_ = Capture(true);
     }
     EXPECT_EQ(status[1], status[0]);
     EXPECT_EQ(screens[1].size(), screens[0].size());
@@ -178,6 +161,8 @@ class WineTmuxTest : public ::testing::Test {
   ScratchDirectory scratch_{"wine-tmux"};
   const fs::path& dir_ = scratch_.path();
   std::string socket_;
+  int runs_ = 0;
+  Screen wine_colours_;
 };
 
 TEST_F(WineTmuxTest, TheScanScreenWithAScrolledEchoWindowIsThatOfThePosixBuild) {
@@ -226,6 +211,13 @@ TEST_F(WineTmuxTest, ThePromptsWithTheirEditingKeysAndTheSummaryAreThoseOfThePos
   EXPECT_EQ(summary[3], "Number of boards found : 25");
   EXPECT_EQ(summary[5], "[END OF RUN]");
   EXPECT_EQ(summary[7], "rc=0");  // the shell's line below the summary
+  // The console's colours as Wine shows them on the terminal: the PC's 16.
+  EXPECT_EQ(wine_colours_[0].rfind("\x1b[97m\x1b[44mBBS local board finder.", 0), 0u)
+      << wine_colours_[0];
+  EXPECT_NE(wine_colours_[3].find("\x1b[92mNumber of boards found :\x1b[97m 25 "),
+            std::string::npos)
+      << wine_colours_[3];
+  EXPECT_NE(wine_colours_[5].find("\x1b[93m[END OF RUN]"), std::string::npos) << wine_colours_[5];
 }
 
 TEST_F(WineTmuxTest, CtrlCAtAPromptBreaksAsInThePosixBuild) {

@@ -14,10 +14,18 @@ namespace {
 // In the other modes it leaves them to the process's other handlers.
 std::atomic<HANDLE> break_event{nullptr};
 std::atomic<bool> break_taken{false};
+// The console input and the mode the program found it in.
+std::atomic<HANDLE> console_input{nullptr};
+std::atomic<DWORD> found_input_mode{0};
 
 BOOL WINAPI OnBreak(DWORD type) {
   if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
-  if (!break_taken) return FALSE;
+  if (!break_taken) {
+    // The break may end the program: the console gets its mode back first
+    // (harmless should the run go on: no mode but raw reads the keys).
+    if (HANDLE input = console_input) SetConsoleMode(input, found_input_mode);
+    return FALSE;
+  }
   SetEvent(break_event);
   return TRUE;
 }
@@ -87,10 +95,14 @@ WindowsKeyboardDevice::WindowsKeyboardDevice() : input_(GetStdHandle(STD_INPUT_H
   if (!console_) return;
   found_mode_ = mode;
   break_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  found_input_mode = mode;
+  console_input = input_;
+  SetConsoleCtrlHandler(OnBreak, TRUE);
 }
 
 WindowsKeyboardDevice::~WindowsKeyboardDevice() {
   if (mode_ != KeyboardMode::kNormal) SetMode(KeyboardMode::kNormal);
+  console_input = nullptr;
 }
 
 int WindowsKeyboardDevice::Next(int milliseconds) {
