@@ -1,0 +1,37 @@
+// Host over the Windows file system: files by CreateFile with share modes,
+// identity from GetFileInformationByHandle, wildcard listings by
+// FindFirstFile/FindNextFile, the drives the system has.
+#pragma once
+
+#include <string>
+
+#include "platform/host.h"
+
+namespace dialsift {
+
+class WindowsHost : public Host {
+ public:
+  // Entries with the hidden or system attribute are hidden.
+  HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
+  // Follows links. A directory, a disk file or anything else (NUL, CON, a
+  // pipe); the identity is the volume's serial number and the file index.
+  HostError Stat(const std::string& path, HostStat& out) override;
+  // Shares the file with readers and writers; a file another program holds
+  // without sharing it fails with a sharing violation ("Permission denied").
+  HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // Opens or creates the file and empties it, shared with readers only: no
+  // other program writes it while the run holds it.
+  HostError OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // The root of the current drive.
+  std::string Root() const override { return "/"; }
+  size_t MaxPath() const override;
+  // A drive the system does not have is missing; one without its medium (or
+  // that cannot be read) is not ready.
+  HostError CheckDrive(char letter) const override;
+  // "X:/" for the root of drive X, "X:." for its current directory.
+  std::string Base(char letter, bool from_root) const override;
+  // \\server\share names are not resolved entry by entry like local ones.
+  bool NetworkNamesRefused() const override { return true; }
+};
+
+}  // namespace dialsift
