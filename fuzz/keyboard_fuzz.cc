@@ -1,8 +1,9 @@
 // Keys typed at a prompt. The key decoder and the line editor as pure steps:
 // every key takes at least one byte, the text holds no control byte, at most
 // 255 characters, the cursor within it. Then the whole keyboard line on a
-// terminal screen and on plain and redirected input: what reaches the
-// terminal holds no control byte beyond the screen's own sequences.
+// terminal screen, on the plain form's echo row and on redirected input: what
+// reaches the terminal holds no control byte beyond the screen's own
+// sequences (and the echo row's backspaces), the plain text none at all.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,8 +15,8 @@
 #include "platform/keyboard_device.h"
 #include "screen/key_decoder.h"
 #include "screen/line_editor.h"
-#include "screen/line_keyboard.h"
 #include "screen/plain_console.h"
+#include "screen/plain_keyboard.h"
 #include "screen/redirected_keyboard.h"
 #include "screen/terminal_console.h"
 #include "screen/terminal_keyboard.h"
@@ -84,13 +85,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (bool redirected : {true, false}) {
     MemoryConsoleDevice out;
+    MemoryConsoleDevice terminal;  // shows the typing while the output is a file
+    terminal.redirected = false;
+    terminal.columns = 40;
     MemoryKeyboardDevice keys(bytes);
     keys.redirected = redirected;
     PlainConsole console(out);
     RedirectedKeyboard redirected_keyboard(keys, console);
-    LineKeyboard line_keyboard(keys, console, false);
-    ReadAnswers(redirected ? static_cast<Keyboard&>(redirected_keyboard) : line_keyboard, console);
+    PlainKeyboard plain_keyboard(keys, console, &terminal, false);
+    ReadAnswers(redirected ? static_cast<Keyboard&>(redirected_keyboard) : plain_keyboard, console);
     for (char c : out.output) FUZZ_CHECK(!IsControlByte(c) || c == '\n');
+    for (char c : terminal.output) {
+      FUZZ_CHECK(!IsControlByte(c) || c == '\a' || c == '\b' || c == '\r' || c == '\n');
+    }
   }
   return 0;
 }

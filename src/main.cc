@@ -1,5 +1,8 @@
 // dialsift: finds the boards in BBS lists that are a local call.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #ifndef DIALSIFT_SCAN_WORKERS
@@ -22,7 +25,7 @@
 #include "screen/keyboard.h"
 
 int main(int argc, char** argv, char** envp) {
-  dialsift::StartPosixProcess();
+  const unsigned closed_streams = dialsift::StartPosixProcess();
   dialsift::PosixStopSignals signals;
   int status;
   {
@@ -32,8 +35,16 @@ int main(int argc, char** argv, char** envp) {
     dialsift::PosixConsoleDevice output;
     dialsift::PosixKeyboardDevice input;
     // --help and --version are answered in plain text, before any screen.
+    // Output that cannot be written (a full disk, a closed stream) is a
+    // failure, said on standard error.
     if (auto text = dialsift::InformationFor(environment.CommandTail())) {
       output.Write(*text);
+      const int error = (closed_streams & 2u) != 0 ? EBADF : output.WriteError();
+      if (error != 0) {
+        dialsift::PosixDiagnosticDevice().WriteLine(std::string("dialsift: write error: ") +
+                                                    std::strerror(error));
+        return 1;
+      }
       return 0;
     }
     dialsift::PosixDiagnosticDevice diagnostics;

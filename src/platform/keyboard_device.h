@@ -6,24 +6,21 @@ namespace dialsift {
 
 // How a terminal on the standard input treats what is typed.
 enum class KeyboardMode {
-  kNormal,     // as the program found it
-  kQuiet,      // no echo, keys passed on at once; Ctrl-C still stops the program
-  kRaw,        // every key passed on as bytes, Ctrl-C included
-  kLineEntry,  // as found (line editing and echo by the terminal), but Ctrl-C
-               // ends the read with kInterrupted instead of the program
+  kNormal,  // as the program found it
+  kQuiet,   // no echo, keys passed on at once; Ctrl-C still stops the program
+  kRaw,     // every key passed on as bytes, Ctrl-C and Ctrl-Z included
 };
 
 class KeyboardDevice {
  public:
   // ReadByte results besides a byte 0 to 255.
-  static constexpr int kEnd = -1;          // the input has ended
-  static constexpr int kInterrupted = -2;  // Ctrl-C in kLineEntry mode
-  static constexpr int kTimedOut = -3;     // nothing came within the time
+  static constexpr int kEnd = -1;       // the input has ended
+  static constexpr int kTimedOut = -3;  // nothing came within the time
 
   virtual ~KeyboardDevice() = default;
   // True when the standard input is not a terminal.
   virtual bool Redirected() const = 0;
-  // The next byte, or kEnd / kInterrupted. Blocks.
+  // The next byte, or kEnd. Blocks.
   virtual int ReadByte() = 0;
   // As ReadByte, but gives kTimedOut when no byte came within the time.
   virtual int ReadByteWithin(int milliseconds) = 0;

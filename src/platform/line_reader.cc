@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/file_system.h"
+#include "platform/vector_scan.h"
 
 namespace dialsift {
 namespace {
@@ -74,12 +75,14 @@ void LineReader::ReadMore() {
       eof_ = true;
       return;
     }
-    if (const void* stop = std::memchr(data, kEndOfFile, got)) {
-      got = static_cast<size_t>(static_cast<const char*>(stop) - data);
-      eof_ = true;
-    }
-    if (std::memchr(data, '\0', got) != nullptr) {
-      got = static_cast<size_t>(std::remove(data, data + got, '\0') - data);
+    // One pass finds the first Ctrl-Z or NUL: a Ctrl-Z ends the file, NULs
+    // before it are dropped.
+    if (size_t at = ChooseVectorScan().find_either(data, got, kEndOfFile, '\0'); at < got) {
+      if (const void* stop = std::memchr(data + at, kEndOfFile, got - at)) {
+        got = static_cast<size_t>(static_cast<const char*>(stop) - data);
+        eof_ = true;
+      }
+      got = static_cast<size_t>(std::remove(data + at, data + got, '\0') - data);
     }
     if (form_ == LineEnds::kUnknown) {
       // The first line-end byte of the file decides its line ends.

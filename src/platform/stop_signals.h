@@ -1,4 +1,4 @@
-// The signals that ask the program to end (SIGHUP, SIGINT outside a prompt,
+// The signals that ask the program to end (SIGHUP, SIGINT,
 // SIGQUIT, SIGTERM). While the listing is being written they are only
 // recorded, so that the run can write out what it found before it ends.
 #pragma once

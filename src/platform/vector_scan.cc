@@ -137,6 +137,8 @@ DIALSIFT_AVX2 inline __m256i Load32(const char* at) {
 }
 
 // The three probes of a pattern over 32 starts: a 0xFF lane per match.
+// kFold: some byte has fold bits (without, the OR is left out).
+template <bool kFold>
 struct Probes32 {
   DIALSIFT_AVX2 explicit Probes32(const BytePattern& p) : offset{p.offset[1], p.offset[2]} {
     for (int k = 0; k < 3; ++k) {
@@ -144,21 +146,50 @@ struct Probes32 {
       fold[k] = _mm256_set1_epi8(p.fold[k]);
     }
   }
+  DIALSIFT_AVX2 __m256i Probe(const char* at, int k) const {
+    __m256i v = Load32(at);
+    if constexpr (kFold) v = _mm256_or_si256(v, fold[k]);
+    return _mm256_cmpeq_epi8(v, byte[k]);
+  }
   DIALSIFT_AVX2 __m256i Hits(const char* at) const {
-    const __m256i first = _mm256_cmpeq_epi8(_mm256_or_si256(Load32(at), fold[0]), byte[0]);
-    const __m256i second =
-        _mm256_cmpeq_epi8(_mm256_or_si256(Load32(at + offset[0]), fold[1]), byte[1]);
-    const __m256i last =
-        _mm256_cmpeq_epi8(_mm256_or_si256(Load32(at + offset[1]), fold[2]), byte[2]);
-    return _mm256_and_si256(_mm256_and_si256(first, second), last);
+    return _mm256_and_si256(_mm256_and_si256(Probe(at, 0), Probe(at + offset[0], 1)),
+                            Probe(at + offset[1], 2));
   }
   size_t offset[2];
   __m256i byte[3];
   __m256i fold[3];
 };
 
+bool Folds(const BytePattern& p) { return (p.fold[0] | p.fold[1] | p.fold[2]) != 0; }
+
 DIALSIFT_AVX2 inline uint32_t Lanes32(__m256i hits) {
   return static_cast<uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+constexpr size_t kNoHit = ~size_t{0};
+
+// The starts of 64 a step, then of 32, from i while a step's first start is
+// at most last: the first hit, or kNoHit with i where the steps ended.
+// kSecond: 0 for one pattern, 1 for a second one without fold bits, 2 with.
+template <bool kFoldFirst, int kSecond>
+DIALSIFT_AVX2 size_t FindPatternSteps(const char* data, size_t& i, size_t last,
+                                      const BytePattern& a, const BytePattern* b) {
+  const Probes32<kFoldFirst> pa(a);
+  const Probes32<kSecond == 2> pb(kSecond != 0 ? *b : a);
+  auto hits = [&](const char* at) DIALSIFT_AVX2 {
+    if constexpr (kSecond == 0) return pa.Hits(at);
+    return _mm256_or_si256(pa.Hits(at), pb.Hits(at));
+  };
+  for (; i + 32 <= last; i += 64) {
+    const uint64_t lanes = Lanes32(hits(data + i)) | uint64_t{Lanes32(hits(data + i + 32))} << 32;
+    if (lanes != 0) return i + static_cast<size_t>(std::countr_zero(lanes));
+  }
+  for (; i <= last; i += 32) {
+    if (uint32_t lanes = Lanes32(hits(data + i)); lanes != 0) {
+      return i + static_cast<size_t>(std::countr_zero(lanes));
+    }
+  }
+  return kNoHit;
 }
 
 DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
@@ -168,22 +199,18 @@ DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
   const size_t reach = Reach(a, b);
   if (size - from >= reach + 31) {
     const size_t last = size - reach - 31;  // the last step's first start
-    const Probes32 pa(a);
+    size_t at;
     if (b == nullptr) {
-      for (; i <= last; i += 32) {
-        if (uint32_t lanes = Lanes32(pa.Hits(data + i)); lanes != 0) {
-          return i + static_cast<size_t>(std::countr_zero(lanes));
-        }
-      }
+      at = Folds(a) ? FindPatternSteps<true, 0>(data, i, last, a, b)
+                    : FindPatternSteps<false, 0>(data, i, last, a, b);
+    } else if (Folds(*b)) {
+      at = Folds(a) ? FindPatternSteps<true, 2>(data, i, last, a, b)
+                    : FindPatternSteps<false, 2>(data, i, last, a, b);
     } else {
-      const Probes32 pb(*b);
-      for (; i <= last; i += 32) {
-        const __m256i hits = _mm256_or_si256(pa.Hits(data + i), pb.Hits(data + i));
-        if (uint32_t lanes = Lanes32(hits); lanes != 0) {
-          return i + static_cast<size_t>(std::countr_zero(lanes));
-        }
-      }
+      at = Folds(a) ? FindPatternSteps<true, 1>(data, i, last, a, b)
+                    : FindPatternSteps<false, 1>(data, i, last, a, b);
     }
+    if (at != kNoHit) return at;
   }
   return FindPatternTail(data, size, i, a, b);
 }

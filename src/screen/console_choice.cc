@@ -2,8 +2,8 @@
 
 #include "platform/console_device.h"
 #include "platform/keyboard_device.h"
-#include "screen/line_keyboard.h"
 #include "screen/plain_console.h"
+#include "screen/plain_keyboard.h"
 #include "screen/redirected_keyboard.h"
 #include "screen/terminal_console.h"
 #include "screen/terminal_keyboard.h"
@@ -33,11 +33,13 @@ ConsoleSet ChooseConsole(ConsoleDevice& out, KeyboardDevice& in, ConsoleDevice* 
     if (in.Redirected()) {
       set.keyboard = std::make_unique<RedirectedKeyboard>(in, *console);
     } else {
-      // Typing into a run whose output goes to a file: without the prompts on
-      // the terminal it would look hung.
-      ConsoleDevice* prompts =
-          out.Redirected() && errors && !errors->Redirected() ? errors : nullptr;
-      set.keyboard = std::make_unique<LineKeyboard>(in, *console, !out.Redirected(), prompts);
+      // The typing is shown on the terminal: the standard output when it is
+      // one, else standard error, which also shows the prompts then (typing
+      // into a run whose output goes to a file would look hung otherwise).
+      ConsoleDevice* terminal = !out.Redirected()                 ? &out
+                                : errors && !errors->Redirected() ? errors
+                                                                  : nullptr;
+      set.keyboard = std::make_unique<PlainKeyboard>(in, *console, terminal, terminal == &out);
     }
     set.console = std::move(console);
   }

@@ -1,15 +1,14 @@
 #include "screen/key_reader.h"
 
 #include "platform/keyboard_device.h"
-#include "screen/console.h"
 
 namespace dialsift {
 
 std::optional<DecodedKey> KeyReader::Next() {
   if (bytes_.empty()) {
-    int byte = screen_ ? device_.ReadByteWithin(kIdleMs) : device_.ReadByte();
+    int byte = idle_ ? device_.ReadByteWithin(kIdleMs) : device_.ReadByte();
     while (byte == KeyboardDevice::kTimedOut) {
-      screen_->Flush();
+      idle_();
       byte = device_.ReadByteWithin(kIdleMs);
     }
     if (byte < 0) return std::nullopt;

@@ -2,14 +2,15 @@
 // gathered, and an ESC with nothing after it within a moment is the Esc key.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "screen/key_decoder.h"
 
 namespace dialsift {
 
-class Console;
 class KeyboardDevice;
 
 class KeyReader {
@@ -19,10 +20,11 @@ class KeyReader {
   // How often the screen is looked after while no key comes.
   static constexpr int kIdleMs = 100;
 
-  // screen, when given, is flushed every kIdleMs while the reader waits for
-  // a key, so that a resized terminal is redrawn during a prompt or a wait.
-  explicit KeyReader(KeyboardDevice& device, Console* screen = nullptr)
-      : device_(device), screen_(screen) {}
+  // idle, when given, is called every kIdleMs while the reader waits for a
+  // key, so that a resized or resumed terminal is redrawn during a prompt or
+  // a wait.
+  explicit KeyReader(KeyboardDevice& device, std::function<void()> idle = {})
+      : device_(device), idle_(std::move(idle)) {}
   // The next key; blocks. Empty when the input has ended (or was interrupted).
   std::optional<DecodedKey> Next();
   // True when another key has already been typed.
@@ -30,7 +32,7 @@ class KeyReader {
 
  private:
   KeyboardDevice& device_;
-  Console* screen_;
+  std::function<void()> idle_;
   std::string bytes_;  // read but not yet decoded
 };
 

@@ -14,7 +14,7 @@ void WaitForKeyPress(Console& console, KeyboardDevice& device) {
     KeyboardModeScope raw(device, KeyboardMode::kRaw);
     device.Pause(kKeyWaitPauseMs);
     device.DiscardTypeahead();
-    KeyReader(device, &console).Next();
+    KeyReader(device, [&console] { console.Flush(); }).Next();
   }
   console.LineEnd();
   console.Flush();

@@ -64,7 +64,7 @@ KeyboardLine TerminalKeyboard::ReadLine() {
   KeyboardModeScope raw(device_, KeyboardMode::kRaw);
   EntryView view(console_.screen());
   LineEditor editor;
-  KeyReader reader(device_, &console_);
+  KeyReader reader(device_, [this] { console_.Flush(); });
   console_.Flush();
   for (;;) {
     std::optional<DecodedKey> key = reader.Next();

@@ -4,6 +4,7 @@
 
 #include "platform/error_stop.h"
 #include "support/run_world.h"
+#include "support/stop_line.h"
 
 namespace dialsift {
 namespace {
@@ -72,9 +73,7 @@ TEST(FindConfigFileTest, ABadProbeNameStopsTheRun) {
     RunWorld world;
     world.environment.variables["PATH"] = path;
     EXPECT_EQ(world.Run(""), 255) << path;
-    EXPECT_NE(world.screen_device.output.find(std::string(message) + " in module DIALSIFT"),
-              std::string::npos)
-        << path;
+    EXPECT_TRUE(HasStopLine(world.screen_device.output, message)) << path;
   }
 }
 
@@ -139,7 +138,7 @@ TEST_F(ConfigRunTest, TheFileIsCutLikeACommandLine) {
 TEST_F(ConfigRunTest, AFileOfMoreThan32767CharactersStopsTheRun) {
   world.Add("dialsift.cfg", "303 LOCAL.TXT *.LST OUT.TXT\r\n" + std::string(32767, 'x') + "\r\n");
   EXPECT_EQ(world.Run(""), 255);
-  EXPECT_TRUE(ScreenHas("\nConfiguration file too long in module DIALSIFT at address "));
+  EXPECT_TRUE(HasStopLine(world.screen_device.output, "Configuration file too long"));
 }
 
 }  // namespace

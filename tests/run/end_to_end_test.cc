@@ -7,6 +7,7 @@
 
 #include "directory/fon_reader.h"
 #include "support/scratch_directory.h"
+#include "support/stop_line.h"
 
 namespace dialsift {
 namespace {
@@ -69,12 +70,9 @@ TEST_F(EndToEndTest, SmartRunFindingNothingLeavesTheHeadersOnly) {
 TEST_F(EndToEndTest, ErrorStopExitsWith255AndNamesTheFault) {
   CopyFixture("normal");
   EXPECT_EQ(Run("303 LOCAL.TXT '*.LST' /dev/full N"), 255);
-  EXPECT_NE(stdout_.find("\nDisk full in module DIALSIFT at address "), std::string::npos)
-      << stdout_;
+  EXPECT_TRUE(HasStopLine(stdout_, "Disk full"));
   EXPECT_EQ(Run("303 LOCAL.TXT '*.LST' '[INPUT]' N"), 255);
-  EXPECT_NE(stdout_.find("\nInput past end of file in module DIALSIFT at address "),
-            std::string::npos)
-      << stdout_;
+  EXPECT_TRUE(HasStopLine(stdout_, "Input past end of file"));
   // With standard input and output redirected there is no key wait.
   EXPECT_EQ(stdout_.find("Hit any key"), std::string::npos) << stdout_;
 }

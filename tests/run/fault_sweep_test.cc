@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/run_world.h"
+#include "support/stop_line.h"
 
 namespace dialsift {
 namespace {
@@ -170,9 +171,7 @@ size_t EchoedLines(const std::vector<std::string>& listing, const std::string& c
 
 void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const OperationKind& op) {
   EXPECT_EQ(faulted.status, 255);
-  EXPECT_NE(faulted.screen.find(std::string("\n") + op.message + " in module DIALSIFT at address "),
-            std::string::npos)
-      << faulted.screen.substr(faulted.screen.size() > 300 ? faulted.screen.size() - 300 : 0);
+  EXPECT_TRUE(HasStopLine(faulted.screen, op.message));
 
   // One diagnostic line on the standard error, of the same cause.
   EXPECT_TRUE(faulted.diagnostics.starts_with(std::string("dialsift: ") + op.message + ": "))

@@ -99,6 +99,26 @@ TEST_F(InformationRunTest, HelpAndVersionExitZeroDrawNothingAndCreateNothing) {
   EXPECT_EQ(out_, "dialsift 1.04\n");
 }
 
+TEST_F(InformationRunTest, HelpAndVersionThatCannotBeWrittenFailWithAMessage) {
+  const struct {
+    const char* arguments;
+    const char* reason;
+  } kCases[] = {
+      {"--help >/dev/full", "No space left on device"},
+      {"--version >/dev/full", "No space left on device"},
+      {"--version >&-", "Bad file descriptor"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    if (!fs::exists("/dev/full") && std::string_view(c.arguments).ends_with("full")) continue;
+    const int status = RunShellIn(
+        dir_, "'" DIALSIFT_BINARY "' " + std::string(c.arguments) + " </dev/null 2>../run.err");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadFile(scratch_.path() / "run.err"),
+              "dialsift: write error: " + std::string(c.reason) + "\n");
+  }
+}
+
 TEST_F(InformationRunTest, EveryOtherCommandLineStillGivesTheUsageScreen) {
   const std::string usage =
       "\nDIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}\n\n";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/scratch_directory.h"
+#include "support/stop_line.h"
 
 namespace dialsift {
 namespace {
@@ -99,8 +100,7 @@ TEST_F(ProcessTest, AnUnquotedPatternIsRefusedAndEveryListKeepsItsBytes) {
   EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT *.LST OUT.TXT N"), 255);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(File(lists[i]), before[i]) << lists[i];
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
-  EXPECT_NE(stdout_.find("\nFile already exists in module DIALSIFT at address "), std::string::npos)
-      << stdout_;
+  EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
   EXPECT_EQ(stderr_,
             "dialsift: File already exists: BETA.LST: not a listing; quote the source file "
             "pattern so that the shell does not expand it\n");
@@ -119,8 +119,7 @@ TEST_F(ProcessTest, TheCauseOfAStopAndAnEmptyWalkGoToStandardError) {
 
   fs::create_directory(dir_ / "EXCH");
   EXPECT_EQ(Shell("\"$D\" 303 EXCH '*.LST' OUT.TXT N"), 255);
-  EXPECT_NE(stdout_.find("\nPath/File access error in module DIALSIFT at address "),
-            std::string::npos);
+  EXPECT_TRUE(HasStopLine(stdout_, "Path/File access error"));
   EXPECT_EQ(stderr_, "dialsift: Path/File access error: EXCH: Is a directory\n");
 
   // A list the user may not read; as root, the run is made as nobody.
@@ -237,15 +236,12 @@ TEST_F(ProcessTest, AFileSizeLimitIsDiskFullWithWhatCameBeforeKept) {
 TEST_F(ProcessTest, ALinkLoopAndAFifoWithoutAReaderEndWithTheirMessages) {
   fs::create_symlink("LOOP", dir_ / "LOOP");
   EXPECT_EQ(Shell("\"$D\" 303 LOOP '*.LST' OUT.TXT N"), 255);
-  EXPECT_NE(stdout_.find("\nPath not found in module DIALSIFT at address "), std::string::npos)
-      << stdout_;
+  EXPECT_TRUE(HasStopLine(stdout_, "Path not found"));
   EXPECT_EQ(stderr_, "dialsift: Path not found: LOOP: Too many levels of symbolic links\n");
 
   ASSERT_EQ(mkfifo((dir_ / "OUT.TXT").c_str(), 0644), 0);
   EXPECT_EQ(Shell("timeout 20 \"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N"), 255);
-  EXPECT_NE(stdout_.find("\nPath/File access error in module DIALSIFT at address "),
-            std::string::npos)
-      << stdout_;
+  EXPECT_TRUE(HasStopLine(stdout_, "Path/File access error"));
   EXPECT_EQ(stderr_, "dialsift: Path/File access error: OUT.TXT: No such device or address\n");
 }
 

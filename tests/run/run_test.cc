@@ -2,17 +2,12 @@
 // together, as the listing file and the plain screen show them.
 #include <gtest/gtest.h>
 
+#include "support/listing_text.h"
 #include "support/run_world.h"
+#include "support/stop_line.h"
 
 namespace dialsift {
 namespace {
-
-const std::string kRule(80, '=');
-const std::string kDash(80, '-');
-
-std::string Header(const std::string& name) {
-  return kRule + "\r\n" + "SOURCE FILE - " + name + "\r\n" + kDash + "\r\n";
-}
 
 class RunTest : public ::testing::Test {
  protected:
@@ -34,10 +29,10 @@ TEST_F(RunTest, NormalRunListsEachNewLocalLineUpperCasedUnderItsFileHeader) {
             "Zebra bbs\t303-556-7777 x\r\n");
   world.Add("B.LST", "again star base 303.555.0142 n/a\r\nnew one 3035550199 n/a\r\n");
   EXPECT_EQ(world.Run("303 local.txt *.lst out.txt N"), 0);
-  EXPECT_EQ(*world.File("out.txt"), Header("A.LST") +
+  EXPECT_EQ(*world.File("out.txt"), SourceFileHeader("A.LST") +
                                         "STAR BASE  (303) 555-0142  2400\r\n"
                                         "ZEBRA BBS\t303-556-7777 X\r\n" +
-                                        Header("B.LST") + "NEW ONE 3035550199 N/A\r\n");
+                                        SourceFileHeader("B.LST") + "NEW ONE 3035550199 N/A\r\n");
   EXPECT_TRUE(ScreenHasLine("BBS local board finder.  Version 1.04\xC3\x9F"));
   EXPECT_TRUE(ScreenHasLine("MODE : Normal mode"));
   EXPECT_TRUE(ScreenHasLine("STAR BASE  (303) 555-0142  2400"));
@@ -55,11 +50,11 @@ TEST_F(RunTest, FilesWithLfLineEndsAreReadLineByLine) {
   lf.Add("A.LST", "Star Base  (303) 555-0142\nNight Owl 303-556-0001 x\r\nLast 3035550199");
   lf.Add("B.LST", "Mesa 303-555-0300 x\r\nCut\n303-556-0002 x\r\n");
   EXPECT_EQ(lf.Run("303 local.txt *.lst out.txt N"), 0);
-  EXPECT_EQ(*lf.File("out.txt"), Header("A.LST") +
+  EXPECT_EQ(*lf.File("out.txt"), SourceFileHeader("A.LST") +
                                      "STAR BASE  (303) 555-0142\r\n"
                                      "NIGHT OWL 303-556-0001 X\r\n"
                                      "LAST 3035550199\r\n" +
-                                     Header("B.LST") +
+                                     SourceFileHeader("B.LST") +
                                      "MESA 303-555-0300 X\r\n"
                                      "CUT\n303-556-0002 X\r\n");
 }
@@ -164,14 +159,14 @@ TEST_F(RunTest, ExchangeListLinesMatchOnlyWhenExactlyThreeDigits) {
   world.Add("A.LST",
             "a 303-555-0001 x\r\nb 303-556-0002 x\r\nc 303-055-0003 x\r\nd 303-557-0004 x\r\n");
   EXPECT_EQ(world.Run("303 X.TXT A.LST OUT.TXT N"), 0);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "D 303-557-0004 X\r\n");
+  EXPECT_EQ(*world.File("OUT.TXT"), SourceFileHeader("A.LST") + "D 303-557-0004 X\r\n");
 }
 
 TEST_F(RunTest, ExchangeListOfLineEndsOnlyListsNothing) {
   world.Add("X.TXT", "\r\n");
   world.Add("A.LST", "a 303-555-0001 x\r\n");
   EXPECT_EQ(world.Run("303 X.TXT A.LST OUT.TXT N"), 0);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST"));
+  EXPECT_EQ(*world.File("OUT.TXT"), SourceFileHeader("A.LST"));
   EXPECT_TRUE(ScreenHasLine("Number of boards found : 0"));
 }
 
@@ -181,8 +176,7 @@ TEST_F(RunTest, MoreThanAThousandExchangesStopBeforeTheListingIsCreated) {
   world.Add("X.TXT", many);
   world.Add("OUT.TXT", "old listing");
   EXPECT_EQ(world.Run("303 X.TXT *.LST OUT.TXT N"), 255);
-  EXPECT_NE(Screen().find("\nToo many exchanges in module DIALSIFT at address "),
-            std::string::npos);
+  EXPECT_TRUE(HasStopLine(Screen(), "Too many exchanges"));
   EXPECT_EQ(world.File("OUT.TXT"), "old listing");
 }
 
@@ -193,15 +187,15 @@ TEST_F(RunTest, TheDestinationIsSkippedByItsBareName) {
   // Pattern in another directory: the file there with the destination's bare
   // name is skipped.
   EXPECT_EQ(world.Run("303 LOCAL.TXT LISTS\\*.* out.txt N"), 0);
-  EXPECT_EQ(*world.File("out.txt"), Header("A.LST") + "A 303-555-0001 X\r\n");
+  EXPECT_EQ(*world.File("out.txt"), SourceFileHeader("A.LST") + "A 303-555-0001 X\r\n");
   EXPECT_EQ(world.diagnostics.output,
             "dialsift: skipped LISTS/OUT.TXT: it has the listing's name\n");
   // The listing itself in the current directory, named in lower case.
   RunWorld here;
   here.Add("LOCAL.TXT", "555\r\n");
-  here.Add("OUT.TXT", Header("OLD.LST") + "c 303-555-0003 x\r\n");  // an earlier listing
+  here.Add("OUT.TXT", SourceFileHeader("OLD.LST") + "c 303-555-0003 x\r\n");  // an earlier listing
   EXPECT_EQ(here.Run("303 LOCAL.TXT *.TXT out.txt N"), 0);
-  EXPECT_EQ(*here.File("OUT.TXT"), Header("LOCAL.TXT"));  // found whatever its case
+  EXPECT_EQ(*here.File("OUT.TXT"), SourceFileHeader("LOCAL.TXT"));  // found whatever its case
   EXPECT_FALSE(here.File("out.txt"));
   EXPECT_EQ(here.diagnostics.output, "dialsift: skipped OUT.TXT: it has the listing's name\n");
 }
@@ -209,9 +203,10 @@ TEST_F(RunTest, TheDestinationIsSkippedByItsBareName) {
 TEST_F(RunTest, TheListingReachedThroughADirectoryPartIsAlreadyOpen) {
   world.Add("A.LST", "a 303-555-0001 x\r\n");
   EXPECT_EQ(world.Run("303 LOCAL.TXT *.* .\\OUT.TXT N"), 255);
-  EXPECT_NE(Screen().find("\nFile already open in module DIALSIFT at address "), std::string::npos);
+  EXPECT_TRUE(HasStopLine(Screen(), "File already open"));
   // What was written before the stop is kept.
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n" + Header("LOCAL.TXT"));
+  EXPECT_EQ(*world.File("OUT.TXT"),
+            SourceFileHeader("A.LST") + "A 303-555-0001 X\r\n" + SourceFileHeader("LOCAL.TXT"));
 }
 
 TEST_F(RunTest, PatternsListOrdinaryVisibleFilesInByteOrder) {
@@ -221,8 +216,8 @@ TEST_F(RunTest, PatternsListOrdinaryVisibleFilesInByteOrder) {
   world.Add("lists/.hidden", "h 303-555-0003 x\r\n");
   world.host.AddDirectory("/work/lists/sub.lst");
   EXPECT_EQ(world.Run("303 LOCAL.TXT lists/ OUT.TXT N"), 0);
-  EXPECT_EQ(*world.File("OUT.TXT"),
-            Header("A.TXT") + "A 303-555-0001 X\r\n" + Header("B.LST") + "B 303-555-0002 X\r\n");
+  EXPECT_EQ(*world.File("OUT.TXT"), SourceFileHeader("A.TXT") + "A 303-555-0001 X\r\n" +
+                                        SourceFileHeader("B.LST") + "B 303-555-0002 X\r\n");
   for (const char* pattern : {"lists\\*.zzz", "nodir\\*.*", "lists"}) {
     RunWorld none;
     none.Add("LOCAL.TXT", "555\r\n");
@@ -246,11 +241,11 @@ TEST_F(RunTest, FilesAreVisitedInByteOrderOfTheirUpperCasedNames) {
   };
   add_lists(world);
   EXPECT_EQ(world.Run("303 LOCAL.TXT lists\\*.lst OUT.TXT N"), 0);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "FIRST BOARD ONLINE  303-555-0001 X\r\n" +
-                                        Header("B.LST") +
-                                        "SECOND BOARD ONLINE  303-555-0002 X\r\n" +
-                                        Header("C.LST") + "THIRD BOARD ONLINE  303-556-0003 X\r\n" +
-                                        Header("_Z.LST") + "LAST BOARD ONLINE  303-555-0004 X\r\n");
+  EXPECT_EQ(*world.File("OUT.TXT"),
+            SourceFileHeader("A.LST") + "FIRST BOARD ONLINE  303-555-0001 X\r\n" +
+                SourceFileHeader("B.LST") + "SECOND BOARD ONLINE  303-555-0002 X\r\n" +
+                SourceFileHeader("C.LST") + "THIRD BOARD ONLINE  303-556-0003 X\r\n" +
+                SourceFileHeader("_Z.LST") + "LAST BOARD ONLINE  303-555-0004 X\r\n");
   // The smart listing follows the same order; the number found twice keeps
   // the board of the file visited first.
   RunWorld smart;
@@ -278,15 +273,14 @@ TEST_F(RunTest, NormalModeWithTelixWritesTheDirectoryHeaderAlone) {
 TEST_F(RunTest, TheExchangeListIsNeverMadeTheListing) {
   world.Add("A.LST", "a 303-555-0001 x\r\n");
   EXPECT_EQ(world.Run("303 LOCAL.TXT A.LST LOCAL.TXT N"), 255);
-  EXPECT_NE(Screen().find("\nFile already exists in module DIALSIFT at address "),
-            std::string::npos);
+  EXPECT_TRUE(HasStopLine(Screen(), "File already exists"));
   EXPECT_EQ(*world.File("LOCAL.TXT"), "555\r\n556\r\n");
 }
 
 TEST_F(RunTest, AnEmptySourceFileStillGetsItsHeader) {
   world.Add("A.LST", "");
   EXPECT_EQ(world.Run("303 LOCAL.TXT A.LST OUT.TXT N"), 0);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST"));
+  EXPECT_EQ(*world.File("OUT.TXT"), SourceFileHeader("A.LST"));
   EXPECT_TRUE(ScreenHasLine("SOURCE FILE - A.LST"));
 }
 
@@ -307,24 +301,18 @@ TEST_F(RunTest, ErrorStopsReportTheirMessageAndKeepTheListing) {
     RunWorld fresh;
     fresh.Add("LOCAL.TXT", "555\r\n");
     EXPECT_EQ(fresh.Run(c.tail), 255);
-    const std::string& out = fresh.screen_device.output;
-    size_t at = out.find(std::string("\n") + c.message + " in module DIALSIFT at address ");
-    ASSERT_NE(at, std::string::npos) << out;
-    std::string address = out.substr(out.find("address ", at) + 8, 10);
-    EXPECT_EQ(address.size(), 10u);
-    EXPECT_EQ(address[4], ':');
-    EXPECT_EQ(address[9], '\n');
+    EXPECT_TRUE(HasStopLine(fresh.screen_device.output, c.message));
   }
 }
 
 TEST_F(RunTest, DiskFullStopsTheRunAndKeepsWhatWasWritten) {
   world.Add("A.LST", "a 303-555-0001 x\r\nb 303-555-0002 x\r\n");
-  const size_t header = Header("A.LST").size();
+  const size_t header = SourceFileHeader("A.LST").size();
   world.host.Fail("/work/OUT.TXT", MemoryHost::Operation::kWrite, HostErrorKind::kDiskFull,
                   header + 18);
   EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 255);
-  EXPECT_NE(Screen().find("\nDisk full in module DIALSIFT at address "), std::string::npos);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST") + "A 303-555-0001 X\r\n");
+  EXPECT_TRUE(HasStopLine(Screen(), "Disk full"));
+  EXPECT_EQ(*world.File("OUT.TXT"), SourceFileHeader("A.LST") + "A 303-555-0001 X\r\n");
 }
 
 TEST_F(RunTest, PromptsTakeAnswersFromTheRedirectedInput) {
@@ -349,8 +337,8 @@ TEST_F(RunTest, AnEmptyAnswerForAFileNameGivesTheUsageScreen) {
 TEST_F(RunTest, ALineLongerThan32767CharactersStopsTheRun) {
   world.Add("A.LST", std::string(32768, 'x') + "\r\n");
   EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 255);
-  EXPECT_NE(Screen().find("\nLine too long in module DIALSIFT at address "), std::string::npos);
-  EXPECT_EQ(*world.File("OUT.TXT"), Header("A.LST"));
+  EXPECT_TRUE(HasStopLine(Screen(), "Line too long"));
+  EXPECT_EQ(*world.File("OUT.TXT"), SourceFileHeader("A.LST"));
 }
 
 TEST_F(RunTest, BoardsBeyondTheThousandthAreLeftOutAndCounted) {

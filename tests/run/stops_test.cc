@@ -8,16 +8,14 @@
 #include "run/destination_guard.h"
 #include "run/diagnostic_line.h"
 #include "scan/listing.h"
+#include "support/listing_text.h"
 #include "support/run_world.h"
+#include "support/stop_line.h"
 
 namespace dialsift {
 namespace {
 
 const std::string kRule(80, '=');
-
-std::string Header(const std::string& name) {
-  return kRule + "\r\n" + "SOURCE FILE - " + name + "\r\n" + std::string(80, '-') + "\r\n";
-}
 
 const std::string kSmartStart = "\rDialsift Version 1.04\xE1 Smart Mode Run.\r\n";
 
@@ -64,8 +62,7 @@ TEST_F(StopsTest, AnUnquotedPatternNeverOverwritesAList) {
        {"303 LOCAL.TXT DENVER.LST METRO.LST S", "303 LOCAL.TXT DENVER.LST METRO.LST S TELIX"}) {
     SCOPED_TRACE(tail);
     EXPECT_EQ(world.Run(tail), 255);
-    EXPECT_NE(Screen().find("\nFile already exists in module DIALSIFT at address "),
-              std::string::npos);
+    EXPECT_TRUE(HasStopLine(Screen(), "File already exists"));
     EXPECT_EQ(world.File("METRO.LST"), metro);
     EXPECT_FALSE(world.File("dialsift.fon"));  // nothing created either
     EXPECT_TRUE(world.host.effects().empty());
@@ -77,10 +74,10 @@ TEST_F(StopsTest, AnUnquotedPatternNeverOverwritesAList) {
 }
 
 TEST_F(StopsTest, AnEarlierListingAnEmptyFileAndACutShortListingAreReplaced) {
-  const std::string normal = Header("DENVER.LST") + "STAR BASE  (303) 555-0142  2400\r\n";
+  const std::string normal = SourceFileHeader("DENVER.LST") + "STAR BASE  (303) 555-0142  2400\r\n";
   const std::string earlier[] = {
       "",
-      normal + Header("OLD.LST"),
+      normal + SourceFileHeader("OLD.LST"),
       kSmartStart + std::string(80, '-') + "\r\r\nOLD BBS (303) 555-0100\r\n",
       kRule.substr(0, 30),
       kSmartStart.substr(0, 5),
@@ -97,8 +94,7 @@ TEST_F(StopsTest, AnEarlierListingAnEmptyFileAndACutShortListingAreReplaced) {
 TEST_F(StopsTest, ADirectoryAsTheExchangeListIsAnAccessError) {
   world.host.AddDirectory("/work/EXCH");
   EXPECT_EQ(world.Run("303 EXCH *.LST OUT.TXT N"), 255);
-  EXPECT_NE(Screen().find("\nPath/File access error in module DIALSIFT at address "),
-            std::string::npos);
+  EXPECT_TRUE(HasStopLine(Screen(), "Path/File access error"));
   EXPECT_EQ(Screen().find("DIALSIFT {areacode}"), std::string::npos);
   EXPECT_FALSE(world.File("OUT.TXT"));
   EXPECT_EQ(world.diagnostics.output, "dialsift: Path/File access error: EXCH: Is a directory\n");
@@ -131,8 +127,7 @@ TEST_F(StopsTest, TheCauseOfAStopGoesToStandardErrorAfterTheScreen) {
     EXPECT_EQ(fresh.Run(c.tail), 255);
     EXPECT_EQ(fresh.diagnostics.output, std::string(c.diagnostic) + "\n");
     // The screen's own report is unchanged.
-    EXPECT_NE(fresh.screen_device.output.find(" in module DIALSIFT at address "),
-              std::string::npos);
+    EXPECT_TRUE(HasStopLine(fresh.screen_device.output));
   }
 }
 
@@ -148,10 +143,8 @@ TEST_F(StopsTest, AReadErrorReportsTheReadingPlace) {
     fresh.Add("DENVER.LST", "a 303-555-0001\r\n");
     fresh.host.Fail(c.path, MemoryHost::Operation::kRead, HostErrorKind::kDeviceIo);
     EXPECT_EQ(fresh.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 255);
-    EXPECT_NE(fresh.screen_device.output.find("\nDevice I/O error in module DIALSIFT at address " +
-                                              CodeAddress::Named(c.place).Text()),
-              std::string::npos)
-        << fresh.screen_device.output;
+    EXPECT_TRUE(
+        HasStopLine(fresh.screen_device.output, "Device I/O error", CodeAddress::Named(c.place)));
   }
 }
 
@@ -214,7 +207,7 @@ TEST_F(StopsTest, ASignalDuringTheScanKeepsWhatWasFound) {
       if (!kept.empty()) {
         EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
       }
-      EXPECT_EQ(cut.screen_device.output.find(" in module DIALSIFT"), std::string::npos);
+      EXPECT_FALSE(HasStopLine(cut.screen_device.output));
       EXPECT_EQ(cut.diagnostics.output, "");
       if (fon.empty()) continue;
       const std::string dial = *cut.File("dialsift.fon");

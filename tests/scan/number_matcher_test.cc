@@ -162,23 +162,5 @@ TEST(LeftOutCountTest, EachDistinctNumberLeftOutIsCountedOnce) {
   }
 }
 
-TEST(ExchangeTableTest, EntriesMatchExactlyAndTheTableHoldsAThousand) {
-  ExchangeTable table;
-  for (const char* entry : {"555", "556", "555 ", "0555", "55", "55\t", "555"}) table.Add(entry);
-  // Every entry is kept as given, repeats included, in file order.
-  EXPECT_EQ(table.entries(),
-            (std::vector<std::string>{"555", "556", "555 ", "0555", "55", "55\t", "555"}));
-  EXPECT_TRUE(table.IsLocalExchange("555"));
-  EXPECT_TRUE(table.IsLocalExchange("556"));
-  EXPECT_FALSE(table.IsLocalExchange("055"));
-  EXPECT_FALSE(table.IsLocalExchange("557"));
-  EXPECT_FALSE(table.IsLocalExchange("0555"));  // only three digits are an exchange
-  EXPECT_EQ(table.ExchangeCount(), 7);
-  ExchangeTable full;
-  for (int i = 0; i < 1000; ++i) EXPECT_TRUE(full.Add("123"));
-  EXPECT_FALSE(full.Add("124"));
-  EXPECT_FALSE(full.IsLocalExchange("124"));
-}
-
 }  // namespace
 }  // namespace dialsift

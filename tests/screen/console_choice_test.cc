@@ -4,8 +4,8 @@
 
 #include "platform/console_device.h"
 #include "platform/keyboard_device.h"
-#include "screen/line_keyboard.h"
 #include "screen/plain_console.h"
+#include "screen/plain_keyboard.h"
 #include "screen/redirected_keyboard.h"
 #include "screen/terminal_console.h"
 #include "screen/terminal_keyboard.h"
@@ -16,7 +16,7 @@ namespace dialsift {
 namespace {
 
 enum class Form { kPlain, kTerminal };
-enum class Keys { kRedirected, kEditor, kLine };
+enum class Keys { kRedirected, kEditor, kPlain };
 
 TEST(ConsoleChoiceTest, TheFormFollowsTheFactsOfTheDevices) {
   struct Case {
@@ -29,14 +29,14 @@ TEST(ConsoleChoiceTest, TheFormFollowsTheFactsOfTheDevices) {
     Keys keys;
   } cases[] = {
       {true, 80, 25, true, true, Form::kPlain, Keys::kRedirected},
-      {true, 80, 25, true, false, Form::kPlain, Keys::kLine},
+      {true, 80, 25, true, false, Form::kPlain, Keys::kPlain},
       {false, 80, 25, true, false, Form::kTerminal, Keys::kEditor},
       {false, 200, 60, true, true, Form::kTerminal, Keys::kRedirected},
-      {false, 79, 25, true, false, Form::kPlain, Keys::kLine},
+      {false, 79, 25, true, false, Form::kPlain, Keys::kPlain},
       {false, 80, 24, true, false, Form::kTerminal, Keys::kEditor},  // row 25 is blank
-      {false, 80, 23, true, false, Form::kPlain, Keys::kLine},
-      {false, 79, 24, true, false, Form::kPlain, Keys::kLine},
-      {false, 80, 25, false, false, Form::kPlain, Keys::kLine},
+      {false, 80, 23, true, false, Form::kPlain, Keys::kPlain},
+      {false, 79, 24, true, false, Form::kPlain, Keys::kPlain},
+      {false, 80, 25, false, false, Form::kPlain, Keys::kPlain},
       {false, 80, 25, false, true, Form::kPlain, Keys::kRedirected},
   };
   for (const Case& c : cases) {
@@ -55,7 +55,7 @@ TEST(ConsoleChoiceTest, TheFormFollowsTheFactsOfTheDevices) {
     EXPECT_EQ(dynamic_cast<PlainConsole*>(console) != nullptr, c.form == Form::kPlain);
     EXPECT_EQ(dynamic_cast<RedirectedKeyboard*>(keyboard) != nullptr, c.keys == Keys::kRedirected);
     EXPECT_EQ(dynamic_cast<TerminalKeyboard*>(keyboard) != nullptr, c.keys == Keys::kEditor);
-    EXPECT_EQ(dynamic_cast<LineKeyboard*>(keyboard) != nullptr, c.keys == Keys::kLine);
+    EXPECT_EQ(dynamic_cast<PlainKeyboard*>(keyboard) != nullptr, c.keys == Keys::kPlain);
   }
 }
 
@@ -96,7 +96,8 @@ TEST(ConsoleChoiceTest, PromptsReachStandardErrorOnlyWhenTheOutputIsAFileAndItIs
     ConsoleSet set = ChooseConsole(out, in, &errors);
     set.console->WriteText("Enter the Area Code : ");
     EXPECT_EQ(set.keyboard->ReadLine().text, "303");
-    EXPECT_EQ(errors.output, c.shown ? "Enter the Area Code : " : "");
+    // The prompt, then the answer as the typing showed it.
+    EXPECT_EQ(errors.output, c.shown ? "Enter the Area Code : 303\r\n" : "");
   }
 }
 

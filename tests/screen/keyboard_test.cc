@@ -1,17 +1,17 @@
 // The keyboards: answers from a redirected input, the raw-mode line editor on
-// the terminal form, the terminal's own line entry under the plain form, and
-// the error stop's key wait.
+// the terminal form and under the plain form, and the error stop's key wait.
 #include "screen/keyboard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/console_device.h"
 #include "platform/error_stop.h"
 #include "platform/keyboard_device.h"
-#include "screen/line_keyboard.h"
 #include "screen/plain_console.h"
+#include "screen/plain_keyboard.h"
 #include "screen/redirected_keyboard.h"
 #include "screen/screen_console.h"
 #include "screen/terminal_console.h"
@@ -206,77 +206,181 @@ TEST_F(TerminalKeyboardTest, TheKeyWaitPausesDiscardsAndTakesOneWholeKey) {
   EXPECT_NE(out.output.find("Hit any key"), std::string::npos);
 }
 
-// Ctrl-C in the terminal's own line entry ends the read.
-class BreakingKeyboardDevice : public MemoryKeyboardDevice {
- public:
-  int ReadByte() override {
-    modes.push_back(mode);
-    return next < input.size() ? MemoryKeyboardDevice::ReadByte() : kInterrupted;
+// What a terminal without cursor sequences shows for the bytes: printable
+// ASCII overwrites a cell, BS moves left, CR to column 1, LF to the next row
+// (the terminal's own output translation adds the CR), BEL sounds.
+std::vector<std::string> ShownRows(const std::string& bytes) {
+  std::vector<std::string> rows(1);
+  size_t column = 0;
+  for (char c : bytes) {
+    if (c == '\b') {
+      if (column > 0) --column;
+    } else if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      rows.emplace_back();
+      column = 0;
+    } else if (c != '\a') {
+      std::string& row = rows.back();
+      if (row.size() <= column) row.resize(column + 1, ' ');
+      row[column++] = c;
+    }
   }
-  std::vector<KeyboardMode> modes;
+  return rows;
+}
+
+// The plain form's keyboard, with the typing shown on the standard output
+// (a small or dumb terminal) or, while the output goes to a file, on a
+// terminal of its own (standard error).
+class PlainKeyboardTest : public ::testing::Test {
+ protected:
+  PlainKeyboardTest() {
+    keys.redirected = false;
+    terminal.redirected = false;
+  }
+  void SetUp() override { terminal.columns = 60; }
+  // Types the keys at the area code prompt.
+  KeyboardLine Type(PlainKeyboard& keyboard, PlainConsole& console, const std::string& bytes) {
+    keys.input = bytes;
+    keys.next = 0;
+    console.WriteText("Enter the Area Code : ");
+    return keyboard.ReadLine();
+  }
+
+  MemoryKeyboardDevice keys;
+  MemoryConsoleDevice terminal;
 };
 
-TEST(LineKeyboardTest, ThePromptIsShownAndTheAnswerWrittenUnlessTheTerminalEchoedIt) {
-  for (bool typing_shown : {false, true}) {
-    MemoryConsoleDevice out;
-    PlainConsole console(out);
-    MemoryKeyboardDevice keys("a.lst\nrest");
-    keys.redirected = false;
-    LineKeyboard keyboard(keys, console, typing_shown);
-    console.WriteText("Enter the Source filename : ");
-    EXPECT_EQ(keyboard.ReadLine().text, "a.lst");
-    EXPECT_EQ(keys.mode, KeyboardMode::kNormal);
-    console.WriteText("next");
-    console.LineEnd();
-    console.Flush();
-    EXPECT_EQ(out.output, typing_shown ? "Enter the Source filename : next\n"
-                                       : "Enter the Source filename : a.lst\nnext\n");
-    EXPECT_THROW(keyboard.ReadLine(), ErrorStop);  // "rest" has no line end
+TEST_F(PlainKeyboardTest, TheEditingKeysMakeTheAnswerAndTheOutputHoldsItAsTyped) {
+  struct Case {
+    std::string keys;
+    std::string answer;
+  } cases[] = {
+      {"30\x1b[D"
+       "3\r",
+       "330"},
+      {"LOCAL\x1b[D\x1b[D\x1b[3~\x1b[HX\x1b[F\x7f\r", "XLOC"},
+      {"xut.txt\x1b[H\x1b[2~o\r", "out.txt"},  // Insert: overwrite
+      {"junk\x1bOUT.TXT\r", "OUT.TXT"},        // Esc clears, even typed fast
+      {"12\x04"
+       "3\r",
+       "123"},  // Ctrl-D ends nothing
+      {std::string(258, 'x') + "\r", std::string(255, 'x')},
+      {"\r", ""},
+  };
+  for (bool output_is_terminal : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << output_is_terminal << " " << c.keys.substr(0, 20));
+      MemoryConsoleDevice file;
+      terminal.output.clear();
+      PlainConsole console(output_is_terminal ? terminal : file);
+      PlainKeyboard keyboard(keys, console, &terminal, output_is_terminal);
+      KeyboardLine line = Type(keyboard, console, c.keys);
+      EXPECT_EQ(line.text, c.answer);
+      EXPECT_FALSE(line.broken);
+      EXPECT_EQ(keys.mode, KeyboardMode::kNormal);
+      console.WriteText("next");
+      console.LineEnd();
+      console.Flush();
+      // The terminal shows prompt and answer whole, then what follows.
+      std::vector<std::string> rows = ShownRows(terminal.output);
+      ASSERT_GE(rows.size(), 2u);
+      EXPECT_EQ(rows[0], "Enter the Area Code : " + c.answer);
+      EXPECT_EQ(rows[1], output_is_terminal ? "next" : "");
+      if (!output_is_terminal) {
+        EXPECT_EQ(file.output, "Enter the Area Code : " + c.answer + "\nnext\n");
+      }
+      // Only the refused 256th character beeps.
+      EXPECT_EQ(terminal.output.find('\a') != std::string::npos, c.keys.size() > 255);
+    }
   }
 }
 
-TEST(LineKeyboardTest, CtrlCEndsTheEntryWithBreak) {
-  MemoryConsoleDevice out;
-  PlainConsole console(out);
-  BreakingKeyboardDevice keys;
-  keys.input = "30";
-  keys.redirected = false;
-  LineKeyboard keyboard(keys, console, true);
+// Takes one key at a time, so that every key is drawn, and notes the widest
+// row the terminal has shown before each.
+class WatchingKeyboardDevice : public MemoryKeyboardDevice {
+ public:
+  explicit WatchingKeyboardDevice(const MemoryConsoleDevice& shown) : shown_(shown) {
+    redirected = false;
+  }
+  int ReadByteWithin(int) override {
+    widest = std::max(widest, ShownRows(shown_.output).back().size());
+    return next < input.size() ? ReadByte() : kTimedOut;
+  }
+  size_t widest = 0;
+
+ private:
+  const MemoryConsoleDevice& shown_;
+};
+
+TEST_F(PlainKeyboardTest, EditingKeepsToOneRowOfANarrowTerminal) {
+  // 40 columns: 22 for the prompt, 17 for the text, the last one left free.
+  terminal.columns = 40;
+  PlainConsole console(terminal);
+  WatchingKeyboardDevice watching(terminal);
+  const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+  watching.input = typed +
+                   "\x01\x06\x06"
+                   "a\x7f\x05\r";  // Home, Right twice, End
+  PlainKeyboard keyboard(watching, console, &terminal, true);
   console.WriteText("Enter the Area Code : ");
-  KeyboardLine line = keyboard.ReadLine();
-  EXPECT_TRUE(line.broken);
-  keyboard.WaitForKey();
-  EXPECT_EQ(keys.modes.front(), KeyboardMode::kLineEntry);
-  EXPECT_EQ(keys.modes.back(), KeyboardMode::kRaw);  // the key wait reads raw
-  EXPECT_EQ(keys.mode, KeyboardMode::kNormal);
+  EXPECT_EQ(keyboard.ReadLine().text, typed);
+  EXPECT_LE(watching.widest, 39u);
+  console.LineEnd();
   console.Flush();
-  EXPECT_EQ(out.output, "Enter the Area Code : *Break*\nHit any key to return to system\n");
+  EXPECT_EQ(ShownRows(terminal.output)[0], "Enter the Area Code : " + typed);
 }
 
-TEST(LineKeyboardTest, WithTheOutputInAFileThePromptsAlsoGoToTheTerminal) {
-  MemoryConsoleDevice out;  // a file
-  MemoryConsoleDevice terminal;
-  terminal.redirected = false;
-  PlainConsole console(out);
-  BreakingKeyboardDevice keys;
-  keys.input = "303\nlocal.txt\n";
-  keys.redirected = false;
-  LineKeyboard keyboard(keys, console, false, &terminal);
-  for (const char* prompt : {"Enter the Area Code : ", "Enter the local prefix filename : "}) {
-    console.WriteText(prompt);
-    EXPECT_FALSE(keyboard.ReadLine().broken);
+TEST_F(PlainKeyboardTest, CtrlCShowsBreakAfterTheTypedTextOnTheTerminalAndInTheFile) {
+  for (bool output_is_terminal : {true, false}) {
+    SCOPED_TRACE(output_is_terminal);
+    MemoryConsoleDevice file;
+    terminal.output.clear();
+    PlainConsole console(output_is_terminal ? terminal : file);
+    PlainKeyboard keyboard(keys, console, &terminal, output_is_terminal);
+    KeyboardLine line = Type(keyboard, console, "30\x03");
+    EXPECT_TRUE(line.broken);
+    EXPECT_EQ(line.text, "30");
+    keyboard.WaitForKey();
+    console.Flush();
+    EXPECT_EQ(ShownRows(terminal.output)[0], "Enter the Area Code : 30*Break*");
+    EXPECT_EQ(
+        (output_is_terminal ? terminal : file).output.find("Hit any key") != std::string::npos,
+        true);
+    if (!output_is_terminal) {
+      EXPECT_EQ(file.output.rfind("Enter the Area Code : 30*Break*\n", 0), 0u) << file.output;
+    }
   }
-  console.WriteText("Enter the Source filename : ");
-  EXPECT_TRUE(keyboard.ReadLine().broken);
+}
+
+TEST_F(PlainKeyboardTest, WithoutATerminalToShowItTheTypingGoesToTheFileOnly) {
+  MemoryConsoleDevice file;
+  PlainConsole console(file);
+  PlainKeyboard keyboard(keys, console, nullptr, false);
+  EXPECT_EQ(Type(keyboard, console,
+                 "3x\x7f"
+                 "03\r")
+                .text,
+            "303");
   console.Flush();
-  // The file keeps prompt and answer as before; the terminal, which echoes the
-  // typing itself, gets each prompt and a line end after the break.
-  EXPECT_EQ(out.output,
-            "Enter the Area Code : 303\nEnter the local prefix filename : local.txt\n"
-            "Enter the Source filename : *Break*");
-  EXPECT_EQ(terminal.output,
-            "Enter the Area Code : Enter the local prefix filename : "
-            "Enter the Source filename : \n");
+  EXPECT_EQ(file.output, "Enter the Area Code : 303\n");
+  EXPECT_THROW(Type(keyboard, console, "30"), ErrorStop);  // the input ends inside the answer
+  EXPECT_EQ(keys.mode, KeyboardMode::kNormal);
+}
+
+TEST_F(PlainKeyboardTest, CtrlZSuspendsAndThePromptComesBackOnAFreshRow) {
+  PlainConsole console(terminal);
+  PlainKeyboard keyboard(keys, console, &terminal, true);
+  KeyboardLine line = Type(keyboard, console,
+                           "30\x1a"
+                           "3\r");
+  EXPECT_EQ(keys.suspends, 1);
+  EXPECT_EQ(line.text, "303");
+  console.Flush();
+  std::vector<std::string> rows = ShownRows(terminal.output);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "Enter the Area Code : 30");  // left as it was at the stop
+  EXPECT_EQ(rows[1], "Enter the Area Code : 303");
 }
 
 // A keyboard that is slow to come: every key waits two idle periods first;

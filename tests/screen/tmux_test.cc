@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/listing_text.h"
 #include "support/scratch_directory.h"
+#include "support/stop_line.h"
 
 namespace dialsift {
 namespace {
@@ -160,7 +162,7 @@ TEST_F(TmuxTest, TheScanScreenAndAnErrorStopThatWaitsForAKey) {
   EXPECT_EQ(rows[23], "MODE : Normal mode");
   EXPECT_EQ(rows[24], "");
   EXPECT_EQ(rows[21], "Hit any key to return to system");
-  EXPECT_EQ(rows[19].rfind("Line too long in module DIALSIFT at address ", 0), 0u) << rows[19];
+  EXPECT_TRUE(HasStopLine(rows[19], "Line too long"));
   EXPECT_EQ(rows[16], "SOURCE FILE - B.LST");
   // The list's ESC [ 2 J, ESC [ 31 m, BEL and 0x01 are glyphs, not obeyed.
   EXPECT_EQ(rows[14], "EVIL ←[2J←[31MRED•☺ BBS   303-555-0125 2400");
@@ -247,7 +249,7 @@ TEST_F(TmuxTest, At80By24TheScanScreenFillsRows1To24AndTheStopWaitsForAKey) {
   EXPECT_EQ(rows[2], "");
   EXPECT_EQ(rows[3], "BOARD 14            SYSOP 14     303-555-0114 2400");
   EXPECT_EQ(rows[16], "SOURCE FILE - B.LST");
-  EXPECT_EQ(rows[19].rfind("Line too long in module DIALSIFT at address ", 0), 0u) << rows[19];
+  EXPECT_TRUE(HasStopLine(rows[19], "Line too long"));
   EXPECT_EQ(rows[21], "Hit any key to return to system");
   EXPECT_EQ(rows[22], "");
   EXPECT_EQ(rows[23], "MODE : Normal mode");  // the status line on the bottom row
@@ -327,7 +329,7 @@ TEST_F(TmuxTest, AResizeRedrawsTheWholeScreenClippedToWhatFits) {
   EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
   EXPECT_EQ(rows[3], "BOARD 14            SYSOP 14     303-555-0114 2400");
   EXPECT_EQ(rows[15], std::string(60, '='));
-  EXPECT_EQ(rows[19].rfind("Line too long in module DIALSIFT at address ", 0), 0u) << rows[19];
+  EXPECT_TRUE(HasStopLine(rows[19], "Line too long"));
   ASSERT_EQ(Tmux("resize-window -t main -x 80 -y 24"), 0);
   ASSERT_TRUE(WaitFor(std::string(80, '=')));  // only a full redraw gives it
   rows = Screen();
@@ -373,8 +375,7 @@ TEST_F(TmuxTest, CtrlCDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
   // 1000 local boards on lines of 8 KB. The listing is a FIFO this test reads:
   // when it stops reading, the scan waits in mid-list, and Ctrl-C comes then.
   std::string list;
-  std::string listing =
-      std::string(80, '=') + "\r\nSOURCE FILE - BIG.LST\r\n" + std::string(80, '-') + "\r\n";
+  std::string listing = SourceFileHeader("BIG.LST");
   for (int n = 0; n < 1000; ++n) {
     std::string digits = std::to_string(1000 + n).substr(1);
     list += "b" + digits + " 303-555-0" + digits + " " + std::string(8000, 'x') + "\r\n";

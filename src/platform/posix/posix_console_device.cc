@@ -20,6 +20,7 @@ void PosixConsoleDevice::Write(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
+      write_error_ = n < 0 ? errno : EIO;
       break;
     }
     bytes.remove_prefix(static_cast<size_t>(n));

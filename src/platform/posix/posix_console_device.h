@@ -24,11 +24,14 @@ class PosixConsoleDevice : public ConsoleDevice {
   // (the shell has drawn on the terminal meanwhile).
   bool TakeResize() override;
   bool NoColour() const override;
+  // The errno value of the first failed write; 0 while every write went out.
+  int WriteError() const { return write_error_; }
 
  private:
   int fd_;
   bool redirected_;
   bool failed_ = false;
+  int write_error_ = 0;
 };
 
 }  // namespace dialsift

@@ -36,7 +36,6 @@ int PosixKeyboardDevice::ReadByteWithin(int milliseconds) {
 int PosixKeyboardDevice::Fill(int milliseconds) {
   begin_ = end_ = 0;
   for (;;) {
-    if (terminal_restore::TakeBreak()) return kInterrupted;
     if (milliseconds >= 0) {
       pollfd wanted = {STDIN_FILENO, POLLIN, 0};
       int ready = poll(&wanted, 1, milliseconds);

@@ -27,7 +27,7 @@ class PosixKeyboardDevice : public KeyboardDevice {
 
  private:
   // Reads what is there into the buffer, waiting at most the time (negative:
-  // without limit). Gives 0, or kEnd / kInterrupted / kTimedOut.
+  // without limit). Gives 0, or kEnd / kTimedOut.
   int Fill(int milliseconds);
 
   bool redirected_;

@@ -14,9 +14,11 @@
 
 namespace dialsift {
 
-void StartPosixProcess() {
+unsigned StartPosixProcess() {
+  unsigned closed = 0;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    closed |= 1u << fd;
     // The lowest free descriptor is fd, as the ones below it are open.
     int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) close(opened);
@@ -29,6 +31,7 @@ void StartPosixProcess() {
   mallopt(M_ARENA_MAX, 4);
 #endif
   terminal_restore::InstallHandlers();
+  return closed;
 }
 
 void EndPosixProcessBySignal(int signal_number) { terminal_restore::EndBySignal(signal_number); }

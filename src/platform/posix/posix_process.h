@@ -15,7 +15,8 @@ namespace dialsift {
 // files are still written) and SIGXFSZ (a file-size limit fails the write
 // instead: "Disk full"), caps the heaps of the C library (memory stays flat
 // with many scan workers), and installs the handlers of the stop signals.
-void StartPosixProcess();
+// Gives the descriptors found closed, bit fd set for each.
+unsigned StartPosixProcess();
 
 // Ends the program of the signal, the terminal restored, as if the signal had
 // not been held: the shell sees 128 + its number.

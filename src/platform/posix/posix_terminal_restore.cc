@@ -21,11 +21,9 @@ constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT};
 // the host's signal state lives.
 struct State {
   int fd = -1;
-  termios modes[4] = {};  // indexed by KeyboardMode
+  termios modes[3] = {};  // indexed by KeyboardMode
   volatile sig_atomic_t saved = 0;
   volatile sig_atomic_t mode = 0;
-  volatile sig_atomic_t break_armed = 0;
-  volatile sig_atomic_t break_seen = 0;
   volatile sig_atomic_t handlers = 0;
   volatile sig_atomic_t holding = 0;
   // Set by a handler, read by the scan's worker threads too: a lock-free
@@ -70,9 +68,7 @@ bool IsStopSignal(int signal_number) {
 // program at once. Only async-signal-safe calls.
 void OnSignal(int signal_number) {
   const int saved_errno = errno;
-  if (signal_number == SIGINT && state.break_armed) {
-    state.break_seen = 1;  // the read in progress returns EINTR
-  } else if (state.holding && state.pending.load() == 0 && IsStopSignal(signal_number)) {
+  if (state.holding && state.pending.load() == 0 && IsStopSignal(signal_number)) {
     state.pending.store(signal_number);  // the scan ends the run at its next buffer
   } else if (signal_number == SIGWINCH) {
     state.resized = 1;
@@ -101,7 +97,8 @@ void InstallHandlers() {
     struct sigaction old = {};
     sigaction(signal_number, nullptr, &old);
     if (old.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
-    // No SA_RESTART for SIGINT, so that a break ends a blocking read.
+    // No SA_RESTART for SIGINT: a Ctrl-C held during the scan ends a read
+    // that waits.
     Catch(signal_number, OnSignal, signal_number == SIGINT ? 0 : SA_RESTART);
   }
   Catch(SIGTSTP, OnSignal, SA_RESTART);
@@ -125,7 +122,6 @@ bool Save(int fd) {
   state.modes[static_cast<int>(KeyboardMode::kNormal)] = found;
   state.modes[static_cast<int>(KeyboardMode::kQuiet)] = quiet;
   state.modes[static_cast<int>(KeyboardMode::kRaw)] = raw;
-  state.modes[static_cast<int>(KeyboardMode::kLineEntry)] = found;
   state.saved = 1;
   InstallHandlers();
   return true;
@@ -133,17 +129,8 @@ bool Save(int fd) {
 
 void Apply(KeyboardMode mode) {
   if (!state.saved) return;
-  state.break_armed = 0;
-  state.break_seen = 0;
   state.mode = static_cast<int>(mode);
   tcsetattr(state.fd, TCSANOW, &state.modes[state.mode]);
-  state.break_armed = mode == KeyboardMode::kLineEntry;
-}
-
-bool TakeBreak() {
-  if (!state.break_seen) return false;
-  state.break_seen = 0;
-  return true;
 }
 
 void HoldStopSignals(bool hold) { state.holding = hold ? 1 : 0; }

@@ -3,7 +3,7 @@
 // (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT: restore, then die of the same
 // signal; SIGTSTP: restore and stop, SIGCONT: take the program's mode again
 // and have the screen drawn afresh).
-// While stop signals are held, SIGHUP, SIGINT (outside a prompt), SIGQUIT and
+// While stop signals are held, SIGHUP, SIGINT, SIGQUIT and
 // SIGTERM are only recorded; the program ends of the signal later.
 #pragma once
 
@@ -16,11 +16,8 @@ namespace dialsift::terminal_restore {
 // Remembers the modes of the terminal on fd (the first call only) and installs
 // the handlers. False when fd is not a terminal.
 bool Save(int fd);
-// Gives the saved terminal one of the modes; kLineEntry turns Ctrl-C into a
-// break that ends the current read (see TakeBreak).
+// Gives the saved terminal one of the modes.
 void Apply(KeyboardMode mode);
-// True once when Ctrl-C was typed in kLineEntry mode since the last call.
-bool TakeBreak();
 // Installs the signal handlers (once), whether or not a terminal was saved.
 void InstallHandlers();
 // Starts or ends the holding of the stop signals.

@@ -1,0 +1,55 @@
+// The standard input of the process on Windows. A console is read as input
+// records: each key pressed becomes the bytes a terminal sends for it (the
+// characters in code page 437, the cursor and editing keys as VT sequences),
+// so that the same key decoder and line editor take them. Anything else is
+// read as bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/keyboard_device.h"
+
+namespace dialsift {
+
+// The bytes a terminal would send for one key-down record (virtual key,
+// character, repeat count); empty for keys that send nothing of their own
+// (Shift, Ctrl, Alt and the like).
+std::string WindowsKeyBytes(uint16_t virtual_key, char16_t character, int repeat);
+
+class WindowsKeyboardDevice : public KeyboardDevice {
+ public:
+  WindowsKeyboardDevice();
+  // Puts back the console mode the program found.
+  ~WindowsKeyboardDevice() override;
+
+  // Redirection is what GetConsoleMode says.
+  bool Redirected() const override { return !console_; }
+  int ReadByte() override { return Next(-1); }
+  int ReadByteWithin(int milliseconds) override { return Next(milliseconds); }
+  void DiscardTypeahead() override;
+  // kRaw and kLineEntry take Ctrl-C themselves: in kRaw it is the byte 3,
+  // in kLineEntry the read ends with kInterrupted. In kNormal and kQuiet it
+  // goes to the process's other handlers (the scan keeps the listing).
+  void SetMode(KeyboardMode mode) override;
+  KeyboardMode Mode() const override { return mode_; }
+  void Pause(int milliseconds) override;
+
+ private:
+  int Next(int milliseconds);
+  // Reads what is there, waiting at most the time (negative: without
+  // limit). Gives 0, or kEnd / kInterrupted / kTimedOut.
+  int Fill(int milliseconds);
+  int FillFromRecords(int milliseconds);
+  int FillFromLine();
+
+  void* input_;
+  bool console_ = false;
+  unsigned long found_mode_ = 0;
+  KeyboardMode mode_ = KeyboardMode::kNormal;
+  std::string bytes_;  // read but not yet given
+  size_t next_ = 0;
+};
+
+}  // namespace dialsift
