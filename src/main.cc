@@ -1,7 +1,5 @@
 // dialsift: finds the boards in BBS lists that are a local call.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -9,20 +7,92 @@
 #define DIALSIFT_SCAN_WORKERS 0
 #endif
 
+#include "platform/console_device.h"
+#include "platform/diagnostic_device.h"
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
-#include "platform/posix/posix_console_device.h"
-#include "platform/posix/posix_environment.h"
-#include "platform/posix/posix_host.h"
-#include "platform/posix/posix_keyboard_device.h"
-#include "platform/posix/posix_process.h"
+#include "platform/keyboard_device.h"
+#include "platform/stop_signals.h"
 #include "run/information.h"
 #include "run/run_driver.h"
 #include "run/run_state.h"
 #include "screen/console.h"
 #include "screen/console_choice.h"
 #include "screen/keyboard.h"
+#ifdef _WIN32
+#include "platform/windows/windows_console_device.h"
+#include "platform/windows/windows_environment.h"
+#include "platform/windows/windows_host.h"
+#include "platform/windows/windows_keyboard_device.h"
+#include "platform/windows/windows_process.h"
+#else
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix/posix_console_device.h"
+#include "platform/posix/posix_environment.h"
+#include "platform/posix/posix_host.h"
+#include "platform/posix/posix_keyboard_device.h"
+#include "platform/posix/posix_process.h"
+#endif
+
+namespace {
+
+// The run itself, the same on every host: the screen chosen from the
+// console's facts, the run, and its error stop.
+int RunWith(dialsift::FileSystem& files, dialsift::Environment& environment,
+            dialsift::ConsoleDevice& output, dialsift::KeyboardDevice& input,
+            dialsift::ConsoleDevice& errors, dialsift::DiagnosticDevice& diagnostics,
+            dialsift::StopSignals& signals) {
+  dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
+  dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
+                           !input.Redirected() && !output.Redirected(), signals, diagnostics);
+  // Source files are read and searched by one worker per core, at most
+  // twelve: more only contend for the memory bus (and add to the memory).
+  // A build may fix the number instead.
+  state.scan_workers = DIALSIFT_SCAN_WORKERS > 0
+                           ? DIALSIFT_SCAN_WORKERS
+                           : std::clamp(std::thread::hardware_concurrency(), 1u, 12u);
+  int status;
+  try {
+    status = dialsift::Run(state);
+  } catch (const dialsift::ErrorStop& stop) {
+    status = dialsift::EndWithErrorStop(state, stop);
+  }
+  screen.console->Flush();
+  return status;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+int main() {
+  dialsift::StartWindowsProcess();
+  dialsift::WindowsStopSignals signals;
+  int status;
+  {
+    dialsift::WindowsHost host;
+    dialsift::FileSystem files(host, &signals);
+    dialsift::WindowsEnvironment environment;  // the command line as typed
+    dialsift::WindowsConsoleDevice output;
+    dialsift::WindowsKeyboardDevice input;
+    // --help and --version are answered in plain text, before any screen.
+    if (auto text = dialsift::InformationFor(environment.CommandTail())) {
+      output.Write(*text);
+      return 0;
+    }
+    dialsift::WindowsDiagnosticDevice diagnostics;
+    dialsift::WindowsConsoleDevice errors(2);  // shows the prompts when the output is a file
+    status = RunWith(files, environment, output, input, errors, diagnostics, signals);
+  }
+  // A Ctrl-C held during the run ends it now, its files written out.
+  if (signals.Pending() != 0) dialsift::EndWindowsProcessByBreak();
+  return status;
+}
+
+#else
 
 int main(int argc, char** argv, char** envp) {
   const unsigned closed_streams = dialsift::StartPosixProcess();
@@ -49,23 +119,11 @@ int main(int argc, char** argv, char** envp) {
     }
     dialsift::PosixDiagnosticDevice diagnostics;
     dialsift::PosixConsoleDevice errors(2);  // shows the prompts when the output is a file
-    dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
-    dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
-                             !input.Redirected() && !output.Redirected(), signals, diagnostics);
-    // Source files are read and searched by one worker per core, at most
-    // twelve: more only contend for the memory bus (and add to the memory).
-    // A build may fix the number instead.
-    state.scan_workers = DIALSIFT_SCAN_WORKERS > 0
-                             ? DIALSIFT_SCAN_WORKERS
-                             : std::clamp(std::thread::hardware_concurrency(), 1u, 12u);
-    try {
-      status = dialsift::Run(state);
-    } catch (const dialsift::ErrorStop& stop) {
-      status = dialsift::EndWithErrorStop(state, stop);
-    }
-    screen.console->Flush();
+    status = RunWith(files, environment, output, input, errors, diagnostics, signals);
   }
   // A signal held during the run ends it now, its files written out.
   if (int signal_number = signals.Pending()) dialsift::EndPosixProcessBySignal(signal_number);
   return status;
 }
+
+#endif

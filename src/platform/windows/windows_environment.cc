@@ -28,8 +28,8 @@ std::string WindowsEnvironment::Variable(std::string_view name) const {
   std::string value(256, '\0');
   for (;;) {
     SetLastError(0);
-    const DWORD length = GetEnvironmentVariableA(key.c_str(), value.data(),
-                                                 static_cast<DWORD>(value.size()));
+    const DWORD length =
+        GetEnvironmentVariableA(key.c_str(), value.data(), static_cast<DWORD>(value.size()));
     if (length == 0) return {};  // absent, or empty
     if (length < value.size()) {
       value.resize(length);

@@ -33,7 +33,6 @@ HostErrorKind KindOf(uint32_t code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_FILE_TOO_LARGE:
-    case ERROR_DISK_QUOTA_EXCEEDED:
       return HostErrorKind::kDiskFull;
     case ERROR_GEN_FAILURE:
     case ERROR_IO_DEVICE:

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <string>
 
+#include "platform/windows/windows_console_device.h"
+
 namespace dialsift {
 namespace {
 
@@ -16,7 +18,12 @@ std::atomic<int> pending{0};
 
 BOOL WINAPI OnControl(DWORD type) {
   if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
-  if (!held.load()) return FALSE;  // the system's handler ends the program
+  if (!held.load()) {
+    // The system's handler ends the program: the console first put back in
+    // order, should a screen be half drawn.
+    ResetWindowsConsoleScreen();
+    return FALSE;
+  }
   int none = 0;
   pending.compare_exchange_strong(none, SIGINT);
   return TRUE;
