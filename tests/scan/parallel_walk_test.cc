@@ -10,13 +10,13 @@
 
 #include "platform/console_device.h"
 #include "platform/file_system.h"
-#include "platform/posix/posix_host.h"
 #include "scan/exchange_table.h"
 #include "scan/listing.h"
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"
 #include "scan/source_walk.h"
 #include "screen/plain_console.h"
+#include "support/build_host.h"
 #include "support/memory_console_device.h"
 #include "support/scratch_directory.h"
 
@@ -65,7 +65,7 @@ class ParallelWalkTest : public ::testing::Test {
   // A walk over *.LST with the given number of workers; hold_open: a listed
   // file held open for writing, so that opening it for reading stops the walk.
   Result Walk(size_t workers, bool smart, const std::string& hold_open = "") {
-    PosixHost host(root_.string());
+    BuildHost host(root_.string());
     FileSystem files(host);
     MemoryConsoleDevice device;
     PlainConsole console(device);

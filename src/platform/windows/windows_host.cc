@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/windows/windows_host_error.h"
 
@@ -101,12 +102,31 @@ HostError StatHandle(HANDLE handle, HostStat& out) {
   return {};
 }
 
+// The host path in Windows' own form: backslashes only. (Wine takes a path
+// that begins with '/' for a Unix path.)
+std::string Native(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// The upper-case letter of the current directory's drive; 0 when it has none
+// (a network directory).
+char CurrentDrive() {
+  char directory[MAX_PATH + 1];
+  const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
+  if (length < 2 || length > MAX_PATH || directory[1] != ':') return 0;
+  const char letter = directory[0];
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
 }  // namespace
+
+WindowsHost::WindowsHost(std::string root) : root_(std::move(root)) {}
 
 HostError WindowsHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
   entries.clear();
-  std::string pattern = directory;
-  if (pattern.empty() || (pattern.back() != '/' && pattern.back() != '\\')) pattern += '/';
+  std::string pattern = Native(directory);
+  if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
   pattern += '*';
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA(pattern.c_str(), &data);
@@ -129,7 +149,7 @@ HostError WindowsHost::List(const std::string& directory, std::vector<HostEntry>
 HostError WindowsHost::Stat(const std::string& path, HostStat& out) {
   // No access asked for: only the attributes are read, whatever the share
   // modes of those who hold the file.
-  HANDLE handle = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE handle = CreateFileA(Native(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastWindowsHostError();
   HostError error = StatHandle(handle, out);
@@ -138,8 +158,9 @@ HostError WindowsHost::Stat(const std::string& path, HostStat& out) {
 }
 
 HostError WindowsHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE handle =
+      CreateFileA(Native(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastWindowsHostError();
   out = std::make_unique<WindowsFile>(handle);
   return {};
@@ -148,8 +169,8 @@ HostError WindowsHost::OpenRead(const std::string& path, std::unique_ptr<HostFil
 HostError WindowsHost::OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) {
   // OPEN_ALWAYS and SetEndOfFile rather than CREATE_ALWAYS, which refuses a
   // hidden or system file and replaces the attributes of any other.
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileA(Native(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastWindowsHostError();
   auto file = std::make_unique<WindowsFile>(handle);
   // A device (NUL, CON) is written as it is.
@@ -179,7 +200,7 @@ HostError WindowsHost::CheckDrive(char letter) const {
 }
 
 std::string WindowsHost::Base(char letter, bool from_root) const {
-  if (letter == 0) return from_root ? Root() : std::string();
+  if (letter == 0 || letter == CurrentDrive()) return from_root ? root_ : std::string();
   std::string base{letter, ':'};
   base += from_root ? '/' : '.';
   return base;

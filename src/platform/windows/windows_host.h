@@ -11,6 +11,11 @@ namespace dialsift {
 
 class WindowsHost : public Host {
  public:
+  // root: the host directory that the PC root "\" of the current drive
+  // stands for ("/", the drive's own root, but for tests). Relative paths are
+  // relative to the process's current directory.
+  explicit WindowsHost(std::string root = "/");
+
   // Entries with the hidden or system attribute are hidden.
   HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
   // Follows links. A directory, a disk file or anything else (NUL, CON, a
@@ -22,16 +27,19 @@ class WindowsHost : public Host {
   // Opens or creates the file and empties it, shared with readers only: no
   // other program writes it while the run holds it.
   HostError OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) override;
-  // The root of the current drive.
-  std::string Root() const override { return "/"; }
+  std::string Root() const override { return root_; }
   size_t MaxPath() const override;
   // A drive the system does not have is missing; one without its medium (or
   // that cannot be read) is not ready.
   HostError CheckDrive(char letter) const override;
-  // "X:/" for the root of drive X, "X:." for its current directory.
+  // The current drive as when no drive is given; "X:/" for the root of
+  // another drive X, "X:." for its current directory.
   std::string Base(char letter, bool from_root) const override;
   // \\server\share names are not resolved entry by entry like local ones.
   bool NetworkNamesRefused() const override { return true; }
+
+ private:
+  std::string root_;
 };
 
 }  // namespace dialsift

@@ -17,6 +17,8 @@ HostErrorKind KindOf(uint32_t code) {
       return HostErrorKind::kNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_DIRECTORY:  // a file where a directory was expected
+    // What a file on the way gives too; the names have passed the PC's checks.
+    case ERROR_INVALID_NAME:
       return HostErrorKind::kNotDirectory;
     case ERROR_CANT_RESOLVE_FILENAME:  // a loop of links
       return HostErrorKind::kLinkLoop;
@@ -39,7 +41,6 @@ HostErrorKind KindOf(uint32_t code) {
     case ERROR_DEVICE_NOT_CONNECTED:
       return HostErrorKind::kDeviceIo;
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
       return HostErrorKind::kNameTooLong;
     case ERROR_INVALID_DRIVE:
