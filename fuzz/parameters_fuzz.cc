@@ -10,6 +10,7 @@
 #include "fuzz_check.h"
 #include "platform/environment.h"
 #include "platform/error_stop.h"
+#include "platform/text_rules.h"
 #include "run/numeric_value.h"
 #include "run/run_parameters.h"
 #include "support/memory_environment.h"
@@ -80,5 +81,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(text.find_first_of(std::string_view("\r\0", 2)) == std::string::npos);
   FUZZ_CHECK(text.size() <= raw.size());
   CheckCut(text);
+  // The text as typed cuts into the same parameters, and the listing's name
+  // as typed is that name in its typed case.
+  const std::string typed = CommandLineTextAsTyped(environment);
+  FUZZ_CHECK(UpperCased(typed) == text);
+  const RunParameters cut = CutParameters(text);
+  const RunParameters typed_cut = CutTypedParameters(typed);
+  FUZZ_CHECK(typed_cut.areacode == cut.areacode && typed_cut.locallist == cut.locallist &&
+             typed_cut.sourcefiles == cut.sourcefiles && typed_cut.outputfile == cut.outputfile &&
+             typed_cut.smartmode == cut.smartmode && typed_cut.smartFlag == cut.smartFlag &&
+             typed_cut.telixFlag == cut.telixFlag);
+  FUZZ_CHECK(UpperCased(typed_cut.typed_outputfile) == cut.outputfile);
+  // Unusable parameters always have a reason.
+  try {
+    FUZZ_CHECK(UsageReason(cut).empty() == ValidateParameters(cut));
+  } catch (const ErrorStop& stop) {
+    FUZZ_CHECK(stop.message() == msg::kOverflow);
+  }
   return 0;
 }

@@ -11,7 +11,8 @@ seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 work="$build/fuzz-run"
 rm -rf "$work"
-targets=(keyboard line_reader number_matcher parameters wildcard)
+# The targets the build made, as fuzz/CMakeLists.txt lists them.
+mapfile -t targets <"$build/fuzz/targets.txt"
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/corpus" "$work/$target/findings"

@@ -1,7 +1,7 @@
 // dialsift: finds the boards in BBS lists that are a local call.
 #include <algorithm>
+#include <cstddef>
 #include <string>
-#include <thread>
 
 #ifndef DIALSIFT_SCAN_WORKERS
 #define DIALSIFT_SCAN_WORKERS 0
@@ -40,27 +40,28 @@
 namespace {
 
 // The run itself, the same on every host: the screen chosen from the
-// console's facts, the run, and its error stop.
+// console's facts, the run and its error stop. cpus: the CPUs the process may
+// use.
 int RunWith(dialsift::FileSystem& files, dialsift::Environment& environment,
             dialsift::ConsoleDevice& output, dialsift::KeyboardDevice& input,
             dialsift::ConsoleDevice& errors, dialsift::DiagnosticDevice& diagnostics,
-            dialsift::StopSignals& signals) {
+            dialsift::StopSignals& signals, size_t cpus) {
   dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
   dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
                            !input.Redirected() && !output.Redirected(), signals, diagnostics);
-  // Source files are read and searched by one worker per core, at most
-  // twelve: more only contend for the memory bus (and add to the memory).
-  // A build may fix the number instead.
-  state.scan_workers = DIALSIFT_SCAN_WORKERS > 0
-                           ? DIALSIFT_SCAN_WORKERS
-                           : std::clamp(std::thread::hardware_concurrency(), 1u, 12u);
+  // Source files are read and searched by one worker per CPU the process
+  // may use, at most twelve: more only contend for the memory bus (and add
+  // to the memory). On one CPU the files are read in turn on this thread. A
+  // build may fix the number instead.
+  state.scan_workers =
+      DIALSIFT_SCAN_WORKERS > 0 ? DIALSIFT_SCAN_WORKERS : std::min<size_t>(cpus, 12);
   int status;
   try {
     status = dialsift::Run(state);
   } catch (const dialsift::ErrorStop& stop) {
     status = dialsift::EndWithErrorStop(state, stop);
   }
-  screen.console->Flush();
+  screen.console->LeaveScreen();
   return status;
 }
 
@@ -85,7 +86,8 @@ int main() {
     }
     dialsift::WindowsDiagnosticDevice diagnostics;
     dialsift::WindowsConsoleDevice errors(2);  // shows the prompts when the output is a file
-    status = RunWith(files, environment, output, input, errors, diagnostics, signals);
+    status = RunWith(files, environment, output, input, errors, diagnostics, signals,
+                     dialsift::WindowsUsableCpus());
   }
   // A Ctrl-C held during the run ends it now, its files written out.
   if (signals.Pending() != 0) dialsift::EndWindowsProcessByBreak();
@@ -119,7 +121,9 @@ int main(int argc, char** argv, char** envp) {
     }
     dialsift::PosixDiagnosticDevice diagnostics;
     dialsift::PosixConsoleDevice errors(2);  // shows the prompts when the output is a file
-    status = RunWith(files, environment, output, input, errors, diagnostics, signals);
+    // The CPUs of the process's affinity and CPU quota.
+    status = RunWith(files, environment, output, input, errors, diagnostics, signals,
+                     dialsift::PosixUsableCpus());
   }
   // A signal held during the run ends it now, its files written out.
   if (int signal_number = signals.Pending()) dialsift::EndPosixProcessBySignal(signal_number);

@@ -50,13 +50,22 @@ std::string DialEntryBytes(std::string_view board_name, std::string_view ten_dig
 }
 
 std::unique_ptr<DialDirectory> DialDirectory::Open(FileSystem& files) {
-  std::unique_ptr<OutputFile> file = files.OpenForWriting("dialsift.fon", kOpenAt);
-  // The header is known only at the end of the run; zeros hold its place.
-  file->Write(std::string(kDialHeaderSize, '\0'));
-  return std::make_unique<DialDirectory>(std::move(file));
+  std::unique_ptr<DialDirectory> dial = Claim(files);
+  dial->Begin();
+  return dial;
+}
+
+std::unique_ptr<DialDirectory> DialDirectory::Claim(FileSystem& files) {
+  return std::make_unique<DialDirectory>(files.ClaimForWriting("dialsift.fon", kOpenAt));
 }
 
 DialDirectory::DialDirectory(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+
+void DialDirectory::Begin() {
+  file_->Empty();
+  // The header is known only at the end of the run; zeros hold its place.
+  file_->Write(std::string(kDialHeaderSize, '\0'));
+}
 
 DialDirectory::~DialDirectory() = default;
 

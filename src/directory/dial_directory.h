@@ -35,20 +35,26 @@ std::string DialEntryBytes(std::string_view board_name, std::string_view ten_dig
 
 class DialDirectory {
  public:
-  // OpenDialDirectory: creates or empties "dialsift.fon" in the current
-  // directory, writes 64 zero bytes where the header will go, write position 64.
+  // Creates or empties "dialsift.fon" in the current directory and writes 64
+  // zero bytes where the header will go: the write position is 64.
   // Stops the run on failure ("File already open" when the listing is it).
+  // Claim and Begin, one after the other.
   static std::unique_ptr<DialDirectory> Open(FileSystem& files);
+  // Opens and locks "dialsift.fon" without changing it (see
+  // FileSystem::ClaimForWriting); Begin then empties it and writes the zeros.
+  static std::unique_ptr<DialDirectory> Claim(FileSystem& files);
+  void Begin();
 
-  // Takes a file already positioned at offset 64.
+  // Takes a file claimed for writing (Begin follows) or one already
+  // positioned at offset 64.
   explicit DialDirectory(std::unique_ptr<OutputFile> file);
   ~DialDirectory();
 
-  // AppendDialEntry: one entry at the write position, which moves on by 86.
+  // One entry at the write position, which moves on by 86.
   // Write failures ("Disk full", ...) stop the run.
   void AppendDialEntry(std::string_view board_name, std::string_view ten_digits);
-  // WriteDialHeader: the header with its count over the first 64 bytes. Leaves
-  // the write position at 64, so it is the last write before Close.
+  // The header with its count over the first 64 bytes. Leaves the write
+  // position at 64, so it is the last write before Close.
   void WriteDialHeader(int16_t count);
   // Flushes and closes; a failure stops the run. Closing twice does nothing.
   void Close();

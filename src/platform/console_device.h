@@ -24,6 +24,9 @@ class CellDisplay {
   virtual void ClearView() = 0;
   // Shows the cells on the row, from column 1.
   virtual void DrawRow(int row, const ConsoleCell* cells, int count) = 0;
+  // The row may be one past the view's bottom row: the cursor then goes to
+  // a fresh row below it, and when the console has no row there its content
+  // moves up one row.
   virtual void PlaceCursor(int row, int column) = 0;
 };
 

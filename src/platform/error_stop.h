@@ -54,6 +54,7 @@ inline constexpr std::string_view kUnprintable = "Unprintable error";
 inline constexpr std::string_view kLineTooLong = "Line too long";
 inline constexpr std::string_view kTooManyExchanges = "Too many exchanges";
 inline constexpr std::string_view kConfigTooLong = "Configuration file too long";
+inline constexpr std::string_view kOutOfMemory = "Out of memory";
 }  // namespace msg
 
 class ErrorStop : public std::exception {

@@ -54,8 +54,8 @@ bool IsMissingDirectory(HostError error) {
 }  // namespace
 
 InputFile::InputFile(std::unique_ptr<HostFile> file, std::string_view name, CodeAddress read_at,
-                     const StopSignals* signals)
-    : file_(std::move(file)), name_(name), at_(read_at), signals_(signals) {}
+                     const StopSignals* signals, uint64_t size)
+    : file_(std::move(file)), name_(name), at_(read_at), signals_(signals), size_(size) {}
 
 InputFile::~InputFile() {
   if (file_) file_->Close();
@@ -63,13 +63,16 @@ InputFile::~InputFile() {
 
 size_t InputFile::Read(char* buffer, size_t size) {
   size_t got = 0;
-  const HostError error = file_->Read(buffer, size, got);
+  const HostError error = ended_ ? HostError{} : file_->Read(buffer, size, got);
   if (signals_ != nullptr) {
     if (int signal_number = signals_->Pending()) {
       throw ErrorStop::Interrupted(signal_number, at_);
     }
   }
   if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  read_ += got;
+  // A file that reports no size (a /proc file) is read until a read gives 0.
+  if (size_ > 0 && got < size && read_ >= size_) ended_ = true;
   return got;
 }
 
@@ -81,29 +84,49 @@ void InputFile::Close() {
 }
 
 OutputFile::OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, std::string_view name,
-                       uint64_t device, uint64_t inode, CodeAddress at)
-    : owner_(&owner), file_(std::move(file)), name_(name), device_(device), inode_(inode), at_(at) {
+                       uint64_t device, uint64_t inode, bool stream, CodeAddress at)
+    : owner_(&owner),
+      file_(std::move(file)),
+      name_(name),
+      device_(device),
+      inode_(inode),
+      stream_(stream),
+      at_(at) {
   buffer_.reserve(kOutputBufferSize);
 }
 
 OutputFile::~OutputFile() { CloseQuietly(); }
 
+void OutputFile::Empty() {
+  if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
+  if (!stream_) {
+    // Its first bytes may have been read: writing starts at the beginning.
+    HostError error = file_->Truncate(0);
+    if (!error) error = file_->Seek(0);
+    if (error) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
+  }
+  position_ = 0;
+  length_ = 0;
+  emptied_ = true;
+}
+
 void OutputFile::Write(std::string_view bytes) { Write(bytes, {}); }
 
 void OutputFile::Write(std::string_view bytes, std::string_view more) {
-  if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
+  if (!file_ || !emptied_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
   buffer_.append(bytes).append(more);
   record_ends_.push_back(buffer_.size());
-  if (buffer_.size() >= kOutputBufferSize) {
-    if (HostError error = Flush()) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  if (buffer_.size() >= kOutputBufferSize || !first_out_) {
+    first_out_ = true;
+    if (HostError error = Flush()) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
   }
 }
 
 void OutputFile::Seek(uint64_t offset) {
-  if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
+  if (!file_ || !emptied_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
   HostError error = Flush();
   if (!error) error = file_->Seek(offset);
-  if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  if (error) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
   position_ = offset;
 }
 
@@ -113,7 +136,7 @@ void OutputFile::Overwrite(uint64_t offset, std::string_view bytes, std::string_
   if (HostError error = Flush()) {
     size_t written = 0;
     if (!file_->Seek(offset)) file_->Write(previous.data(), previous.size(), written);
-    StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+    owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
   }
 }
 
@@ -124,7 +147,7 @@ void OutputFile::Close() {
   file_.reset();
   owner_->Release(this);
   if (!error) error = close_error;
-  if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  if (error) owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
 }
 
 void OutputFile::CloseQuietly() {
@@ -139,7 +162,7 @@ HostError OutputFile::Flush() {
   if (buffer_.empty()) return {};
   size_t written = 0;
   HostError error = file_->Write(buffer_.data(), buffer_.size(), written);
-  if (error && written > 0) {
+  if (error && written > 0 && !stream_) {
     // Keep the whole records that reached the file and take back the torn
     // one (best effort: the run stops on the write's own error either way).
     auto after = std::upper_bound(record_ends_.begin(), record_ends_.end(), written);
@@ -159,6 +182,14 @@ HostError OutputFile::Flush() {
 FileSystem::FileSystem(Host& host, const StopSignals* signals) : host_(host), signals_(signals) {}
 
 FileSystem::~FileSystem() { CloseAll(); }
+
+void FileSystem::Stop(HostError error, HostErrorPlace place, CodeAddress at,
+                      std::string_view name) const {
+  if (error.Is(HostErrorKind::kInterrupted) && signals_ != nullptr) {
+    if (int signal_number = signals_->Pending()) throw ErrorStop::Interrupted(signal_number, at);
+  }
+  StopOnHostError(error, place, at, name);
+}
 
 void FileSystem::CheckNotOpenForWriting(const HostStat& stat, std::string_view name,
                                         CodeAddress at) const {
@@ -181,63 +212,118 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
     throw ErrorStop(msg::kFileNotFound, at, shown, HostError{HostErrorKind::kNotFound});
   HostStat stat;
   if (HostError error = host_.Stat(target.path, stat)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at, shown);
+    Stop(error, HostErrorPlace::kFile, at, shown);
   }
   if (stat.kind == HostKind::kDirectory)
     throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
-  return OpenHostFile(target.path, stat, shown, at, read_at);
+  return OpenHostFile(target.path, &stat, shown, at, read_at);
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at) { return OpenFound(at, at); }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress read_at) {
   if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
-  const std::string path = FoundPath();
+  return OpenListed(FoundIndex(), at, read_at);
+}
+
+std::unique_ptr<InputFile> FileSystem::OpenListed(size_t index, CodeAddress at,
+                                                  CodeAddress read_at) const {
+  if (index >= found_.size()) throw ErrorStop(msg::kIllegalFunctionCall, at);
+  const std::string path = JoinHostPath(found_directory_, found_[index].entry);
   const std::string& name = path;
   if (path.size() > host_.MaxPath())
     throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
-  // The listing's Stat stands: the files open for writing were all open
-  // before the lookup, so their identities are those it compared.
-  return OpenHostFile(path, current_found_->stat, name, at, read_at);
+  // Listed as an ordinary file, so opening it cannot wait for a writer.
+  return OpenHostFile(path, nullptr, name, at, read_at);
 }
 
-std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path, const HostStat& stat,
+std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path,
+                                                    const HostStat* looked_at,
                                                     std::string_view name, CodeAddress at,
-                                                    CodeAddress read_at) {
-  CheckNotOpenForWriting(stat, name, at);
+                                                    CodeAddress read_at) const {
+  // Checked by what was looked at first, so that the listing itself (a FIFO
+  // perhaps) is not even opened, and again by the file actually opened: the
+  // name may lead elsewhere by now (a list replaced by a link to the listing).
+  if (looked_at != nullptr) CheckNotOpenForWriting(*looked_at, name, at);
   std::unique_ptr<HostFile> file;
-  if (HostError error = host_.OpenRead(path, file)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at, name);
+  if (HostError error = host_.OpenRead(path, file)) Stop(error, HostErrorPlace::kFile, at, name);
+  HostStat opened;
+  if (HostError error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, name);
+  if (opened.kind == HostKind::kDirectory) {
+    throw ErrorStop(msg::kAccessError, at, name, HostError{HostErrorKind::kIsDirectory});
   }
-  return std::make_unique<InputFile>(std::move(file), name, read_at, signals_);
+  CheckNotOpenForWriting(opened, name, at);
+  const uint64_t size = opened.kind == HostKind::kFile ? opened.size : 0;
+  return std::make_unique<InputFile>(std::move(file), name, read_at, signals_, size);
+}
+
+std::unique_ptr<OutputFile> FileSystem::ClaimForWriting(std::string_view name, CodeAddress at,
+                                                        ReplaceRule rule) {
+  Target target = ResolveTarget(host_, name, at);
+  const std::string& shown = target.path;
+  const HostError kNotAListing{};  // "File already exists" has no host reason
+  HostStat stat;
+  bool exists = false;
+  if (target.found) {
+    // Not found: a dangling link, which the host creates the file through.
+    HostError error = host_.Stat(target.path, stat);
+    if (error && !error.Is(HostErrorKind::kNotFound)) Stop(error, HostErrorPlace::kFile, at, shown);
+    exists = !error;
+  }
+  if (exists) {
+    if (stat.kind == HostKind::kDirectory) {
+      throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
+    }
+    // A disk, whatever it holds, is never a file the run may write over.
+    if (stat.kind == HostKind::kBlockDevice) {
+      throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
+    }
+    CheckNotOpenForWriting(stat, shown, at);
+  }
+  const bool stream = exists && stat.kind == HostKind::kStream;
+  std::unique_ptr<HostFile> file;
+  if (HostError error = host_.OpenWrite(target.path, stream, file)) {
+    Stop(error, HostErrorPlace::kFile, at, shown);
+  }
+  // From here on everything is decided by the file actually opened; a stop
+  // closes it (and so unlocks it) unchanged.
+  HostStat opened;
+  if (HostError error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, shown);
+  if (opened.kind != (stream ? HostKind::kStream : HostKind::kFile)) {
+    // Not what was looked at: replaced meanwhile by a device, a directory...
+    throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
+  }
+  CheckNotOpenForWriting(opened, shown, at);
+  if (!stream) {
+    if (HostError error = file->Lock()) Stop(error, HostErrorPlace::kFile, at, shown);
+    if (rule.may_replace != nullptr) {
+      // Judged by what it holds, whatever size it reports (a /proc file
+      // reports 0).
+      std::string start(rule.start_size, '\0');
+      size_t got = 0;
+      while (got < start.size()) {
+        size_t n = 0;
+        if (HostError error = file->Read(start.data() + got, start.size() - got, n)) {
+          Stop(error, HostErrorPlace::kFile, at, shown);
+        }
+        if (n == 0) break;
+        got += n;
+      }
+      start.resize(got);
+      if (!rule.may_replace(start)) {
+        throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
+      }
+    }
+  }
+  auto output = std::make_unique<OutputFile>(*this, std::move(file), shown, opened.device,
+                                             opened.inode, stream, at);
+  open_for_writing_.push_back(output.get());
+  return output;
 }
 
 std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, CodeAddress at) {
-  Target target = ResolveTarget(host_, name, at);
-  const std::string& shown = target.path;
-  HostStat stat;
-  if (target.found) {
-    // Checked before the host empties the file. Not found: a dangling link,
-    // which the host creates the file through.
-    HostError error = host_.Stat(target.path, stat);
-    if (error && !error.Is(HostErrorKind::kNotFound))
-      StopOnHostError(error, HostErrorPlace::kFile, at, shown);
-    if (!error && stat.kind == HostKind::kDirectory) {
-      throw ErrorStop(msg::kAccessError, at, shown, HostError{HostErrorKind::kIsDirectory});
-    }
-    if (!error) CheckNotOpenForWriting(stat, shown, at);
-  }
-  std::unique_ptr<HostFile> file;
-  if (HostError error = host_.OpenWrite(target.path, file)) {
-    StopOnHostError(error, HostErrorPlace::kFile, at, shown);
-  }
-  if (HostError error = host_.Stat(target.path, stat)) {
-    file->Close();
-    StopOnHostError(error, HostErrorPlace::kFile, at, shown);
-  }
-  auto output =
-      std::make_unique<OutputFile>(*this, std::move(file), shown, stat.device, stat.inode, at);
-  open_for_writing_.push_back(output.get());
+  std::unique_ptr<OutputFile> output = ClaimForWriting(name, at);
+  output->Empty();
   return output;
 }
 
@@ -281,12 +367,6 @@ std::string FileSystem::FindNext() {
 std::string FileSystem::FoundPath() const {
   if (current_found_ == nullptr) return {};
   return JoinHostPath(found_directory_, current_found_->entry);
-}
-
-uint64_t FileSystem::FoundBytes() const {
-  uint64_t bytes = 0;
-  for (const ListedFile& file : found_) bytes += file.stat.size;
-  return bytes;
 }
 
 void FileSystem::CloseAll() {

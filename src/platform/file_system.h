@@ -13,6 +13,7 @@
 
 #include "platform/error_stop.h"
 #include "platform/host.h"
+#include "platform/host_error.h"
 #include "platform/host_path.h"
 
 namespace dialsift {
@@ -27,14 +28,20 @@ struct HostStat;
 // code address.
 class InputFile {
  public:
+  // size: what the open file reported (0 for a file that does not say).
   InputFile(std::unique_ptr<HostFile> file, std::string_view name, CodeAddress read_at,
-            const StopSignals* signals);
+            const StopSignals* signals, uint64_t size = 0);
   ~InputFile();  // closes, ignoring errors
   // Reads up to size bytes; 0 at end of file. A stop signal recorded by then
   // ends the run (ErrorStop::Interrupted): this is the scan's signal poll.
+  // Once a read comes back short with all the bytes the file reported, the
+  // file is at its end without asking the host again: a small file costs one
+  // read.
   size_t Read(char* buffer, size_t size);
   // The name it was opened by.
   const std::string& name() const { return name_; }
+  // The size the open file reported.
+  uint64_t size() const { return size_; }
   // Closes the file; a failure stops the run. Closing twice does nothing.
   void Close();
 
@@ -43,23 +50,33 @@ class InputFile {
   std::string name_;
   CodeAddress at_;
   const StopSignals* signals_;
+  uint64_t size_;
+  uint64_t read_ = 0;   // bytes read so far
+  bool ended_ = false;  // a short read reached the reported size
 };
 
 // A file open for writing, buffered. Held as "open for writing" by its
 // FileSystem until closed, so a second open of the same file (by identity, not
-// spelling) stops the run with "File already open".
+// spelling) stops the run with "File already open". A regular file is locked
+// against other processes for as long as it is open.
 // Each Write is one record (a text line with its line end, a directory entry,
 // a header). The buffer goes out in whole records, and when the host takes only
 // part of a write (a full disk), the file is cut back to the last whole record
-// that reached it: a stopped run never leaves a torn record behind.
+// that reached it: a stopped run never leaves a torn record behind. The first
+// record goes out at once, so a file that takes no byte at all (a full
+// device) stops the run at its first write.
 class OutputFile {
  public:
+  // stream: a character device, FIFO or socket (never emptied or cut back).
   OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, std::string_view name,
-             uint64_t device, uint64_t inode, CodeAddress at);
+             uint64_t device, uint64_t inode, bool stream, CodeAddress at);
   ~OutputFile();  // closes, ignoring errors
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // Empties a file opened by FileSystem::ClaimForWriting, which writing
+  // needs first; a stream is written as it is. A failure stops the run.
+  void Empty();
   // One record, the bytes unchanged. Host failures ("Disk full", ...) stop
   // the run.
   void Write(std::string_view bytes);
@@ -88,11 +105,21 @@ class OutputFile {
   std::string name_;
   uint64_t device_;
   uint64_t inode_;
+  bool stream_;
+  bool emptied_ = false;
+  bool first_out_ = false;  // the first record has gone out
   CodeAddress at_;
   std::string buffer_;
   std::vector<size_t> record_ends_;  // offsets in buffer_
   uint64_t position_ = 0;            // where buffer_ goes in the file
   uint64_t length_ = 0;              // the file's length on the host
+};
+
+// Whether an existing file may be replaced, by its first bytes as read (at
+// most start_size of them; fewer when the file is shorter).
+struct ReplaceRule {
+  size_t start_size = 0;
+  bool (*may_replace)(std::string_view start) = nullptr;
 };
 
 class FileSystem {
@@ -108,9 +135,19 @@ class FileSystem {
   std::unique_ptr<InputFile> OpenForReading(std::string_view name, CodeAddress at);
   std::unique_ptr<InputFile> OpenForReading(std::string_view name, CodeAddress at,
                                             CodeAddress read_at);
-  // Creates the file (under the name as given, in its resolved directory) or
-  // empties an existing one, and holds it open for writing. A file already held
-  // open for writing stops the run before anything is emptied.
+  // Opens the file for writing (created under the name as given, in its
+  // resolved directory, when missing) without changing it, and holds it:
+  // a regular file is locked without waiting ("Permission denied" when another
+  // process holds it) and, with a rule, judged by its first bytes ("File
+  // already exists" when it may not be replaced). A block device is never
+  // written ("File already exists"); a character device, FIFO or socket is
+  // written as a stream, never locked, judged or emptied. A file already held
+  // open for writing stops the run with "File already open". Writing begins
+  // with OutputFile::Empty, so that several files can be held before any of
+  // them is changed.
+  std::unique_ptr<OutputFile> ClaimForWriting(std::string_view name, CodeAddress at,
+                                              ReplaceRule rule = {});
+  // ClaimForWriting, then Empty.
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view name, CodeAddress at);
   // The length of an existing file; nullopt when there is none of that name.
   // A directory stops the run with "Path/File access error"; bad names and
@@ -136,10 +173,12 @@ class FileSystem {
   // stop the run as for opening.
   std::string FindFirst(std::string_view pattern, CodeAddress at);
   std::string FindNext();
-  // The files the last FindFirst listed: how many, and their bytes in all as
-  // the listing found them.
+  // The files the last FindFirst listed, and which of them FindFirst or
+  // FindNext gave last.
   size_t FoundCount() const { return found_.size(); }
-  uint64_t FoundBytes() const;
+  size_t FoundIndex() const { return next_found_ - 1; }
+  // The size of the index-th file listed, when the listing gave it.
+  std::optional<uint64_t> FoundSize(size_t index) const { return found_[index].size; }
   // The host path of the file that FindFirst or FindNext gave last, in the
   // host's spelling (what messages show); empty when there is none.
   std::string FoundPath() const;
@@ -150,6 +189,9 @@ class FileSystem {
   // Read failures stop at read_at (at when not given).
   std::unique_ptr<InputFile> OpenFound(CodeAddress at);
   std::unique_ptr<InputFile> OpenFound(CodeAddress at, CodeAddress read_at);
+  // The same for the index-th file listed. Several threads may open listed
+  // files at once, while no other call is made on this FileSystem.
+  std::unique_ptr<InputFile> OpenListed(size_t index, CodeAddress at, CodeAddress read_at) const;
 
   // Closes every file still open for writing, keeping what was written and
   // ignoring failures. Used by the error stop.
@@ -158,13 +200,19 @@ class FileSystem {
  private:
   friend class OutputFile;
   void Release(OutputFile* file);
+  // Stops the run for a host error: the stop path when a stop signal ended
+  // the call, otherwise the error's message.
+  [[noreturn]] void Stop(HostError error, HostErrorPlace place, CodeAddress at,
+                         std::string_view name) const;
   // Stops with "File already open" when the file is held open for writing.
   void CheckNotOpenForWriting(const HostStat& stat, std::string_view name, CodeAddress at) const;
-  // Opens an existing host file, not a directory, that Stat gave stat for; a
-  // file open for writing stops the run. name: the file as given or listed.
-  std::unique_ptr<InputFile> OpenHostFile(const std::string& path, const HostStat& stat,
+  // Opens an existing host file, not a directory. A file open for writing
+  // stops the run, judged by looked_at (what Stat gave for it, when it was
+  // looked at) and by the identity of the file actually opened. name: the
+  // file as given or listed.
+  std::unique_ptr<InputFile> OpenHostFile(const std::string& path, const HostStat* looked_at,
                                           std::string_view name, CodeAddress at,
-                                          CodeAddress read_at);
+                                          CodeAddress read_at) const;
 
   Host& host_;
   const StopSignals* signals_;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 
 namespace dialsift {
 
-enum class HostKind { kFile, kDirectory, kOther };
+// kStream: a character device, FIFO or socket, written as a stream of bytes.
+enum class HostKind { kFile, kDirectory, kBlockDevice, kStream, kOther };
 
 struct HostStat {
   HostKind kind = HostKind::kOther;
@@ -24,11 +26,16 @@ struct HostStat {
   uint64_t inode = 0;
 };
 
-// A directory entry as listed. hidden follows the host's own rule (a leading
-// dot on POSIX, the hidden or system attribute on Windows).
+// A directory entry as listed, with what the listing itself tells of it.
+// hidden follows the host's own rule (a leading dot on POSIX, the hidden or
+// system attribute on Windows).
 struct HostEntry {
   std::string name;
   bool hidden = false;
+  // Ordinary file, directory or other; empty for a symbolic link (what it
+  // points to counts) or when the listing does not say: Stat is asked then.
+  std::optional<HostKind> kind;
+  std::optional<uint64_t> size;  // for an ordinary file, when the listing gives it
 };
 
 // An open host file. Every call returns success or the host's error.
@@ -41,8 +48,14 @@ class HostFile {
   // reached the file either way (a full disk takes part of a write).
   virtual HostError Write(const char* data, size_t size, size_t& written) = 0;
   virtual HostError Seek(uint64_t offset) = 0;
-  // Cuts the file to size bytes (to take back part of a failed write).
+  // Cuts the file to size bytes (to empty it, or to take back part of a
+  // failed write).
   virtual HostError Truncate(uint64_t size) = 0;
+  // The kind, size and identity of the file actually open.
+  virtual HostError Stat(HostStat& out) = 0;
+  // Locks the whole file for this handle, exclusively and without waiting:
+  // kLocked when another program holds it. Released by Close.
+  virtual HostError Lock() = 0;
   virtual HostError Close() = 0;
 };
 
@@ -54,8 +67,12 @@ class Host {
   // Follows symbolic links.
   virtual HostError Stat(const std::string& path, HostStat& out) = 0;
   virtual HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) = 0;
-  // Creates the file when missing, empties it when present.
-  virtual HostError OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) = 0;
+  // Opens for writing, creating the file when missing; never empties it.
+  // stream: a character device, FIFO or socket, opened for writing alone (a
+  // FIFO without a reader fails); otherwise the file is opened for reading
+  // too, so that its first bytes can be judged before it is emptied.
+  virtual HostError OpenWrite(const std::string& path, bool stream,
+                              std::unique_ptr<HostFile>& out) = 0;
   // The host directory that a PC root "\" stands for: "/" on a real host, a
   // scratch directory in tests. Relative host paths are relative to the
   // current directory.

@@ -15,6 +15,7 @@ std::string_view HostErrorMessage(HostError error, HostErrorPlace place) {
     case HostErrorKind::kNoDevice:
       return msg::kAccessError;
     case HostErrorKind::kInUse:
+    case HostErrorKind::kLocked:
       return msg::kPermissionDenied;
     case HostErrorKind::kTooManyFiles:
       return msg::kTooManyFiles;
@@ -31,6 +32,7 @@ std::string_view HostErrorMessage(HostError error, HostErrorPlace place) {
     case HostErrorKind::kDiskMedia:
       return msg::kDiskMediaError;
     case HostErrorKind::kNone:
+    case HostErrorKind::kInterrupted:
     case HostErrorKind::kOther:
       break;
   }
@@ -63,6 +65,10 @@ std::string HostErrorReason(HostError error) {
       return "No such device or address";
     case HostErrorKind::kInUse:
       return "Device or resource busy";
+    case HostErrorKind::kLocked:
+      return "Locked by another program";
+    case HostErrorKind::kInterrupted:
+      return "Interrupted system call";
     case HostErrorKind::kTooManyFiles:
       return "Too many open files";
     case HostErrorKind::kDiskFull:

@@ -17,6 +17,8 @@ enum class HostErrorKind : uint8_t {
   kIsDirectory,   // a directory where a file was meant
   kNoDevice,      // a FIFO with no reader, a device that is not there
   kInUse,         // held by another program (busy, a sharing violation)
+  kLocked,        // locked by another program (a lock taken without waiting)
+  kInterrupted,   // a waiting call ended by a signal
   kTooManyFiles,  // no file handle left
   kDiskFull,      // no space left, a quota or a file-size limit
   kDeviceIo,      // the device failed

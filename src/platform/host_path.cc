@@ -108,20 +108,20 @@ HostError ListMatchingFiles(Host& host, const std::string& directory, std::strin
   // Entries the host hides and names the pattern does not match go first. A
   // name the PC could not hold ("Denver, CO.lst") is listed like any other:
   // the file is opened by its host entry, never by the name given back.
-  std::vector<std::string> entries;
+  std::vector<HostEntry> entries;
   entries.reserve(listed.size());
   for (HostEntry& entry : listed) {
-    if (!entry.hidden && WildcardMatch(pattern, entry.name)) {
-      entries.push_back(std::move(entry.name));
-    }
+    if (!entry.hidden && WildcardMatch(pattern, entry.name)) entries.push_back(std::move(entry));
   }
   // Byte order of the upper-cased names, the order listed; spellings of one
   // upper-cased name (a.lst beside A.LST) are each listed, in byte order of
   // their host names.
-  std::sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
-    const auto upper_less = [](char x, char y) {
-      return static_cast<unsigned char>(UpperCaseByte(x)) <
-             static_cast<unsigned char>(UpperCaseByte(y));
+  std::sort(entries.begin(), entries.end(), [](const HostEntry& x, const HostEntry& y) {
+    const std::string& a = x.name;
+    const std::string& b = y.name;
+    const auto upper_less = [](char p, char q) {
+      return static_cast<unsigned char>(UpperCaseByte(p)) <
+             static_cast<unsigned char>(UpperCaseByte(q));
     };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upper_less)) {
       return true;
@@ -129,14 +129,20 @@ HostError ListMatchingFiles(Host& host, const std::string& directory, std::strin
     return SameNameIgnoringCase(a, b) && a < b;
   });
   files.reserve(entries.size());
-  for (std::string& entry : entries) {
-    HostStat stat;
-    HostError error = host.Stat(JoinHostPath(directory, entry), stat);
-    // A dangling link or a link loop is no ordinary file; any other failure
-    // must not silently leave a file out.
-    if (error && !IsNoFileThere(error)) return error;
-    if (!error && stat.kind == HostKind::kFile) {
-      files.push_back({UpperCaseName(entry), std::move(entry), stat});
+  for (HostEntry& entry : entries) {
+    if (!entry.kind) {
+      // The listing did not say (a link, or a host that gives names only).
+      HostStat stat;
+      HostError error = host.Stat(JoinHostPath(directory, entry.name), stat);
+      // A dangling link or a link loop is no ordinary file; any other
+      // failure must not silently leave a file out.
+      if (error && !IsNoFileThere(error)) return error;
+      if (error) continue;
+      entry.kind = stat.kind;
+      entry.size = stat.size;
+    }
+    if (entry.kind == HostKind::kFile) {
+      files.push_back({UpperCaseName(entry.name), std::move(entry.name), entry.size});
     }
   }
   return {};

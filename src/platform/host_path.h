@@ -2,6 +2,8 @@
 // in its directory, and directory listings given back as PC names.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +33,12 @@ HostError FindEntry(Host& host, const std::string& directory, std::string_view n
 HostError ResolveDirectory(Host& host, const PcName& name, std::string& directory);
 
 // A file found by a wildcard lookup: the name as listed (the host name
-// upper-cased), the host entry it stands for and what Stat gave for it then.
+// upper-cased), the host entry it stands for and its size when the listing
+// gave one.
 struct ListedFile {
   std::string name;
   std::string entry;
-  HostStat stat;
+  std::optional<uint64_t> size;  // when the listing gave it
 };
 
 // The ordinary files of directory that the host does not hide and whose names
@@ -43,8 +46,8 @@ struct ListedFile {
 // _z.lst give A.LST, B.LST, C.LST, _Z.LST). Every such file is listed: host
 // names that upper-case alike (a.lst and A.LST) each, in byte order of the host
 // names, and names the PC could not hold (c++.lst, list[2].lst). One listing of
-// the directory and one Stat per matching name. Returns success or the host's
-// error.
+// the directory, and a Stat only of the matching names whose kind the listing
+// does not give (links among them). Returns success or the host's error.
 HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
                             std::vector<ListedFile>& files);
 

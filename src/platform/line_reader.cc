@@ -61,6 +61,7 @@ void LineReader::Open(std::unique_ptr<InputFile> file) {
   file_ = std::move(file);
   begin_ = block_end_ = end_ = block_ = 0;
   eof_ = file_ == nullptr;
+  cancelled_ = false;
   skip_lf_ = false;
   form_ = LineEnds::kUnknown;
 }
@@ -69,6 +70,10 @@ void LineReader::Close() { Open(nullptr); }
 
 void LineReader::ReadMore() {
   while (!eof_) {
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+      cancelled_ = eof_ = true;
+      return;
+    }
     char* data = buffer_.get() + end_;
     size_t got = file_->Read(data, size_ - end_);
     if (got == 0) {
@@ -109,6 +114,10 @@ bool LineReader::Load() {
     if (!eof_) {
       const size_t before = end_;
       ReadMore();
+      if (cancelled_) {
+        begin_ = block_end_ = end_ = 0;  // nothing more counts
+        return false;
+      }
       if (skip_lf_ && end_ > before) {
         // The LF that completes a CR LF may arrive with the next read.
         skip_lf_ = false;
@@ -266,7 +275,5 @@ void LineReader::SkipBlock() {
   CheckLines(begin_, block_end_);
   begin_ = block_end_;
 }
-
-void WriteTextLine(OutputFile& file, std::string_view line) { file.Write(line, "\r\n"); }
 
 }  // namespace dialsift

@@ -13,6 +13,7 @@
 // fixed buffer, allocated once and reused for every file the reader is given.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,11 @@ class LineReader {
   void Open(std::unique_ptr<InputFile> file);
   // Closes the file; nothing is left to read.
   void Close();
+  // A flag polled before every read of the file, whatever the bytes before
+  // held (a file of NUL bytes too): once it is set, nothing more is read and
+  // the file is at its end, Cancelled() saying why.
+  void SetCancel(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+  bool Cancelled() const { return cancelled_; }
 
   // True when no further line can be read (tested before every line). The
   // file is closed then; a failing close stops the run.
@@ -110,12 +116,10 @@ class LineReader {
   size_t end_ = 0;        // the end of the data
   size_t block_ = 0;      // where the current block started
   bool eof_ = true;
+  const std::atomic<bool>* cancel_ = nullptr;
+  bool cancelled_ = false;
   bool skip_lf_ = false;  // a LF at begin_ belongs to the line end before it
   LineEnds form_ = LineEnds::kUnknown;
 };
-
-// Writes one text line: the bytes unchanged, then CR LF.
-class OutputFile;
-void WriteTextLine(OutputFile& file, std::string_view line);
 
 }  // namespace dialsift

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-// The AVX2 form is built for x86-64 hosts other than Windows: there the
-// compiler cannot align the stack for spilled 32-byte vectors.
+// The AVX2 and AVX-512 forms are built for x86-64 hosts other than Windows:
+// there the compiler cannot align the stack for spilled wide vectors.
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
 #define DIALSIFT_VECTOR_AVX2 1
 #include <immintrin.h>
@@ -15,9 +15,10 @@ namespace dialsift {
 
 BytePattern::BytePattern(std::string_view text, std::string_view fold_bits) : size(text.size()) {
   if (text.empty()) return;
-  const size_t at[3] = {0, text.size() > 1 ? size_t{1} : size_t{0}, text.size() - 1};
+  const size_t n = text.size();
+  const size_t at[3] = {0, n > 1 ? size_t{1} : size_t{0}, n - 1};
   for (int k = 0; k < 3; ++k) {
-    offset[k] = static_cast<uint8_t>(at[k]);
+    offset[k] = at[k];
     fold[k] = at[k] < fold_bits.size() ? fold_bits[at[k]] : '\0';
     byte[k] = static_cast<char>(text[at[k]] | fold[k]);
   }
@@ -130,17 +131,25 @@ constexpr VectorScan kPortable{"portable", FindPatternPortable, FindEitherPortab
 
 #ifdef DIALSIFT_VECTOR_AVX2
 
+// The x86 forms are built for each kind of pattern: with or without fold
+// bits, two probes or three (the second one at offset 1); so the compiler
+// leaves out what a kind does not need and loads the bytes at offsets 0 and 1
+// once for both patterns.
+bool Folds(const BytePattern& p) { return (p.fold[0] | p.fold[1] | p.fold[2]) != 0; }
+bool ThreeProbes(const BytePattern& p) { return p.offset[1] != p.offset[2]; }
+
+constexpr size_t kNoHit = ~size_t{0};
+
 #define DIALSIFT_AVX2 __attribute__((target("avx2")))
 
 DIALSIFT_AVX2 inline __m256i Load32(const char* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
-// The three probes of a pattern over 32 starts: a 0xFF lane per match.
-// kFold: some byte has fold bits (without, the OR is left out).
-template <bool kFold>
+// The probes of a pattern over 32 starts: a 0xFF lane per match.
+template <bool kFold, bool kThree>
 struct Probes32 {
-  DIALSIFT_AVX2 explicit Probes32(const BytePattern& p) : offset{p.offset[1], p.offset[2]} {
+  DIALSIFT_AVX2 explicit Probes32(const BytePattern& p) : last(p.offset[2]) {
     for (int k = 0; k < 3; ++k) {
       byte[k] = _mm256_set1_epi8(p.byte[k]);
       fold[k] = _mm256_set1_epi8(p.fold[k]);
@@ -152,45 +161,81 @@ struct Probes32 {
     return _mm256_cmpeq_epi8(v, byte[k]);
   }
   DIALSIFT_AVX2 __m256i Hits(const char* at) const {
-    return _mm256_and_si256(_mm256_and_si256(Probe(at, 0), Probe(at + offset[0], 1)),
-                            Probe(at + offset[1], 2));
+    __m256i hits = _mm256_and_si256(Probe(at, 0), Probe(at + last, 2));
+    if constexpr (kThree) hits = _mm256_and_si256(hits, Probe(at + 1, 1));
+    return hits;
   }
-  size_t offset[2];
+  size_t last;
   __m256i byte[3];
   __m256i fold[3];
 };
 
-bool Folds(const BytePattern& p) { return (p.fold[0] | p.fold[1] | p.fold[2]) != 0; }
+// No second pattern.
+struct NoProbes32 {
+  explicit NoProbes32(const BytePattern&) {}
+  DIALSIFT_AVX2 __m256i Hits(const char*) const { return _mm256_setzero_si256(); }
+};
 
 DIALSIFT_AVX2 inline uint32_t Lanes32(__m256i hits) {
   return static_cast<uint32_t>(_mm256_movemask_epi8(hits));
 }
 
-constexpr size_t kNoHit = ~size_t{0};
-
 // The starts of 64 a step, then of 32, from i while a step's first start is
 // at most last: the first hit, or kNoHit with i where the steps ended.
-// kSecond: 0 for one pattern, 1 for a second one without fold bits, 2 with.
-template <bool kFoldFirst, int kSecond>
-DIALSIFT_AVX2 size_t FindPatternSteps(const char* data, size_t& i, size_t last,
-                                      const BytePattern& a, const BytePattern* b) {
-  const Probes32<kFoldFirst> pa(a);
-  const Probes32<kSecond == 2> pb(kSecond != 0 ? *b : a);
-  auto hits = [&](const char* at) DIALSIFT_AVX2 {
-    if constexpr (kSecond == 0) return pa.Hits(at);
-    return _mm256_or_si256(pa.Hits(at), pb.Hits(at));
-  };
+template <class First, class Second>
+DIALSIFT_AVX2 size_t Steps32(const char* data, size_t& i, size_t last, const BytePattern& a,
+                             const BytePattern& b) {
+  const First pa(a);
+  const Second pb(b);
   for (; i + 32 <= last; i += 64) {
-    const uint64_t lanes = Lanes32(hits(data + i)) | uint64_t{Lanes32(hits(data + i + 32))} << 32;
+    const char* at = data + i;
+    const __m256i low = _mm256_or_si256(pa.Hits(at), pb.Hits(at));
+    const __m256i high = _mm256_or_si256(pa.Hits(at + 32), pb.Hits(at + 32));
+    const uint64_t lanes = Lanes32(low) | uint64_t{Lanes32(high)} << 32;
     if (lanes != 0) return i + static_cast<size_t>(std::countr_zero(lanes));
   }
   for (; i <= last; i += 32) {
-    if (uint32_t lanes = Lanes32(hits(data + i)); lanes != 0) {
+    const __m256i hits = _mm256_or_si256(pa.Hits(data + i), pb.Hits(data + i));
+    if (uint32_t lanes = Lanes32(hits); lanes != 0) {
       return i + static_cast<size_t>(std::countr_zero(lanes));
     }
   }
   return kNoHit;
 }
+
+// Calls Steps<First, Second> with First and Second the probe types of the
+// patterns' kinds (NoProbes when there is no second pattern).
+template <template <class, class> class Steps, template <bool, bool> class Probes, class None>
+struct ByKind {
+  template <class First>
+  DIALSIFT_AVX2 static size_t WithSecond(const char* data, size_t& i, size_t last,
+                                         const BytePattern& a, const BytePattern* b) {
+    if (b == nullptr) return Steps<First, None>::Run(data, i, last, a, a);
+    if (Folds(*b)) {
+      return ThreeProbes(*b) ? Steps<First, Probes<true, true>>::Run(data, i, last, a, *b)
+                             : Steps<First, Probes<true, false>>::Run(data, i, last, a, *b);
+    }
+    return ThreeProbes(*b) ? Steps<First, Probes<false, true>>::Run(data, i, last, a, *b)
+                           : Steps<First, Probes<false, false>>::Run(data, i, last, a, *b);
+  }
+  DIALSIFT_AVX2 static size_t Run(const char* data, size_t& i, size_t last, const BytePattern& a,
+                                  const BytePattern* b) {
+    if (Folds(a)) {
+      return ThreeProbes(a) ? WithSecond<Probes<true, true>>(data, i, last, a, b)
+                            : WithSecond<Probes<true, false>>(data, i, last, a, b);
+    }
+    return ThreeProbes(a) ? WithSecond<Probes<false, true>>(data, i, last, a, b)
+                          : WithSecond<Probes<false, false>>(data, i, last, a, b);
+  }
+};
+
+template <class First, class Second>
+struct Avx2Steps {
+  DIALSIFT_AVX2 static size_t Run(const char* data, size_t& i, size_t last, const BytePattern& a,
+                                  const BytePattern& b) {
+    return Steps32<First, Second>(data, i, last, a, b);
+  }
+};
 
 DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
                                      const BytePattern& a, const BytePattern* b) {
@@ -199,17 +244,7 @@ DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
   const size_t reach = Reach(a, b);
   if (size - from >= reach + 31) {
     const size_t last = size - reach - 31;  // the last step's first start
-    size_t at;
-    if (b == nullptr) {
-      at = Folds(a) ? FindPatternSteps<true, 0>(data, i, last, a, b)
-                    : FindPatternSteps<false, 0>(data, i, last, a, b);
-    } else if (Folds(*b)) {
-      at = Folds(a) ? FindPatternSteps<true, 2>(data, i, last, a, b)
-                    : FindPatternSteps<false, 2>(data, i, last, a, b);
-    } else {
-      at = Folds(a) ? FindPatternSteps<true, 1>(data, i, last, a, b)
-                    : FindPatternSteps<false, 1>(data, i, last, a, b);
-    }
+    const size_t at = ByKind<Avx2Steps, Probes32, NoProbes32>::Run(data, i, last, a, b);
     if (at != kNoHit) return at;
   }
   return FindPatternTail(data, size, i, a, b);
@@ -227,13 +262,91 @@ DIALSIFT_AVX2 size_t FindEitherAvx2(const char* data, size_t size, char a, char 
   return i + FindEitherPortable(data + i, size - i, a, b);
 }
 
+constexpr VectorScan kAvx2{"avx2", FindPatternAvx2, FindEitherAvx2};
+
+// AVX-512 with byte lanes: 64 starts a step, each probe a compare under the
+// mask of the probes before it.
+#define DIALSIFT_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+
+template <bool kFold, bool kThree>
+struct Probes64 {
+  DIALSIFT_AVX512 explicit Probes64(const BytePattern& p) : last(p.offset[2]) {
+    for (int k = 0; k < 3; ++k) {
+      byte[k] = _mm512_set1_epi8(p.byte[k]);
+      fold[k] = _mm512_set1_epi8(p.fold[k]);
+    }
+  }
+  DIALSIFT_AVX512 __m512i Load(const char* at, int k) const {
+    __m512i v = _mm512_loadu_si512(at);
+    if constexpr (kFold) v = _mm512_or_si512(v, fold[k]);
+    return v;
+  }
+  DIALSIFT_AVX512 __mmask64 Hits(const char* at) const {
+    __mmask64 hits = _mm512_cmpeq_epi8_mask(Load(at, 0), byte[0]);
+    if constexpr (kThree) hits = _mm512_mask_cmpeq_epi8_mask(hits, Load(at + 1, 1), byte[1]);
+    return _mm512_mask_cmpeq_epi8_mask(hits, Load(at + last, 2), byte[2]);
+  }
+  size_t last;
+  __m512i byte[3];
+  __m512i fold[3];
+};
+
+struct NoProbes64 {
+  explicit NoProbes64(const BytePattern&) {}
+  DIALSIFT_AVX512 __mmask64 Hits(const char*) const { return 0; }
+};
+
+template <class First, class Second>
+struct Avx512Steps {
+  DIALSIFT_AVX512 static size_t Run(const char* data, size_t& i, size_t last, const BytePattern& a,
+                                    const BytePattern& b) {
+    const First pa(a);
+    const Second pb(b);
+    for (; i <= last; i += 64) {
+      const uint64_t lanes = pa.Hits(data + i) | pb.Hits(data + i);
+      if (lanes != 0) return i + static_cast<size_t>(std::countr_zero(lanes));
+    }
+    return kNoHit;
+  }
+};
+
+DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t from,
+                                         const BytePattern& a, const BytePattern* b) {
+  if (from >= size) return size;
+  size_t i = from;
+  const size_t reach = Reach(a, b);
+  if (size - from >= reach + 63) {
+    const size_t last = size - reach - 63;  // the last step's first start
+    const size_t at = ByKind<Avx512Steps, Probes64, NoProbes64>::Run(data, i, last, a, b);
+    if (at != kNoHit) return at;
+  }
+  return FindPatternAvx2(data, size, i, a, b);
+}
+
+DIALSIFT_AVX512 size_t FindEitherAvx512(const char* data, size_t size, char a, char b) {
+  const __m512i va = _mm512_set1_epi8(a), vb = _mm512_set1_epi8(b);
+  size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    const __m512i v = _mm512_loadu_si512(data + i);
+    const uint64_t lanes = _mm512_cmpeq_epi8_mask(v, va) | _mm512_cmpeq_epi8_mask(v, vb);
+    if (lanes != 0) return i + static_cast<size_t>(std::countr_zero(lanes));
+  }
+  return i + FindEitherAvx2(data + i, size - i, a, b);
+}
+
+#undef DIALSIFT_AVX512
 #undef DIALSIFT_AVX2
 
-constexpr VectorScan kAvx2{"avx2", FindPatternAvx2, FindEitherAvx2};
+constexpr VectorScan kAvx512{"avx512bw", FindPatternAvx512, FindEitherAvx512};
 
 bool HasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
+}
+
+bool HasAvx512() {
+  __builtin_cpu_init();
+  return HasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 
 #endif  // DIALSIFT_VECTOR_AVX2
@@ -242,6 +355,7 @@ bool HasAvx2() {
 
 const VectorScan& ChooseVectorScan() {
 #ifdef DIALSIFT_VECTOR_AVX2
+  if (HasAvx512()) return kAvx512;
   if (HasAvx2()) return kAvx2;
 #endif
   return kPortable;
@@ -251,6 +365,7 @@ std::vector<const VectorScan*> RunnableVectorScans() {
   std::vector<const VectorScan*> scans{&kPortable};
 #ifdef DIALSIFT_VECTOR_AVX2
   if (HasAvx2()) scans.push_back(&kAvx2);
+  if (HasAvx512()) scans.push_back(&kAvx512);
 #endif
   return scans;
 }

@@ -12,16 +12,17 @@
 
 namespace dialsift {
 
-// A short text as three of its bytes: the first, the second and the last (the
-// same byte more than once for a text of one or two). Each is compared with
-// the haystack's byte after the fold bits are set in it (0x20 for a letter
-// that matches in either case, the byte given in lower case), so a text of up
-// to three bytes matches exactly where its three bytes do.
+// A short text as three of its bytes: the first, the second and the last
+// (the same byte more than once for a text of one or two). Each is compared
+// with the haystack's byte after the fold bits are set in it (0x20 for a
+// letter that matches in either case, the byte given in lower case), so a
+// text of up to three bytes matches exactly where its three bytes do; a
+// longer one is a candidate there.
 struct BytePattern {
   explicit BytePattern(std::string_view text = {}, std::string_view fold = {});
 
   size_t size = 0;  // the text's length; it fits where size bytes are left
-  uint8_t offset[3] = {0, 0, 0};
+  size_t offset[3] = {0, 0, 0};
   char byte[3] = {0, 0, 0};
   char fold[3] = {0, 0, 0};
 };

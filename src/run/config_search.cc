@@ -1,5 +1,7 @@
 #include "run/config_search.h"
 
+#include <memory>
+
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
@@ -13,6 +15,8 @@ constexpr CodeAddress kProbeAt = CodeAddress::Named("run.config-probe");
 constexpr CodeAddress kOpenAt = CodeAddress::Named("run.config-open");
 constexpr CodeAddress kReadAt = CodeAddress::Named("run.config-read");
 constexpr CodeAddress kTooLongAt = CodeAddress::Named("run.config-too-long");
+// The longest parameter text a configuration file may give: every line and
+// the space after it, joined.
 constexpr size_t kMaxText = 32767;
 
 }  // namespace
@@ -50,11 +54,13 @@ std::string ReadConfigFile(FileSystem& files, std::string_view path) {
 
 std::string ReadConfigFileAsTyped(FileSystem& files, std::string_view path) {
   std::string text;
-  LineReader reader(files.OpenForReading(path, kOpenAt, kReadAt), kReadAt);
+  std::unique_ptr<InputFile> file = files.OpenForReading(path, kOpenAt, kReadAt);
+  const std::string shown = file->name();  // the file as the host has it
+  LineReader reader(std::move(file), kReadAt);
   while (!reader.AtEnd()) {
     std::string_view line = reader.ReadLine();
     if (text.size() + line.size() + 1 > kMaxText) {
-      throw ErrorStop(msg::kConfigTooLong, kTooLongAt, path);
+      throw ErrorStop(msg::kConfigTooLong, kTooLongAt, shown);
     }
     text.append(line);
     text.push_back(' ');

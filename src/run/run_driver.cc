@@ -1,16 +1,16 @@
 #include "run/run_driver.h"
 
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
-#include "directory/dial_directory.h"
 #include "platform/diagnostic_device.h"
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
 #include "platform/stop_signals.h"
 #include "run/config_search.h"
-#include "run/destination_guard.h"
 #include "run/diagnostic_line.h"
 #include "run/run_state.h"
 #include "run/version.h"
@@ -27,10 +27,11 @@ namespace dialsift {
 namespace {
 
 constexpr CodeAddress kListingAt = CodeAddress::Named("run.listing-create");
+constexpr CodeAddress kOutOfMemoryAt = CodeAddress::Named("run.out-of-memory");
 
 // A line on standard error, once the screen is finished.
 void WriteDiagnostic(RunState& state, std::string_view line) {
-  state.console.Flush();
+  state.console.LeaveScreen();
   state.diagnostics.WriteLine(line);
 }
 
@@ -85,9 +86,8 @@ void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable&
   if (seen.LeftOut() > 0) WriteDiagnostic(state, LeftOutLine(seen.LeftOut()));
 }
 
-}  // namespace
-
-int Run(RunState& state) {
+// The steps of a run, in order.
+int RunSteps(RunState& state) {
   const std::string path_list = BuildPathList(state.environment);
   ClearStartScreen(state.console);
 
@@ -115,7 +115,7 @@ int Run(RunState& state) {
   }
 
   DrawBanner(state.console, kVersionText);
-  DrawStatusLine(state.console, parameters.smartFlag == 1);
+  DrawStatusLine(state.console, parameters.SmartMode());
 
   const ExchangeListCheck check = CheckExchangeListFile(state.files, parameters.locallist);
   if (!check.usable())
@@ -127,22 +127,31 @@ int Run(RunState& state) {
   state.signals.Hold();
   // Under the spelling the user gave: an existing file is found whatever its
   // case, a new one is created as typed.
-  GuardDestination(state.files, parameters.typed_outputfile, kListingAt);
-  std::unique_ptr<OutputFile> file =
-      state.files.OpenForWriting(parameters.typed_outputfile, kListingAt);
-  std::unique_ptr<DialDirectory> dial;
-  if (parameters.telixFlag == 1) dial = DialDirectory::Open(state.files);
-  state.listing = std::make_unique<Listing>(std::move(file), state.console, std::move(dial),
-                                            parameters.smartFlag == 1);
-  state.listing->Begin(kVersionText);
+  state.listing =
+      Listing::Create(state.files, parameters.typed_outputfile, kListingAt, state.console,
+                      parameters.WritesDialDirectory(), parameters.SmartMode(), kVersionText);
 
-  SeenNumberTable seen;
-  NumberMatcher matcher(parameters.areacode, exchanges, seen, *state.listing);
+  // Off the stack, as every large table: the run keeps to a small stack.
+  const auto seen = std::make_unique<SeenNumberTable>();
+  NumberMatcher matcher(parameters.areacode, exchanges, *seen, *state.listing);
   const WalkResult walk = WalkSourceFiles(state.files, parameters.sourcefiles,
                                           parameters.outputfile, matcher, state.scan_workers);
-  const int status = EndOfRun(state, seen);
-  WriteRunNotes(state, walk, exchanges, check.path, seen);
+  const int status = EndOfRun(state, *seen);
+  WriteRunNotes(state, walk, exchanges, check.path, *seen);
   return status;
+}
+
+}  // namespace
+
+int Run(RunState& state) {
+  try {
+    return RunSteps(state);
+  } catch (const std::bad_alloc&) {
+    // Memory the run needs could not be had: the files written so far are
+    // kept, as at any error stop. Thrown once the stack has unwound, so what
+    // the steps held is free again.
+    throw ErrorStop(msg::kOutOfMemory, kOutOfMemoryAt);
+  }
 }
 
 int EndWithErrorStop(RunState& state, const ErrorStop& stop) {

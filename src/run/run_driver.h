@@ -8,7 +8,7 @@ struct RunState;
 
 // Runs once and gives the exit status: 0 after a complete run, the usage
 // screen or Ctrl-C at a prompt. Errors that end the run are thrown as
-// ErrorStop.
+// ErrorStop; memory that cannot be had is the stop "Out of memory".
 int Run(RunState& state);
 
 // The error stop: a line end, "<message> in module DIALSIFT at address

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/environment.h"
 #include "platform/text_rules.h"
@@ -106,15 +107,25 @@ std::string UsageReason(const RunParameters& parameters) {
       std::all_of(fields + given, fields + 4, [](const std::string* f) { return f->empty(); });
   if (given == 0 && rest_empty && parameters.smartmode.empty()) return std::string(kNoParameters);
   if (given < 4 && rest_empty && !parameters.empty_answer) {
-    // Too few words: the last of them was taken as the mode word.
-    if (given == 3) return "the mode word is missing: give S or N after the listing's name";
-    std::string reason;
-    for (size_t i = given + 1; i < 4; ++i) {
-      reason += kParameterNames[i];
-      reason += i + 1 < 4 ? ", " : " and ";
+    // Too few words. On the command line the last of them was taken as the
+    // mode word; a configuration file ends its last word with a space, so
+    // there the words given are the first parameters and the mode is empty.
+    const bool last_is_mode = !parameters.smartmode.empty();
+    if (last_is_mode && given == 3) {
+      return "the mode word is missing: give S or N after the listing's name";
     }
-    return reason + "the mode word are missing: give them after " +
-           std::string(kParameterNames[given]);
+    std::vector<std::string_view> missing(kParameterNames + given + (last_is_mode ? 1 : 0),
+                                          kParameterNames + 4);
+    if (last_is_mode) missing.push_back("the mode word");
+    std::string reason;
+    for (size_t i = 0; i < missing.size(); ++i) {
+      if (i > 0) reason += i + 1 < missing.size() ? ", " : " and ";
+      reason += missing[i];
+    }
+    reason +=
+        missing.size() == 1 ? " is missing: give it after " : " are missing: give them after ";
+    reason += kParameterNames[last_is_mode ? given : given - 1];
+    return reason;
   }
   if (given == 0) {
     return "the area code is empty (in dialsift.cfg it stands in the first column of the first "

@@ -23,8 +23,11 @@ struct RunParameters {
   // compared uses outputfile.
   std::string typed_outputfile;
   bool empty_answer = false;  // an answer to [INPUT] was empty
-  int16_t smartFlag = 0;
-  int16_t telixFlag = 0;
+  int16_t smartFlag = 0;      // 1: smart mode (the mode text begins with S or Y)
+  int16_t telixFlag = 0;      // 1: TELIX somewhere in the parameter text
+
+  bool SmartMode() const { return smartFlag == 1; }
+  bool WritesDialDirectory() const { return telixFlag == 1; }
 };
 
 inline constexpr std::string_view kInputMarker = "[INPUT]";

@@ -1,6 +1,8 @@
 #include "scan/exchange_table.h"
 
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
@@ -38,13 +40,15 @@ ExchangeListCheck CheckExchangeListFile(FileSystem& files, std::string_view name
 
 ExchangeTable LoadExchangeTable(FileSystem& files, std::string_view name) {
   ExchangeTable table;
-  LineReader reader(files.OpenForReading(name, kOpenAt, kReadAt), kReadAt);
+  std::unique_ptr<InputFile> file = files.OpenForReading(name, kOpenAt, kReadAt);
+  const std::string shown = file->name();  // the file as the host has it
+  LineReader reader(std::move(file), kReadAt);
   size_t line_number = 0;
   while (!reader.AtEnd()) {
     std::string_view line = reader.ReadLine();
     ++line_number;
     if (line.empty()) continue;
-    if (!table.Add(line)) throw ErrorStop(msg::kTooManyExchanges, kTooManyAt, name);
+    if (!table.Add(line)) throw ErrorStop(msg::kTooManyExchanges, kTooManyAt, shown);
     if (ExchangeTable::ThreeDigitValue(line) < 0) table.NoteUnusable(line_number, line);
   }
   return table;

@@ -1,5 +1,7 @@
 // The user's local exchanges: the non-empty lines of the exchange list file,
-// unchanged and in file order, at most 1000.
+// unchanged and in file order, at most 1000. Fixed once the file is loaded:
+// the parallel scan's workers look exchanges up while they search, so nothing
+// may change the table after that.
 #pragma once
 
 #include <bitset>

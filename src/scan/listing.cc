@@ -5,6 +5,7 @@
 #include "directory/dial_directory.h"
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
+#include "platform/line_writer.h"
 #include "screen/screens.h"
 #include "smart/board_name.h"
 #include "smart/smart_listing.h"
@@ -24,6 +25,20 @@ bool StartsAs(std::string_view start, std::string_view listing) {
 
 bool BeginsAsListing(std::string_view start) {
   return StartsAs(start, kSectionRule) || StartsAs(start, kSmartRunHeaderStart);
+}
+
+std::unique_ptr<Listing> Listing::Create(FileSystem& files, std::string_view name, CodeAddress at,
+                                         Console& screen, bool telix, bool smart,
+                                         std::string_view version) {
+  std::unique_ptr<OutputFile> file =
+      files.ClaimForWriting(name, at, {kListingStartSize, BeginsAsListing});
+  std::unique_ptr<DialDirectory> dial;
+  if (telix) dial = DialDirectory::Claim(files);
+  file->Empty();
+  if (dial) dial->Begin();
+  auto listing = std::make_unique<Listing>(std::move(file), screen, std::move(dial), smart);
+  listing->Begin(version);
+  return listing;
 }
 
 Listing::Listing(std::unique_ptr<OutputFile> file, Console& screen,
@@ -57,13 +72,15 @@ void Listing::ListBoard(std::string_view upper_line, std::string_view ten_digits
 }
 
 void Listing::End() {
+  // The listing goes out first: when it cannot be written in full, the run
+  // stops before the directory has its header, as after any other stop.
+  file_->Close();
   // The count is the number of entries in the file: the boards found in smart
   // mode, none in normal mode.
   if (dial_) {
     dial_->WriteDialHeader(dial_->entries());
     dial_->Close();
   }
-  file_->Close();
 }
 
 }  // namespace dialsift

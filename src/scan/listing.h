@@ -11,10 +11,12 @@
 #include <string_view>
 
 #include "directory/dial_directory.h"
+#include "platform/error_stop.h"
 
 namespace dialsift {
 
 class Console;
+class FileSystem;
 class OutputFile;
 
 // The bytes that decide whether a file is a listing.
@@ -29,6 +31,15 @@ bool BeginsAsListing(std::string_view start);
 
 class Listing {
  public:
+  // Opens the listing file name (an existing file only when it begins as a
+  // listing: "File already exists" otherwise) and, with telix, the dialing
+  // directory; both are locked before either is emptied, so a run that finds
+  // one held by another run changes neither. Then begins the listing (Begin).
+  // at: the code address of every stop on the way.
+  static std::unique_ptr<Listing> Create(FileSystem& files, std::string_view name, CodeAddress at,
+                                         Console& screen, bool telix, bool smart,
+                                         std::string_view version);
+
   // file: the listing file, empty; dial: the dialing directory positioned
   // behind its header, or none (no TELIX).
   Listing(std::unique_ptr<OutputFile> file, Console& screen, std::unique_ptr<DialDirectory> dial,

@@ -3,7 +3,9 @@
 // from there (fewer where the line ends first), a local exchange, a number not
 // listed before in this run. The steps that look at one line alone are the
 // NumberSearch's; this keeps the run's state (the header state, the numbers
-// seen) and lists the boards.
+// seen) and lists the boards. It runs on the thread that applies the scan's
+// results, in walk order: the parallel scan's workers share its search, never
+// the matcher itself.
 #pragma once
 
 #include <cstdint>

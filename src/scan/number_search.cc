@@ -48,7 +48,7 @@ void NumberSearch::SearchLine(std::string_view line, SearchResults& results) con
   if (at != kNone) CheckWindow(line.substr(at, kWindow), FoundLine(line), results);
 }
 
-void NumberSearch::SearchFile(LineReader& reader, SearchResults& results) const {
+bool NumberSearch::SearchFile(LineReader& reader, SearchResults& results) const {
   const TextSearch* name = header_lines_ ? &name_ : nullptr;
   for (std::string_view block; !(block = reader.NextBlock()).empty();) {
     // One pass over the block finds the area code and NAME; a line without
@@ -82,6 +82,7 @@ void NumberSearch::SearchFile(LineReader& reader, SearchResults& results) const 
     reader.SkipBlock();
     results.BlockSearched();
   }
+  return !reader.Cancelled();
 }
 
 }  // namespace dialsift

@@ -59,8 +59,9 @@ class NumberSearch {
 
   // Searches one line as read.
   void SearchLine(std::string_view line, SearchResults& results) const;
-  // Searches the rest of the file.
-  void SearchFile(LineReader& reader, SearchResults& results) const;
+  // Searches the rest of the file; false when the reader was cancelled
+  // before the file's end.
+  bool SearchFile(LineReader& reader, SearchResults& results) const;
 
  private:
   // The window is the up-to-13 bytes from the area code to the line's end.

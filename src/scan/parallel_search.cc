@@ -1,6 +1,7 @@
 #include "scan/parallel_search.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -13,17 +14,19 @@ namespace dialsift {
 namespace {
 
 // A worker hands over what it found in batches of about this many bytes and
-// waits while its file has more than kMaxWaiting of them unapplied.
+// waits while its file has more than kMaxWaiting of them unapplied, or, for
+// any file but the one being applied, while all files have more than
+// kMaxAllWaiting (the file being applied always goes on, so the wait ends).
 constexpr size_t kBatchBytes = 128 * 1024;
 constexpr size_t kMaxWaiting = 512 * 1024;
+constexpr size_t kMaxAllWaiting = 2 * 1024 * 1024;
+// A worker hands over the files it has finished once they found this much.
+constexpr size_t kStagedBytes = 64 * 1024;
 // A worker's read buffer: with many reading at once, small buffers that stay
 // in the core's cache read faster.
 constexpr size_t kWorkerBuffer = 64 * 1024;
 // The numbers of a file whose line has been kept, at most this many.
 constexpr size_t kMaxRemembered = 4096;
-
-// Thrown inside a worker's search when the search is being stopped.
-struct Stopped {};
 
 struct Found {
   bool header;
@@ -45,42 +48,36 @@ uint64_t NumberValue(std::string_view ten_digits) {
   return number;
 }
 
-size_t SlotOf(uint64_t key, size_t slots) {
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (slots - 1);
+// Out of file handles: a walk in turn, holding only its own, may still open it.
+bool IsOutOfHandles(const ErrorStop& stop) {
+  return stop.host_error().Is(HostErrorKind::kTooManyFiles);
 }
 
 }  // namespace
 
-ParallelSearch::SeenNumbers::SeenNumbers() {
-  for (auto& slot : slots_) slot.store(0, std::memory_order_relaxed);
-}
-
-bool ParallelSearch::SeenNumbers::Contains(uint64_t number) const {
-  const uint64_t key = number + 1;
-  for (size_t slot = SlotOf(key, kSlots);; slot = (slot + 1) & (kSlots - 1)) {
-    const uint64_t held = slots_[slot].load(std::memory_order_acquire);
-    if (held == key) return true;
-    if (held == 0) return false;
-  }
-}
-
-void ParallelSearch::SeenNumbers::Add(uint64_t number) {
-  if (count_ >= kSlots / 2 || Contains(number)) return;  // kept at most half full
-  const uint64_t key = number + 1;
-  size_t slot = SlotOf(key, kSlots);
-  while (slots_[slot].load(std::memory_order_relaxed) != 0) slot = (slot + 1) & (kSlots - 1);
-  slots_[slot].store(key, std::memory_order_release);
-  ++count_;
-}
-
 struct ParallelSearch::Job {
-  std::unique_ptr<InputFile> file;
-  bool started = false;
+  size_t listed;
+  bool opened = false;  // open, or the open failed (open_failed)
+  bool open_failed = false;
+  bool out_of_handles = false;
   bool done = false;
-  std::deque<Batch> batches;
+  std::vector<Batch> batches;  // those before next_batch are applied
+  size_t next_batch = 0;
   size_t waiting_bytes = 0;
-  std::condition_variable room;  // its worker waits here for the queue to drain
   std::exception_ptr stop;
+};
+
+// What a worker has finished of a file but not handed over yet: a worker
+// hands over the files it finished together, once it has about
+// kStagedBytes of them or its batch is done, so that the applying thread
+// and the workers meet once per few files, not for every file.
+struct ParallelSearch::Staged {
+  Job* job = nullptr;
+  bool open_failed = false;
+  bool out_of_handles = false;
+  bool done = false;
+  std::exception_ptr stop;
+  Batch batch;
 };
 
 // Keeps what the search finds in one file. A number's line is kept at its
@@ -89,7 +86,16 @@ struct ParallelSearch::Job {
 // it stays).
 class ParallelSearch::Recorder : public SearchResults {
  public:
-  Recorder(ParallelSearch& owner, Job& job) : owner_(owner), job_(job) {}
+  Recorder(ParallelSearch& owner, SettledSet& settled) : owner_(owner), settled_(settled) {}
+
+  // A file whose results go to job, with the files finished before it.
+  void Start(Job& job, std::vector<Staged>& staged) {
+    job_ = &job;
+    staged_ = &staged;
+    batch_ = Batch{};
+    numbers_.clear();
+    settled_.CatchUp(owner_.seen_);
+  }
 
   void HeaderLine(int16_t name_column) override {
     batch_.found.push_back(Found{true, name_column, {}, 0, 0});
@@ -98,7 +104,7 @@ class ParallelSearch::Recorder : public SearchResults {
     Found found{false, 0, {}, 0, 0};
     std::memcpy(found.ten_digits, ten_digits.data(), sizeof found.ten_digits);
     const uint64_t number = NumberValue(ten_digits);
-    if (owner_.seen_.Contains(number)) return;  // dropped, whatever it holds
+    if (settled_.Contains(number)) return;  // dropped, whatever it holds
     const bool first = numbers_.size() < kMaxRemembered ? numbers_.insert(number).second
                                                         : numbers_.count(number) == 0;
     if (first) {
@@ -109,38 +115,74 @@ class ParallelSearch::Recorder : public SearchResults {
     }
     batch_.found.push_back(found);
   }
+  // A stop is seen by the reader's next read.
   void BlockSearched() override {
+    settled_.CatchUp(owner_.seen_);
     if (batch_.Bytes() >= kBatchBytes) HandOver();
-    if (owner_.stopping_.load(std::memory_order_relaxed)) throw Stopped{};
   }
 
-  // Passes the batch to the applying thread, waiting for room first.
-  void HandOver() {
-    if (batch_.found.empty()) return;
+  // Passes what the file has found so far to the applying thread (with the
+  // files finished before it), waiting for room first; false when the
+  // search is stopping.
+  bool HandOver() {
+    owner_.Publish(*staged_);
     std::unique_lock<std::mutex> lock(owner_.mutex_);
-    job_.room.wait(lock, [&] { return owner_.stopping_ || job_.waiting_bytes < kMaxWaiting; });
-    if (owner_.stopping_) throw Stopped{};
-    job_.waiting_bytes += batch_.Bytes();
-    job_.batches.push_back(std::move(batch_));
+    if (!owner_.WaitForRoom(lock, *job_)) return false;
+    job_->opened = true;
+    const size_t bytes = batch_.Bytes();
+    job_->waiting_bytes += bytes;
+    owner_.waiting_bytes_ += bytes;
+    job_->batches.push_back(std::move(batch_));
     batch_ = Batch{};
-    owner_.result_ready_.notify_one();
+    if (owner_.applier_waiting_) owner_.result_ready_.notify_one();
+    return true;
+  }
+
+  // The rest of the file's results, with how its reading ended.
+  Staged Finish(std::exception_ptr stop) {
+    Staged finished;
+    finished.job = job_;
+    finished.done = true;
+    finished.stop = std::move(stop);
+    finished.batch = std::move(batch_);
+    batch_ = Batch{};
+    return finished;
   }
 
  private:
   ParallelSearch& owner_;
-  Job& job_;
+  SettledSet& settled_;  // this worker's copy of the numbers settled
+  Job* job_ = nullptr;
+  std::vector<Staged>* staged_ = nullptr;
   Batch batch_;
   std::unordered_set<uint64_t> numbers_;
 };
 
-ParallelSearch::ParallelSearch(const NumberSearch& search, size_t workers, CodeAddress read_at)
-    : search_(search), workers_(workers < 1 ? 1 : workers), read_at_(read_at) {
-  // All started at once, before any of them reads: starting a thread while
-  // others fault their pages in costs far more.
+ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& search, size_t workers,
+                               CodeAddress open_at, CodeAddress read_at)
+    : files_(files), search_(search), open_at_(open_at), read_at_(read_at) {
+  // Every worker's buffer first, then all threads at once, before any of
+  // them reads: starting a thread while others fault their pages in costs
+  // far more. A buffer or a thread that cannot be had leaves fewer workers.
   try {
-    for (size_t i = 0; i < workers_; ++i) threads_.emplace_back([this] { Work(); });
+    readers_.reserve(workers);
+    settled_sets_.reserve(workers);
+    threads_.reserve(workers);
+    while (readers_.size() < std::max<size_t>(workers, 1)) {
+      auto reader = std::make_unique<LineReader>(read_at_, kWorkerBuffer);
+      reader->SetCancel(&stopping_);
+      settled_sets_.push_back(std::make_unique<SettledSet>());
+      readers_.push_back(std::move(reader));
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  try {
+    for (size_t i = 0; i < std::min(readers_.size(), settled_sets_.size()); ++i) {
+      threads_.emplace_back(
+          [this, &reader = *readers_[i], &settled = *settled_sets_[i]] { Work(reader, settled); });
+    }
   } catch (const std::system_error&) {
-    // The threads started so far do the work.
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -148,81 +190,176 @@ ParallelSearch::~ParallelSearch() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_.store(true);
-    for (const auto& job : jobs_) job->room.notify_all();
   }
   work_ready_.notify_all();
+  room_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
-void ParallelSearch::Add(std::unique_ptr<InputFile> file) {
-  auto job = std::make_unique<Job>();
-  job->file = std::move(file);
+void ParallelSearch::AddBatches(const std::vector<std::vector<size_t>>& batches) {
+  std::vector<std::unique_ptr<Job>> jobs;
+  std::vector<std::vector<Job*>> claims;
+  for (const std::vector<size_t>& listed : batches) {
+    std::vector<Job*>& claim = claims.emplace_back();
+    for (size_t index : listed) {
+      jobs.push_back(std::make_unique<Job>());
+      jobs.back()->listed = index;
+      claim.push_back(jobs.back().get());
+    }
+  }
+  size_t idle = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back(std::move(job));
+    for (auto& job : jobs) jobs_.push_back(std::move(job));
+    for (auto& claim : claims) batches_.push_back(std::move(claim));
+    idle = idle_workers_;
   }
-  work_ready_.notify_one();
+  // Only workers that wait need waking (a wake is a system call).
+  for (size_t i = 0; i < std::min(idle, claims.size()); ++i) work_ready_.notify_one();
 }
 
-void ParallelSearch::Work() {
-  LineReader reader(read_at_, kWorkerBuffer);  // one buffer per worker for the run
-  for (;;) {
-    Job* job = nullptr;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      work_ready_.wait(lock, [&] {
-        if (stopping_) return true;
-        for (const auto& queued : jobs_) {
-          if (!queued->started) return true;
-        }
-        return false;
-      });
-      if (stopping_) return;
-      for (const auto& queued : jobs_) {
-        if (!queued->started) {
-          job = queued.get();
-          break;
-        }
+bool ParallelSearch::WaitForRoom(std::unique_lock<std::mutex>& lock, const Job& job) {
+  ++room_waiters_;
+  room_.wait(lock, [&] {
+    if (stopping_) return true;
+    if (job.waiting_bytes >= kMaxWaiting) return false;
+    return waiting_bytes_ < kMaxAllWaiting || jobs_.front().get() == &job;
+  });
+  --room_waiters_;
+  return !stopping_;
+}
+
+void ParallelSearch::Work(LineReader& reader, SettledSet& settled) {
+  Recorder recorder(*this, settled);
+  std::vector<Staged> staged;
+  std::vector<Job*> batch;
+  try {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++idle_workers_;
+        work_ready_.wait(lock, [&] { return stopping_ || !batches_.empty(); });
+        --idle_workers_;
+        if (stopping_) return;
+        batch = std::move(batches_.front());
+        batches_.pop_front();
       }
-      job->started = true;
-    }
-    reader.Open(std::move(job->file));
-    Recorder recorder(*this, *job);
-    std::exception_ptr stop;
-    try {
-      search_.SearchFile(reader, recorder);
-      recorder.HandOver();
-    } catch (const Stopped&) {
-      return;
-    } catch (...) {
-      stop = std::current_exception();
-      try {
-        recorder.HandOver();
-      } catch (const Stopped&) {
-        return;
+      for (Job* job : batch) {
+        if (!Search(*job, reader, recorder, staged)) return;
       }
+      Publish(staged);
     }
+  } catch (...) {
+    // Memory for the worker's own bookkeeping ran out (what a file's reading
+    // and searching meets is that file's stop). The files of its batch not
+    // handed over yet stop the run with it, in walk order.
+    staged.clear();
     reader.Close();
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      job->stop = stop;
-      job->done = true;
+      for (Job* job : batch) {
+        if (job->done) continue;
+        job->opened = job->open_failed = job->done = true;
+        job->stop = std::current_exception();
+      }
     }
     result_ready_.notify_one();
   }
+}
+
+bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
+                            std::vector<Staged>& staged) {
+  std::unique_ptr<InputFile> file;
+  try {
+    file = files_.OpenListed(job.listed, open_at_, read_at_);
+  } catch (...) {
+    Staged failed;
+    failed.job = &job;
+    failed.open_failed = failed.done = true;
+    failed.stop = std::current_exception();
+    try {
+      throw;
+    } catch (const ErrorStop& open_stop) {
+      failed.out_of_handles = IsOutOfHandles(open_stop);
+    } catch (...) {
+    }
+    staged.push_back(std::move(failed));
+    Publish(staged);  // the applying thread may be waiting for just this
+    return true;
+  }
+
+  std::exception_ptr stop;
+  bool complete = false;
+  recorder.Start(job, staged);
+  try {
+    reader.Open(std::move(file));
+    complete = search_.SearchFile(reader, recorder);
+  } catch (...) {
+    stop = std::current_exception();
+  }
+  reader.Close();
+  if (!complete && !stop) return false;  // cancelled: the search is stopping
+  // What was found before a stop is applied before it, as in turn.
+  staged.push_back(recorder.Finish(std::move(stop)));
+  size_t bytes = 0;
+  for (const Staged& finished : staged) bytes += finished.batch.Bytes();
+  if (bytes >= kStagedBytes) Publish(staged);
+  return !stopping_.load(std::memory_order_relaxed);
+}
+
+void ParallelSearch::Publish(std::vector<Staged>& staged) {
+  if (staged.empty()) return;
+  bool waiting = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Staged& finished : staged) {
+      Job& job = *finished.job;
+      job.opened = true;
+      job.open_failed = finished.open_failed;
+      job.out_of_handles = finished.out_of_handles;
+      job.stop = std::move(finished.stop);
+      if (!finished.batch.found.empty()) {
+        const size_t bytes = finished.batch.Bytes();
+        job.waiting_bytes += bytes;
+        waiting_bytes_ += bytes;
+        job.batches.push_back(std::move(finished.batch));
+      }
+      job.done = finished.done;
+    }
+    waiting = applier_waiting_;
+  }
+  staged.clear();
+  if (waiting) result_ready_.notify_one();
+}
+
+ParallelSearch::Opened ParallelSearch::AwaitOpen() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const Job& job = *jobs_.front();
+  AwaitResults(lock, [&] { return job.opened; });
+  if (!job.open_failed) return Opened::kOpen;
+  return job.out_of_handles ? Opened::kOutOfHandles : Opened::kFailed;
+}
+
+template <typename Ready>
+void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, Ready ready) {
+  if (ready()) return;
+  applier_waiting_ = true;
+  result_ready_.wait(lock, ready);
+  applier_waiting_ = false;
 }
 
 void ParallelSearch::DeliverNext(SearchResults& results) {
   std::unique_lock<std::mutex> lock(mutex_);
   Job& job = *jobs_.front();
   for (;;) {
-    result_ready_.wait(lock, [&] { return !job.batches.empty() || job.done; });
-    if (job.batches.empty()) break;
-    Batch batch = std::move(job.batches.front());
-    job.batches.pop_front();
+    AwaitResults(lock, [&] { return job.next_batch < job.batches.size() || job.done; });
+    if (job.next_batch == job.batches.size()) break;
+    Batch batch = std::move(job.batches[job.next_batch++]);
     job.waiting_bytes -= batch.Bytes();
-    job.room.notify_one();
+    waiting_bytes_ -= batch.Bytes();
+    const bool wake = room_waiters_ > 0;
     lock.unlock();
+    if (wake) room_.notify_all();
     for (const Found& found : batch.found) {
       if (found.header) {
         results.HeaderLine(found.name_column);
@@ -236,8 +373,12 @@ void ParallelSearch::DeliverNext(SearchResults& results) {
     lock.lock();
   }
   std::exception_ptr stop = job.stop;
+  std::unique_ptr<Job> delivered = std::move(jobs_.front());
   jobs_.pop_front();
+  const bool wake = room_waiters_ > 0;
   lock.unlock();
+  if (wake) room_.notify_all();  // another job is the one being applied now
+  delivered.reset();
   if (stop) std::rethrow_exception(stop);
 }
 

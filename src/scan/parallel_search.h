@@ -1,13 +1,13 @@
-// Source files read and searched by worker threads ahead of the walk, their
-// results handed back one file at a time in the order the files were added,
-// so that whoever applies them sees exactly what a search in turn would give.
-// The workers only read and search the files given to them: they never touch
-// the screen, the listing, the dialing directory or the run's tables. Memory
-// stays bounded: each file's results wait in a short queue that its worker
-// does not run ahead of.
+// Source files opened, read and searched by worker threads ahead of the walk,
+// a batch of files at a time per worker, their results handed back one file
+// at a time in the order the files were added, so that whoever applies them
+// sees exactly what a search in turn would give. The workers only open, read
+// and search the files given to them: they never touch the screen, the
+// listing, the dialing directory or the run's tables. Memory stays bounded:
+// each file's results wait in a short queue that its worker does not run
+// ahead of, and all files' together are capped too.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -19,62 +19,86 @@
 #include <vector>
 
 #include "platform/error_stop.h"
+#include "scan/settled_numbers.h"
 
 namespace dialsift {
 
-class InputFile;
+class FileSystem;
+class LineReader;
 class NumberSearch;
 class SearchResults;
 
 class ParallelSearch {
  public:
-  // workers: the threads that read and search (at least 1; fewer when the
-  // host cannot start them). read_at: the code address of "Line too long".
-  ParallelSearch(const NumberSearch& search, size_t workers, CodeAddress read_at);
-  // Stops the workers at their next read buffer; files not searched are closed.
+  // files: the lookup whose listed files are read (FileSystem::OpenListed).
+  // workers: the threads that open, read and search (fewer when the host
+  // cannot start them or give them their buffers). open_at, read_at: the
+  // code addresses of the stops of opening and reading.
+  ParallelSearch(const FileSystem& files, const NumberSearch& search, size_t workers,
+                 CodeAddress open_at, CodeAddress read_at);
+  // Stops the workers at their next read; files not searched are closed.
   ~ParallelSearch();
   ParallelSearch(const ParallelSearch&) = delete;
   ParallelSearch& operator=(const ParallelSearch&) = delete;
 
   // False when not a single worker thread could start.
   bool Running() const { return !threads_.empty(); }
-  // Queues a file to be read and searched.
-  void Add(std::unique_ptr<InputFile> file);
-  // Hands the results of the oldest file added to results, in line order, as
-  // its worker finds them; then rethrows the stop its reading or searching
-  // ended with, if any (a read failure, "Line too long", a signal).
+  size_t Workers() const { return threads_.size(); }
+  // Queues batches of listed files (their indices in the lookup): the files
+  // of a batch are opened, read and searched one after the other by one
+  // worker.
+  void AddBatches(const std::vector<std::vector<size_t>>& batches);
+
+  enum class Opened {
+    kOpen,
+    kFailed,        // DeliverNext gives the open's stop
+    kOutOfHandles,  // the open found no file handle free ("Too many files")
+  };
+  // Waits until the oldest file queued is open, or its open has failed.
+  Opened AwaitOpen();
+  // Hands the results of the oldest file queued to results, in line order,
+  // as its worker finds them; then rethrows the stop its opening, reading or
+  // searching ended with, if any (a read failure, "Line too long", a signal).
   void DeliverNext(SearchResults& results);
 
  private:
   struct Job;
+  struct Staged;
   class Recorder;
 
-  // The numbers the applying thread has settled so far (found in its table,
-  // or counted as left out), for the workers to drop later lines with them:
-  // a set of at most kSlots / 2 that one thread adds to while others look up.
-  class SeenNumbers {
-   public:
-    SeenNumbers();
-    bool Contains(uint64_t number) const;
-    void Add(uint64_t number);  // the applying thread only
+  void Work(LineReader& reader, SettledSet& settled);
+  // Opens, reads and searches one file, its results staged; false when the
+  // search is stopping.
+  bool Search(Job& job, LineReader& reader, Recorder& recorder, std::vector<Staged>& staged);
+  // Hands the staged results over to the applying thread.
+  void Publish(std::vector<Staged>& staged);
+  // The job's worker waits here until its results may grow by more.
+  bool WaitForRoom(std::unique_lock<std::mutex>& lock, const Job& job);
+  // The applying thread waits here until ready() holds.
+  template <typename Ready>
+  void AwaitResults(std::unique_lock<std::mutex>& lock, Ready ready);
 
-   private:
-    static constexpr size_t kSlots = 16384;
-    std::array<std::atomic<uint64_t>, kSlots> slots_;  // number + 1; 0 is empty
-    size_t count_ = 0;
-  };
-
-  void Work();
-
+  const FileSystem& files_;
   const NumberSearch& search_;
-  const size_t workers_;
+  const CodeAddress open_at_;
   const CodeAddress read_at_;
   std::mutex mutex_;
-  std::condition_variable work_ready_;     // a job to start, or stop
-  std::condition_variable result_ready_;   // results of the oldest job
+  std::condition_variable work_ready_;     // a batch to start, or stop
+  std::condition_variable result_ready_;   // the oldest job opened, or results of it
+  std::condition_variable room_;           // results applied, or stop
   std::deque<std::unique_ptr<Job>> jobs_;  // in the order added
+  std::deque<std::vector<Job*>> batches_;  // not started yet
+  size_t waiting_bytes_ = 0;               // results not applied, of all jobs
+  // Who waits, so that nobody is woken in vain (a wake is a system call).
+  size_t idle_workers_ = 0;
+  size_t room_waiters_ = 0;
+  bool applier_waiting_ = false;
   std::atomic<bool> stopping_ = false;
-  SeenNumbers seen_;
+  SettledLog seen_;  // numbers the workers drop lines with
+  // Each worker's own: its read buffer and its copy of the settled numbers,
+  // had before any thread starts.
+  std::vector<std::unique_ptr<LineReader>> readers_;
+  std::vector<std::unique_ptr<SettledSet>> settled_sets_;
   std::vector<std::thread> threads_;
 };
 

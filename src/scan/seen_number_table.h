@@ -1,6 +1,9 @@
 // The numbers listed so far in this run, in order of discovery, at most 1000.
 // Each is the value of its ten digits held as a double (exact for ten digits).
 // The local numbers found once it is full are counted in a LeftOutSet.
+// Only the thread that applies the scan's results uses the table; the
+// parallel scan's workers never see it (they drop the lines of settled
+// numbers through a copy of their own, settled_numbers.h).
 #pragma once
 
 #include <array>

@@ -1,9 +1,7 @@
 #include "scan/source_walk.h"
 
-#include <deque>
-#include <exception>
+#include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,134 +17,112 @@ constexpr CodeAddress kFindAt = CodeAddress::Named("scan.walk-find");
 constexpr CodeAddress kOpenAt = CodeAddress::Named("scan.walk-open");
 constexpr CodeAddress kReadAt = CodeAddress::Named("scan.walk-read");
 
-// The files listed, one after the other; the destination is left out, and
-// each file left out is noted in skipped.
-class ListedFiles {
- public:
-  ListedFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
-              std::vector<std::string>& skipped)
-      : files_(files),
-        destination_(destination),
-        skipped_(skipped),
-        name_(files.FindFirst(pattern, kFindAt)) {
-    SkipDestination();
-  }
-  // The current file's name; empty when none is left.
-  const std::string& name() const { return name_; }
-  std::unique_ptr<InputFile> Open() { return files_.OpenFound(kOpenAt, kReadAt); }
-  void Next() {
-    name_ = files_.FindNext();
-    SkipDestination();
-  }
-
- private:
-  void SkipDestination() {
-    while (!name_.empty() && name_ == destination_) {
-      skipped_.push_back(files_.FoundPath());
-      name_ = files_.FindNext();
-    }
-  }
-
-  FileSystem& files_;
-  std::string_view destination_;
-  std::vector<std::string>& skipped_;
-  std::string name_;
+// A file to read: its place in the lookup and its name as listed.
+struct Listed {
+  size_t index;
+  std::string name;
 };
 
-// One file at a time on this thread.
-size_t WalkInTurn(ListedFiles& listed, LineReader& source, NumberMatcher& matcher) {
+// The files listed, in order; the destination is left out, and each file
+// left out is noted in skipped.
+std::vector<Listed> ListFiles(FileSystem& files, std::string_view pattern,
+                              std::string_view destination, std::vector<std::string>& skipped) {
+  std::vector<Listed> listed;
+  for (std::string name = files.FindFirst(pattern, kFindAt); !name.empty();
+       name = files.FindNext()) {
+    if (name == destination) {
+      skipped.push_back(files.FoundPath());
+    } else {
+      listed.push_back(Listed{files.FoundIndex(), std::move(name)});
+    }
+  }
+  return listed;
+}
+
+// The files from `next` on, one at a time on this thread.
+size_t WalkInTurn(const FileSystem& files, const std::vector<Listed>& listed, size_t next,
+                  NumberMatcher& matcher) {
+  if (next >= listed.size()) return 0;
+  LineReader source(kReadAt);  // one buffer for every file read on this thread
   size_t files_read = 0;
-  for (; !listed.name().empty(); listed.Next()) {
+  for (; next < listed.size(); ++next) {
     source.Close();
-    source.Open(listed.Open());
+    source.Open(files.OpenListed(listed[next].index, kOpenAt, kReadAt));
     ++files_read;
-    matcher.StartSourceFile(listed.name());
+    matcher.StartSourceFile(listed[next].name);
     matcher.MatchSourceFile(source);
   }
   return files_read;
 }
 
-// Files opened ahead of the one being applied, at most this many per worker.
-constexpr size_t kAheadPerWorker = 4;
+// Files handed to the workers ahead of the one being applied, per worker:
+// room for two batches each.
+constexpr size_t kMaxBatchFiles = 32;
+constexpr size_t kAheadPerWorker = 2 * kMaxBatchFiles;
+// A batch holds at most about this many bytes where the listing gives sizes.
+constexpr uint64_t kMaxBatchBytes = 1024 * 1024;
 
-// The walk itself; gives the number of files read.
-size_t WalkFiles(FileSystem& files, ListedFiles& listed, NumberMatcher& matcher, size_t workers,
-                 uint64_t parallel_bytes_per_file);
+// The files read by the workers, their results applied here in walk order.
+// Gives the files read and, through next, the first file not read: all of
+// them, unless the workers could not start or ran out of file handles (a walk
+// in turn then reads the rest, holding none but its own).
+size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed,
+                      NumberMatcher& matcher, size_t workers, size_t& next) {
+  next = 0;
+  auto search =
+      std::make_unique<ParallelSearch>(files, matcher.search(), workers, kOpenAt, kReadAt);
+  if (!search->Running()) return 0;
+  workers = search->Workers();
+  size_t files_read = 0;
+  size_t queued = 0;
+  const size_t ahead = workers * kAheadPerWorker;
+  std::vector<std::vector<size_t>> batches;
+  while (next < listed.size()) {
+    // Refilled in bulk once half of what is ahead has been applied.
+    if (queued < listed.size() && queued - next <= ahead / 2) {
+      batches.clear();
+      while (queued < listed.size() && queued - next < ahead) {
+        // Smaller batches toward the end keep every worker busy to the last.
+        const size_t files_in_batch =
+            std::clamp<size_t>((listed.size() - queued) / (4 * workers), 1, kMaxBatchFiles);
+        std::vector<size_t>& batch = batches.emplace_back();
+        uint64_t bytes = 0;
+        while (queued < listed.size() && batch.size() < files_in_batch && bytes < kMaxBatchBytes) {
+          bytes += files.FoundSize(listed[queued].index).value_or(0);
+          batch.push_back(listed[queued++].index);
+        }
+      }
+      search->AddBatches(batches);
+    }
+    switch (search->AwaitOpen()) {
+      case ParallelSearch::Opened::kOutOfHandles:
+        return files_read;
+      case ParallelSearch::Opened::kOpen:
+        ++files_read;
+        matcher.StartSourceFile(listed[next].name);
+        break;
+      case ParallelSearch::Opened::kFailed:
+        break;
+    }
+    search->DeliverNext(matcher);  // the stop of a failed open, or of the reading
+    ++next;
+  }
+  return files_read;
+}
 
 }  // namespace
 
 WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
-                           std::string_view destination, NumberMatcher& matcher, size_t workers,
-                           uint64_t parallel_bytes_per_file) {
+                           std::string_view destination, NumberMatcher& matcher, size_t workers) {
   WalkResult result;
-  ListedFiles listed(files, pattern, destination, result.skipped);
+  const std::vector<Listed> listed = ListFiles(files, pattern, destination, result.skipped);
   result.files_matched = files.FoundCount();
-  result.files_read = WalkFiles(files, listed, matcher, workers, parallel_bytes_per_file);
+  size_t next = 0;
+  if (workers > 1 && listed.size() > 1) {
+    result.files_read = WalkInParallel(files, listed, matcher, workers, next);
+  }
+  result.files_read += WalkInTurn(files, listed, next, matcher);
   return result;
 }
-
-namespace {
-
-size_t WalkFiles(FileSystem& files, ListedFiles& listed, NumberMatcher& matcher, size_t workers,
-                 uint64_t parallel_bytes_per_file) {
-  LineReader source(kReadAt);  // one buffer for every file read on this thread
-  const bool small_files = files.FoundBytes() < parallel_bytes_per_file * files.FoundCount();
-  if (workers <= 1 || small_files || listed.name().empty()) {
-    return WalkInTurn(listed, source, matcher);
-  }
-
-  // The first file is opened as a walk in turn would; a single file is read
-  // on this thread, and so is every file when no worker thread can start.
-  std::unique_ptr<InputFile> first = listed.Open();
-  std::string first_name = listed.name();
-  listed.Next();
-  std::optional<ParallelSearch> search;
-  if (!listed.name().empty()) search.emplace(matcher.search(), workers, kReadAt);
-  if (!search || !search->Running()) {
-    source.Open(std::move(first));
-    matcher.StartSourceFile(first_name);
-    matcher.MatchSourceFile(source);
-    return 1 + WalkInTurn(listed, source, matcher);
-  }
-
-  // Files are opened in turn here, ahead of the one whose results are being
-  // applied (at most kAheadPerWorker per worker); a file that cannot be
-  // opened stops the run once every file before it is applied, as it would
-  // in turn.
-  struct Opened {
-    std::string name;
-    std::exception_ptr stop;  // the open failed
-  };
-  std::deque<Opened> ahead;
-  search->Add(std::move(first));
-  ahead.push_back(Opened{first_name, nullptr});
-  bool opening = true;
-  size_t files_read = 0;
-  while (!ahead.empty()) {
-    while (opening && !listed.name().empty() && ahead.size() < workers * kAheadPerWorker) {
-      Opened next{listed.name(), nullptr};
-      try {
-        search->Add(listed.Open());
-        listed.Next();
-      } catch (const ErrorStop& stop) {
-        // Out of file handles while files opened ahead hold some: in turn
-        // none of those would be open, so try again once one is done.
-        if (stop.message() == msg::kTooManyFiles && !ahead.empty()) break;
-        next.stop = std::current_exception();
-        opening = false;
-      }
-      ahead.push_back(std::move(next));
-    }
-    Opened current = std::move(ahead.front());
-    ahead.pop_front();
-    if (current.stop) std::rethrow_exception(current.stop);
-    ++files_read;
-    matcher.StartSourceFile(current.name);
-    search->DeliverNext(matcher);
-  }
-  return files_read;
-}
-
-}  // namespace
 
 }  // namespace dialsift

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +28,10 @@ struct WalkResult {
 // workers: how many files may be read and searched at the same time (1: one
 // after the other on this thread). Whatever it is, the listing, the screen,
 // the tables and any stop (and the file it concerns) are those of a walk in
-// turn: the files are opened in turn on this thread and their results are
-// applied here in walk order. Files of fewer than parallel_bytes_per_file
-// bytes on average are read in turn whatever workers is: handing a small file
-// to a worker costs more than reading it.
-inline constexpr uint64_t kParallelBytesPerFile = 128 * 1024;
+// turn: workers open, read and search files in batches, and their results
+// are applied here in walk order.
 WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
-                           std::string_view destination, NumberMatcher& matcher, size_t workers = 1,
-                           uint64_t parallel_bytes_per_file = kParallelBytesPerFile);
+                           std::string_view destination, NumberMatcher& matcher,
+                           size_t workers = 1);
 
 }  // namespace dialsift

@@ -26,6 +26,11 @@ class Console {
   virtual void LineEnd() = 0;
   // Everything drawn so far reaches the device.
   virtual void Flush() = 0;
+  // The run is over: everything drawn reaches the device, and the cursor goes
+  // below what the screen shows with the colours reset, so that what follows
+  // (standard error, the shell's prompt) starts on a blank row. Nothing is
+  // drawn after it.
+  virtual void LeaveScreen() { Flush(); }
 };
 
 }  // namespace dialsift

@@ -63,11 +63,11 @@ void PlainConsole::Flush() {
   out_.clear();
 }
 
-void PlainConsole::LineEndShown() {
-  if (PendingHasText()) EmitLine(false);
+void PlainConsole::LeaveScreen() {
+  if (open_ || PendingHasText()) EmitLine(true);
   pending_.clear();
   column_ = 0;
-  open_ = false;
+  Flush();
 }
 
 }  // namespace dialsift

@@ -31,14 +31,12 @@ class PlainConsole : public Console {
   // Writes everything out, including the text of an unfinished line (a
   // prompt), which stays open: what follows continues it.
   void Flush() override;
+  // Flush, the unfinished line (a prompt, "*Break*") ended.
+  void LeaveScreen() override;
 
   // The text written on the current line since it was last written out (a
   // prompt waiting for its answer), tabs expanded.
   std::string_view PendingText() const { return pending_; }
-
-  // The device has shown a line end of its own (a terminal echoing Enter):
-  // the current line is finished without writing one.
-  void LineEndShown();
 
  private:
   static constexpr size_t kChunk = 64 * 1024;

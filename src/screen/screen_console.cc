@@ -78,4 +78,14 @@ void ScreenConsole::BlankRows(int first, int last) {
   std::fill(cells_.begin() + Index(first, 1), cells_.begin() + Index(last + 1, 1), Blank());
 }
 
+int ScreenConsole::LastShownRow() const {
+  for (int row = kRows; row >= 1; --row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = At(row, column);
+      if (cell.byte != ' ' || cell.background != 0) return row;
+    }
+  }
+  return 0;
+}
+
 }  // namespace dialsift

@@ -54,6 +54,9 @@ class ScreenConsole : public Console {
   int WindowBottom() const { return bottom_; }
   uint8_t Foreground() const { return foreground_; }
   uint8_t Background() const { return background_; }
+  // The lowest row that shows something (a character or a coloured
+  // background); 0 when the screen is blank.
+  int LastShownRow() const;
   // How many times the window has scrolled; lets a caller follow text that moved up.
   uint64_t Scrolls() const { return scrolls_; }
 

@@ -24,6 +24,7 @@ void TerminalConsole::FitTerminal() {
     columns = ScreenConsole::kColumns;
     rows = ScreenConsole::kRows;
   }
+  terminal_rows_ = std::max(rows, 1);
   rows = std::clamp(rows, 1, ScreenConsole::kRows);
   renderer_.Fit(rows, columns);
   cell_renderer_.Fit(rows, columns);
@@ -58,6 +59,7 @@ void TerminalConsole::LineEnd() {
 }
 
 void TerminalConsole::Flush() {
+  if (left_) return;
   if (device_.TakeResize()) FitTerminal();
   if (cells_) {
     cell_renderer_.Frame(screen_, *cells_);
@@ -67,6 +69,27 @@ void TerminalConsole::Flush() {
     frame_.clear();
   }
   last_frame_ = std::chrono::steady_clock::now();
+}
+
+void TerminalConsole::LeaveScreen() {
+  if (left_) return;
+  Flush();
+  left_ = true;
+  const int cursor_row = screen_.CursorRow() + (screen_.CursorColumn() > 1 ? 1 : 0);
+  const int below = std::max(screen_.LastShownRow() + 1, cursor_row);
+  if (cells_) {
+    // One past the bottom row makes the console move up one row.
+    cells_->PlaceCursor(std::min(below, terminal_rows_ + 1), 1);
+  } else {
+    std::string out = "\x1b[0m\x1b[";
+    out += std::to_string(std::min(below, terminal_rows_));
+    out += ";1H";
+    if (below > terminal_rows_) out += "\r\n";  // the screen moves up one row
+    out += "\x1b[?25h";
+    device_.Write(out);
+  }
+  // Done: a signal from now on has nothing to put back on the display.
+  device_.SetResetSequence("");
 }
 
 void TerminalConsole::Beep() { device_.Write("\a"); }

@@ -40,6 +40,10 @@ class TerminalConsole : public Console {
   // Also redraws after a resize when nothing else changed (the keyboard
   // calls it while it waits).
   void Flush() override;
+  // The cursor to the row below what the screen shows (and below the
+  // cursor), on a terminal that has no such row after a line end on its
+  // bottom row; default colours, the cursor shown.
+  void LeaveScreen() override;
 
   // Sounds the terminal's bell at once.
   void Beep();
@@ -62,6 +66,8 @@ class TerminalConsole : public Console {
   VtRenderer renderer_;
   CellRenderer cell_renderer_;
   std::string frame_;
+  int terminal_rows_ = ScreenConsole::kRows;  // as the terminal has them
+  bool left_ = false;                         // LeaveScreen was called
 };
 
 }  // namespace dialsift

@@ -8,6 +8,8 @@
 namespace dialsift {
 namespace {
 
+// The longest-field method looks at no more fields than this: the rest of a
+// longer line (one of 300 characters at least) takes no part in the choice.
 constexpr size_t kMaxFields = 100;
 
 bool IsDigitOrUpper(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }

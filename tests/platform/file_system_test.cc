@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/line_reader.h"
+#include "platform/line_writer.h"
 #include "support/build_host.h"
 #include "test_world.h"
 
@@ -267,12 +268,10 @@ TEST_P(FileSystemTest, ListsMatchingFiles) {
       std::unique_ptr<InputFile> file = files_->OpenFound(kAt);
       std::string bytes(100, '\0');
       found_bytes.push_back(bytes.substr(0, file->Read(bytes.data(), bytes.size())));
+      EXPECT_EQ(file->size(), found_bytes.back().size()) << name;  // what the opened file says
     }
     EXPECT_EQ(names, expected) << c.pattern;
     EXPECT_EQ(files_->FoundCount(), names.size()) << c.pattern;
-    uint64_t bytes = 0;
-    for (const std::string& found : found_bytes) bytes += found.size();
-    EXPECT_EQ(files_->FoundBytes(), bytes) << c.pattern;
     // The directory prefix plus a listed name opens that same file, where
     // that name is a PC name of one file only.
     std::string prefix = c.pattern.substr(0, c.pattern.find_last_of("\\/:") + 1);
@@ -342,13 +341,14 @@ TEST_P(FileSystemTest, FullDeviceStopsWithDiskFull) {
   if (!world_->FullDevice("work/full"))
     GTEST_SKIP() << "the host has no device that is always full";
   std::unique_ptr<OutputFile> out = files_->OpenForWriting("FULL", kAt);
-  out->Write("abc");
+  // The first write goes out at once and stops, however small.
   try {
-    out->Close();
-    ADD_FAILURE() << "closed";
+    out->Write("abc");
+    ADD_FAILURE() << "written";
   } catch (const ErrorStop& stop) {
     EXPECT_EQ(StopText(stop), "stop: Disk full");
   }
+  out->CloseQuietly();
   // A write that fills the buffer stops at once; closing afterwards is quiet.
   std::unique_ptr<OutputFile> again = files_->OpenForWriting("full", kAt);
   EXPECT_THROW(again->Write(std::string(70000, 'x')), ErrorStop);

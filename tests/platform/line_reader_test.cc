@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <random>
 
 #include "platform/file_system.h"
@@ -134,6 +136,68 @@ TEST(LineReaderTest, ReadsNothingPastCtrlZ) {
                       "a\r\x1A"
                       "junk"),
             Lines{"a"});
+}
+
+// An endless file of NUL bytes that sets a flag after a few reads: the
+// reader holds no line all the while, yet must see the flag at the next read.
+class EndlessNuls : public HostFile {
+ public:
+  EndlessNuls(std::atomic<bool>& cancel, int& reads) : cancel_(cancel), reads_(reads) {}
+  HostError Read(char* buffer, size_t size, size_t& got) override {
+    if (++reads_ == 3) cancel_ = true;
+    std::memset(buffer, 0, size);
+    got = size;
+    return {};
+  }
+  HostError Stat(HostStat& out) override {
+    out = HostStat{};
+    return {};
+  }
+  HostError Write(const char*, size_t, size_t&) override { return {HostErrorKind::kOther}; }
+  HostError Seek(uint64_t) override { return {}; }
+  HostError Truncate(uint64_t) override { return {}; }
+  HostError Lock() override { return {}; }
+  HostError Close() override { return {}; }
+
+ private:
+  std::atomic<bool>& cancel_;
+  int& reads_;
+};
+
+TEST(LineReaderTest, ACancelIsSeenAtTheNextReadWhateverTheBufferHolds) {
+  std::atomic<bool> cancel = false;
+  int reads = 0;
+  LineReader reader(kReadAt, LineReader::kMinBuffer);
+  reader.SetCancel(&cancel);
+  reader.Open(std::make_unique<InputFile>(std::make_unique<EndlessNuls>(cancel, reads), "nul",
+                                          kReadAt, nullptr));
+  EXPECT_TRUE(reader.NextBlock().empty());
+  EXPECT_TRUE(reader.Cancelled());
+  EXPECT_EQ(reads, 3);
+  // Opening the next file starts afresh.
+  cancel = false;
+  MemoryHost host;
+  host.AddFile("in.txt", "a\r\n");
+  FileSystem files(host);
+  reader.Open(files.OpenForReading("in.txt", kOpenAt));
+  EXPECT_FALSE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadLine(), "a");
+  EXPECT_FALSE(reader.Cancelled());
+}
+
+TEST(LineReaderTest, AFileThatSaysItsSizeEndsAtAShortReadOfIt) {
+  // One read for a small file, however many lines; served in pieces (a
+  // pipe-like host), as many reads as it takes to have every byte it said.
+  const struct {
+    size_t chunk;
+    uint64_t reads;
+  } kCases[] = {{0, 1}, {4, 2}, {3, 3}};
+  for (const auto& c : kCases) {
+    MemoryHost host;
+    host.SetReadChunk(c.chunk);
+    EXPECT_EQ(ReadLines(host, "ab\r\ncd\r\n"), (Lines{"ab", "cd"}));
+    EXPECT_EQ(host.Count(MemoryHost::Operation::kRead), c.reads) << c.chunk;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
+#include "platform/line_writer.h"
 
 namespace dialsift {
 namespace {

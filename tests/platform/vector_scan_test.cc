@@ -40,6 +40,8 @@ const Needle kNeedles[] = {
     {"3033", std::string(4, '\0')},
     {"name", std::string(4, ' ')},
     {"sysop", std::string(5, ' ')},
+    {"ab", std::string(2, ' ')},
+    {"a3", std::string("\x20\0", 2)},
     {std::string("\xE1\0\xFF", 3), std::string(3, '\0')},
     {std::string("\x1A\x0D\x0A", 3), std::string(3, '\0')},
 };

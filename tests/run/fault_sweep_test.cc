@@ -50,6 +50,8 @@ const RunKind kRunKinds[] = {
        w.Add("LOCAL.TXT", "555\r\n556\r\n");
        w.Add("A.LST", "Front Range lists\r\n" + Boards(0, 6) + "far (719) 555-0100\r\n");
        w.Add("B.LST", Boards(3, 6));  // three seen before
+       // A listing of an earlier run, judged and replaced.
+       w.Add("OUT.TXT", std::string(80, '=') + "\r\nSOURCE FILE - OLD.LST\r\n");
      }},
     {"smart with TELIX", "303 LOCAL.TXT *.LST OUT.TXT S TELIX", 4096,
      [](RunWorld& w) {
@@ -97,6 +99,9 @@ struct OperationKind {
   const char* name;
   HostErrorKind error;
   const char* message;
+  // Fails too once the fault has happened (the cut-back of a torn write);
+  // the listing may then end in the torn line.
+  Operation then_failing = operation;
 };
 
 const OperationKind kOperationKinds[] = {
@@ -108,6 +113,11 @@ const OperationKind kOperationKinds[] = {
     {Operation::kWrite, "write", HostErrorKind::kDiskFull, "Disk full"},
     {Operation::kSeek, "seek", HostErrorKind::kDeviceIo, "Device I/O error"},
     {Operation::kClose, "close", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kFileStat, "file-stat", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kLock, "lock", HostErrorKind::kLocked, "Permission denied"},
+    {Operation::kTruncate, "truncate", HostErrorKind::kDeviceIo, "Device I/O error"},
+    {Operation::kWrite, "write, cut-back failing", HostErrorKind::kDiskFull, "Disk full",
+     Operation::kTruncate},
 };
 
 struct Outcome {
@@ -117,18 +127,26 @@ struct Outcome {
   std::map<std::string, std::string> before;  // every file before the run
   std::map<std::string, std::string> after;
   std::vector<std::string> effects;
-  uint64_t counts[8] = {};
+  uint64_t counts[static_cast<int>(Operation::kTruncate) + 1] = {};
 };
 
+// fault fails the nth operation of its kind or, given fail_path, every one
+// on that file.
 Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth,
-                size_t scan_workers = 1) {
+                size_t scan_workers = 1, const std::string& fail_path = "") {
   RunWorld world;
   world.scan_workers = scan_workers;
   world.host.SetReadChunk(kind.read_chunk);
   kind.build(world);
   Outcome outcome;
   outcome.before = world.host.AllFiles();
-  if (fault != nullptr) world.host.FailAt(fault->operation, nth, fault->error);
+  if (fault != nullptr && !fail_path.empty()) {
+    world.host.Fail(fail_path, fault->operation, fault->error);
+  } else if (fault != nullptr) {
+    world.host.FailAt(fault->operation, nth, fault->error);
+    if (fault->then_failing != fault->operation)
+      world.host.FailAfterFailure(fault->then_failing, HostErrorKind::kDeviceIo);
+  }
   outcome.status = world.Run(kind.tail);
   outcome.screen = world.screen_device.output;
   outcome.diagnostics = world.diagnostics.output;
@@ -183,10 +201,16 @@ void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const Oper
   // line echoed (a failed write may lose the lines it was taking out).
   const std::string& full = complete.after.at(kListing);
   auto listing = faulted.after.find(kListing);
-  if (listing != faulted.after.end()) {
+  // A stop before the listing is emptied leaves an earlier one unchanged.
+  auto earlier = faulted.before.find(kListing);
+  const bool unchanged = earlier != faulted.before.end() && listing != faulted.after.end() &&
+                         listing->second == earlier->second;
+  if (listing != faulted.after.end() && !unchanged) {
     const std::string& part = listing->second;
     EXPECT_TRUE(full.starts_with(part)) << "not a prefix, " << part.size() << " bytes";
-    EXPECT_TRUE(part.empty() || part.ends_with("\r\n")) << "torn line at " << part.size();
+    const bool cut_back = op.then_failing == op.operation;  // the cut-back works
+    EXPECT_TRUE(part.empty() || part.ends_with("\r\n") || !cut_back)
+        << "torn line at " << part.size();
     if (op.operation != Operation::kWrite) {
       std::vector<std::string> lines = SplitLines(full, "\r\n");
       size_t needed = EchoedLines(lines, complete.screen, faulted.screen);
@@ -201,13 +225,19 @@ void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const Oper
     ASSERT_NE(full_directory, complete.after.end());
     const std::string& whole = full_directory->second;
     const std::string& part = directory->second;
-    // Empty: stopped while the directory was being opened.
-    if (part != whole && !(part.empty() && op.operation == Operation::kStat)) {
-      ASSERT_GE(part.size(), 64u);
-      EXPECT_EQ(part.substr(0, 64), std::string(64, '\0'));
-      EXPECT_EQ((part.size() - 64) % 86, 0u) << "torn entry";
+    // Empty: stopped before its first bytes went out. A torn write whose
+    // cut-back failed leaves the torn record.
+    const bool cut_back = op.then_failing == op.operation;
+    if (part != whole && !part.empty()) {
+      if (cut_back) {
+        ASSERT_GE(part.size(), 64u);
+        EXPECT_EQ((part.size() - 64) % 86, 0u) << "torn entry";
+      }
+      EXPECT_EQ(part.substr(0, 64), std::string(std::min<size_t>(part.size(), 64), '\0'));
       EXPECT_LE(part.size(), whole.size());
-      EXPECT_EQ(part.substr(64), whole.substr(64, part.size() - 64));
+      if (part.size() > 64) {
+        EXPECT_EQ(part.substr(64), whole.substr(64, part.size() - 64));
+      }
     }
   }
 
@@ -243,10 +273,23 @@ TEST_P(FaultSweepTest, EveryOperationOfEveryKindFailsCleanly) {
   std::cout << "fault sweep, " << kind.name << ":" << counts << "\n";
 }
 
-// With several scan workers, files are still opened in turn on the walk's
-// thread and results applied in walk order, so a fault in any operation done
-// there (all but the reads and closes of source files, which the workers do
-// in their own order) must end the run exactly as in a walk in turn.
+// With several scan workers, results are applied in walk order, so a fault
+// in any operation must end the run exactly as in a walk in turn. Operations
+// done on the walk's thread are failed at every step; those the workers do
+// in their own order (opening, asking the size of, reading and closing source
+// files) are failed file by file.
+bool WorkersDo(Operation operation) {
+  return operation == Operation::kOpenRead || operation == Operation::kFileStat ||
+         operation == Operation::kRead || operation == Operation::kClose;
+}
+
+void ExpectSameEnd(const Outcome& parallel, const Outcome& serial) {
+  EXPECT_EQ(parallel.status, serial.status);
+  EXPECT_EQ(parallel.screen, serial.screen);
+  EXPECT_EQ(parallel.diagnostics, serial.diagnostics);
+  EXPECT_TRUE(parallel.after == serial.after) << "files differ";
+}
+
 TEST_P(FaultSweepTest, ParallelScanStopsAsAWalkInTurn) {
   const RunKind& kind = kRunKinds[GetParam()];
   const Outcome complete = RunOnce(kind, nullptr, 0, 4);
@@ -254,19 +297,46 @@ TEST_P(FaultSweepTest, ParallelScanStopsAsAWalkInTurn) {
   EXPECT_EQ(complete.after, in_turn.after);
   EXPECT_EQ(complete.screen, in_turn.screen);
   for (const OperationKind& op : kOperationKinds) {
-    if (op.operation == Operation::kRead || op.operation == Operation::kClose) continue;
     SCOPED_TRACE(op.name);
+    if (WorkersDo(op.operation)) {
+      for (const auto& [path, bytes] : in_turn.before) {
+        SCOPED_TRACE(path);
+        ExpectSameEnd(RunOnce(kind, &op, 0, 4, path), RunOnce(kind, &op, 0, 1, path));
+        if (HasFailure()) return;
+      }
+      continue;
+    }
     const uint64_t n = in_turn.counts[static_cast<int>(op.operation)];
     EXPECT_EQ(complete.counts[static_cast<int>(op.operation)], n);
     for (uint64_t k = 1; k <= n; ++k) {
       SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(n));
-      const Outcome parallel = RunOnce(kind, &op, k, 4);
-      const Outcome serial = RunOnce(kind, &op, k, 1);
-      EXPECT_EQ(parallel.status, serial.status);
-      EXPECT_EQ(parallel.screen, serial.screen);
-      EXPECT_EQ(parallel.diagnostics, serial.diagnostics);
-      EXPECT_TRUE(parallel.after == serial.after) << "files differ";
+      ExpectSameEnd(RunOnce(kind, &op, k, 4), RunOnce(kind, &op, k, 1));
       if (HasFailure()) return;
+    }
+  }
+}
+
+// A worker that finds no file handle free is no stop: in turn, holding only
+// its own, the walk would have opened the file. The rest is read in turn and
+// the run completes as without the fault; the exchange list's open (on the
+// walk's thread, before the scan) stops as always.
+TEST(FaultSweepOfWorkersTest, AWorkerOutOfFileHandlesLeavesTheRestToAWalkInTurn) {
+  const RunKind& kind = kRunKinds[4];  // four large lists
+  const OperationKind emfile{Operation::kOpenRead, "open-read", HostErrorKind::kTooManyFiles,
+                             "Too many files"};
+  const Outcome complete = RunOnce(kind, nullptr, 0, 4);
+  const uint64_t n = complete.counts[static_cast<int>(Operation::kOpenRead)];
+  ASSERT_EQ(n, 5u);
+  for (uint64_t k = 1; k <= n; ++k) {
+    SCOPED_TRACE("open " + std::to_string(k));
+    const Outcome parallel = RunOnce(kind, &emfile, k, 4);
+    if (k == 1) {
+      ExpectSameEnd(parallel, RunOnce(kind, &emfile, k, 1));
+      EXPECT_EQ(parallel.status, 255);
+    } else {
+      EXPECT_EQ(parallel.status, 0);
+      EXPECT_EQ(parallel.screen, complete.screen);
+      EXPECT_TRUE(parallel.after == complete.after) << "files differ";
     }
   }
 }

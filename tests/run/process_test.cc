@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/posix_run.h"
 #include "support/scratch_directory.h"
 #include "support/stop_line.h"
 
@@ -143,29 +144,39 @@ TEST_F(ProcessTest, EveryMatchingListIsReadInTheSortedOrderAndASkippedOneIsNamed
     const char* name;
     const char* board;
   } kLists[] = {
-      {"list[2].lst", "Bracket 303-555-0005"}, {"c++.lst", "Plus 303-555-0003"},
-      {"a.lst", "Small 303-555-0002"},         {"Denver, CO.lst", "Comma 303-555-0004"},
-      {"A.LST", "Capital 303-555-0001"},       {"out.txt", "Skipped 303-555-0009"},
+      {"list[2].lst", "Bracket 303-555-0005"},
+      {"c++.lst", "Plus 303-555-0003"},
+      {"a.lst", "Small 303-555-0002"},
+      {"Denver, CO.lst", "Comma 303-555-0004"},
+      {"A.LST", "Capital 303-555-0001"},
+      {"out.txt", "Skipped 303-555-0009"},
+      {"b\\ack.lst", "Backslash 303-555-0006"},
+      {"\x01"
+       "ctrl.lst",
+       "Control 303-555-0007"},
   };
   fs::create_directory(dir_ / "Lists");
   for (const auto& list : kLists) {
     Write(std::string("Lists/") + list.name, std::string(list.board) + "\r\n");
   }
   EXPECT_EQ(Shell("\"$D\" 303 local.txt 'lists/*' out.txt N"), 0);
-  // Each under its upper-cased name, in the byte order of those; A.LST before
-  // a.lst, the byte order of their host names.
+  // Each under its upper-cased name, in the byte order of those (the control
+  // byte first); A.LST before a.lst, the byte order of their host names.
   const std::string listing = File("out.txt");  // created as typed
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
   size_t at = 0;
-  for (const char* line :
-       {"SOURCE FILE - A.LST", "CAPITAL 303-555-0001", "SOURCE FILE - A.LST", "SMALL 303-555-0002",
-        "SOURCE FILE - C++.LST", "PLUS 303-555-0003", "SOURCE FILE - DENVER, CO.LST",
-        "COMMA 303-555-0004", "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
+  for (const char* line : {"SOURCE FILE - \x01"
+                           "CTRL.LST",
+                           "CONTROL 303-555-0007", "SOURCE FILE - A.LST", "CAPITAL 303-555-0001",
+                           "SOURCE FILE - A.LST", "SMALL 303-555-0002", "SOURCE FILE - B\\ACK.LST",
+                           "BACKSLASH 303-555-0006", "SOURCE FILE - C++.LST", "PLUS 303-555-0003",
+                           "SOURCE FILE - DENVER, CO.LST", "COMMA 303-555-0004",
+                           "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
     at = listing.find(std::string("\r\n") + line + "\r\n", at);
     ASSERT_NE(at, std::string::npos) << line << " in\n" << listing;
   }
   EXPECT_EQ(listing.find("SKIPPED"), std::string::npos);
-  EXPECT_NE(stdout_.find("Number of boards found : 5"), std::string::npos);
+  EXPECT_NE(stdout_.find("Number of boards found : 7"), std::string::npos);
   EXPECT_EQ(stderr_, "dialsift: skipped Lists/out.txt: it has the listing's name\n");
 }
 
@@ -254,29 +265,13 @@ TEST_F(ProcessTest, ASignalDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
   const std::string full = File("FULL.TXT");
   for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
     SCOPED_TRACE(signal_number);
-    const fs::path fifo = dir_ / "OUT.TXT";
-    fs::remove(fifo);
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    int writer =
-        open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // so that reading waits until the program writes
-    ASSERT_GE(reader, 0);
-    ASSERT_GE(writer, 0);
-    fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    ListingFifo fifo(dir_ / "OUT.TXT");
+    ASSERT_TRUE(fifo.ok());
     pid_t child = Spawn({"303", "LOCAL.TXT", "BIG.LST", "OUT.TXT", "N"});
-    std::string listing;
-    char buffer[65536];
-    while (listing.size() < 256 * 1024) {
-      ssize_t n = read(reader, buffer, sizeof buffer);
-      ASSERT_GT(n, 0);
-      listing.append(buffer, static_cast<size_t>(n));
-    }
+    ASSERT_TRUE(fifo.ReadAtLeast(256 * 1024));
     kill(child, signal_number);
-    close(writer);
-    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) {
-      listing.append(buffer, static_cast<size_t>(n));
-    }
-    close(reader);
+    fifo.ReadRest();
+    const std::string& listing = fifo.bytes();
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;

@@ -107,6 +107,11 @@ TEST_F(RunTest, UsageEndsTheRunWithStatusZeroAndSaysWhyOnStandardError) {
       {"\r\n303 LOCAL.TXT *.LST OUT.TXT S\r\n",
        "the area code is empty (in dialsift.cfg it stands in the first column of the first "
        "line)"},
+      {"303 LOCAL.TXT\r\n",  // the mode may be left out there, the listing may not
+       "the source file pattern and the listing's name are missing: give them after the "
+       "exchange list's name"},
+      {"303 LOCAL.TXT *.LST\r\n",
+       "the listing's name is missing: give it after the source file pattern"},
   };
   for (const auto& c : kConfigs) {
     SCOPED_TRACE(c.config);

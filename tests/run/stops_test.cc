@@ -5,7 +5,6 @@
 #include <csignal>
 
 #include "platform/error_stop.h"
-#include "run/destination_guard.h"
 #include "run/diagnostic_line.h"
 #include "scan/listing.h"
 #include "support/listing_text.h"

@@ -9,11 +9,13 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scan/exchange_table.h"
 #include "scan/left_out_set.h"
 #include "scan/seen_number_table.h"
+#include "scan/settled_numbers.h"
 
 namespace dialsift {
 namespace {
@@ -176,6 +178,39 @@ TEST(SeenNumberTableTest, ANumberIsSettledOnceLaterLinesWithItCanChangeNothing) 
   EXPECT_FALSE(table.Settled(3035551001));
   EXPECT_FALSE(table.Settled(3035561000));  // another prefix
   EXPECT_EQ(table.LeftOut(), 1u);
+}
+
+// A worker's copy holds what the applying thread published, each number once,
+// up to the capacity; numbers past it are neither published nor held.
+TEST(SettledNumbersTest, AWorkersCopyHoldsWhatWasPublished) {
+  std::mt19937_64 random(4096);
+  std::vector<uint64_t> added;
+  for (size_t i = 0; i < SettledSet::kCapacity + 500; ++i) {
+    // Repeats, zero and the largest ten-digit number among them.
+    added.push_back(i % 7 == 0 && i > 0 ? added[i / 2] : random() % 10000000000);
+  }
+  added[1] = 0;
+  added[2] = 9999999999;
+  SettledLog log;
+  SettledSet copy;
+  std::set<uint64_t> published;
+  // The applying thread publishes while the worker catches up.
+  std::thread applying([&] {
+    for (uint64_t number : added) log.Add(number);
+  });
+  for (int i = 0; i < 1000; ++i) copy.CatchUp(log);
+  applying.join();
+  copy.CatchUp(log);
+  for (uint64_t number : added) {
+    if (published.size() < SettledSet::kCapacity) published.insert(number);
+  }
+  for (uint64_t number : added) {
+    EXPECT_EQ(copy.Contains(number), published.count(number) == 1) << number;
+  }
+  for (int i = 0; i < 10000; ++i) {
+    const uint64_t probe = random() % 10000000000;
+    ASSERT_EQ(copy.Contains(probe), published.count(probe) == 1) << probe;
+  }
 }
 
 }  // namespace

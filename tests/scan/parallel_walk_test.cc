@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/console_device.h"
 #include "platform/file_system.h"
@@ -58,13 +59,18 @@ class ParallelWalkTest : public ::testing::Test {
     std::string screen;
     int boards = 0;
     uint64_t left_out = 0;
+    size_t matched = 0;
+    size_t read = 0;
+    std::vector<std::string> skipped;
     std::string stop;  // message, address and file of the stop; empty when none
     bool operator==(const Result&) const = default;
   };
 
   // A walk over *.LST with the given number of workers; hold_open: a listed
-  // file held open for writing, so that opening it for reading stops the walk.
-  Result Walk(size_t workers, bool smart, const std::string& hold_open = "") {
+  // file held open for writing, so that opening it for reading stops the walk;
+  // destination: the name the walk skips.
+  Result Walk(size_t workers, bool smart, const std::string& hold_open = "",
+              const std::string& destination = "OUT.TXT") {
     BuildHost host(root_.string());
     FileSystem files(host);
     MemoryConsoleDevice device;
@@ -83,8 +89,10 @@ class ParallelWalkTest : public ::testing::Test {
       }
       NumberMatcher matcher("303", exchanges, seen, listing);
       try {
-        // Every file to the workers, however small.
-        WalkSourceFiles(files, "\\*.LST", "OUT.TXT", matcher, workers, 0);
+        WalkResult walked = WalkSourceFiles(files, "\\*.LST", destination, matcher, workers);
+        result.matched = walked.files_matched;
+        result.read = walked.files_read;
+        result.skipped = walked.skipped;
       } catch (const ErrorStop& stop) {
         result.stop = stop.ReportLine() + " / " + stop.file();
       }
@@ -108,10 +116,17 @@ TEST_F(ParallelWalkTest, AParallelWalkGivesWhatAWalkInTurnGives) {
     const Result in_turn = Walk(1, smart);
     EXPECT_EQ(in_turn.stop, "");
     EXPECT_GT(in_turn.boards, 200);
+    EXPECT_EQ(in_turn.read, 60u);
     for (size_t workers : {2, 4, 16}) {
       EXPECT_TRUE(Walk(workers, smart) == in_turn) << workers << " workers, smart " << smart;
     }
   }
+  // A list in the middle has the destination's name: skipped in both.
+  const Result in_turn = Walk(1, false, "", "L020.LST");
+  EXPECT_EQ(in_turn.matched, 60u);
+  EXPECT_EQ(in_turn.read, 59u);
+  EXPECT_EQ(in_turn.skipped, std::vector<std::string>{root_.string() + "/L020.LST"});
+  EXPECT_TRUE(Walk(8, false, "", "L020.LST") == in_turn);
 }
 
 TEST_F(ParallelWalkTest, AFullTableCountsTheSameBoardsLeftOut) {

@@ -29,6 +29,7 @@ struct WalkCount {
   uint64_t opens = 0;
   uint64_t reads = 0;
   uint64_t closes = 0;
+  uint64_t file_stats = 0;
 };
 
 // A walk over files board0001.lst ... in /work/Lists (names in lower or upper
@@ -50,16 +51,16 @@ WalkCount Walk(int files, bool upper_names, const std::string& pattern) {
   exchanges.Add("555");
   SeenNumberTable seen;
   using Operation = MemoryHost::Operation;
-  const Operation kinds[] = {Operation::kList, Operation::kStat, Operation::kOpenRead,
-                             Operation::kRead, Operation::kClose};
-  uint64_t before[5], after[5];
+  const Operation kinds[] = {Operation::kList, Operation::kStat,  Operation::kOpenRead,
+                             Operation::kRead, Operation::kClose, Operation::kFileStat};
+  uint64_t before[6], after[6];
   {
     Listing listing(file_system.OpenForWriting("OUT.TXT", CodeAddress::Named("test")), console,
                     nullptr, false);
     NumberMatcher matcher("303", exchanges, seen, listing);
-    for (int k = 0; k < 5; ++k) before[k] = memory.Count(kinds[k]);
+    for (int k = 0; k < 6; ++k) before[k] = memory.Count(kinds[k]);
     WalkSourceFiles(file_system, pattern, "OUT.TXT", matcher);
-    for (int k = 0; k < 5; ++k) after[k] = memory.Count(kinds[k]);
+    for (int k = 0; k < 6; ++k) after[k] = memory.Count(kinds[k]);
     listing.End();
   }
   WalkCount count;
@@ -69,6 +70,7 @@ WalkCount Walk(int files, bool upper_names, const std::string& pattern) {
   count.opens = after[2] - before[2];
   count.reads = after[3] - before[3];
   count.closes = after[4] - before[4];
+  count.file_stats = after[5] - before[5];
   return count;
 }
 
@@ -90,12 +92,13 @@ TEST(SourceWalkTest, ListsThePatternsDirectoryOnceAndOpensEachFileOnce) {
       // The directory is listed once, for any number of files.
       EXPECT_EQ(small.lists, lists);
       EXPECT_EQ(large.lists, lists);
-      // Per further file: one Stat (by the listing), one open, one read loop
-      // (a small file: the data, then at most one more for the end), one close.
-      EXPECT_EQ(large.stats - small.stats, 290u);
+      // Per further file: no Stat by name (the listing gives its kind), one
+      // open, one look at the file opened, one read (it holds the size it
+      // said), one close.
+      EXPECT_EQ(large.stats - small.stats, 0u);
       EXPECT_EQ(large.opens - small.opens, 290u);
-      EXPECT_GE(large.reads - small.reads, 290u);
-      EXPECT_LE(large.reads - small.reads, 2 * 290u);
+      EXPECT_EQ(large.file_stats - small.file_stats, 290u);
+      EXPECT_EQ(large.reads - small.reads, 290u);
       EXPECT_EQ(large.closes - small.closes, 290u);
       EXPECT_EQ(small.opens, 10u);
       // Every file was read, in order, under its listed name.

@@ -32,6 +32,12 @@ TEST_P(TextSearchTest, FindsTheFirstOccurrenceAtEveryPosition) {
       ASSERT_EQ(find(none, needle), std::string_view::npos);
     }
   }
+  // A text longer than any byte offset: found where it stands whole only.
+  const std::string longer = std::string(299, '3') + "0";
+  const std::string near = std::string(43, '0') + longer;
+  EXPECT_EQ(find(near + longer.substr(0, 299) + "1", longer), 43u);
+  EXPECT_EQ(find(std::string(300, '3') + "0", longer), 1u);
+  EXPECT_EQ(find(std::string(299, '3'), longer), std::string_view::npos);
   EXPECT_EQ(find("abc", ""), 0u);
   EXPECT_EQ(find("ab", "abc"), std::string_view::npos);
 }

@@ -115,10 +115,9 @@ TEST_F(PlainConsoleTest, FlushShowsAPromptAndTheLineGoesOn) {
   console.LineEnd();
   console.WriteText("Enter the Source filename : ");
   console.Flush();
-  console.LineEndShown();  // the terminal echoed the answer and its Enter
-  console.WriteText("next");
-  console.LineEnd();
-  EXPECT_EQ(Output(), "Enter the Area Code : 303\nEnter the Source filename : next\n");
+  console.WriteText("A.LST*Break*");
+  console.LeaveScreen();  // the unfinished line ends
+  EXPECT_EQ(Output(), "Enter the Area Code : 303\nEnter the Source filename : A.LST*Break*\n");
 }
 
 TEST_F(PlainConsoleTest, OutputIsWrittenInLargeChunks) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,65 @@ TEST_F(TerminalConsoleTest, TheSummaryLeavesTheCursorOnRow8) {
   EXPECT_NE(frame.find("\x1b[93;40m[END OF RUN]"), std::string::npos);
   EXPECT_EQ(frame.find("listed"), std::string::npos);
   EXPECT_TRUE(frame.ends_with("\x1b[0m\x1b[8;1H\x1b[?25h"));
+}
+
+TEST_F(TerminalConsoleTest, LeavingPutsTheCursorBelowWhatTheScreenShows) {
+  struct Case {
+    const char* name;
+    int rows;  // of the terminal
+    std::function<void(Console&)> draw;
+    std::string left;  // the bytes LeaveScreen writes
+  } cases[] = {
+      {"summary", 25,
+       [](Console& c) {
+         ShowBoardCount(c, kVersion, 3);
+         ShowEndOfRun(c);
+       },
+       "\x1b[0m\x1b[8;1H\x1b[?25h"},
+      {"usage at the start", 25, [](Console& c) { ShowUsage(c); }, "\x1b[0m\x1b[4;1H\x1b[?25h"},
+      {"break at a prompt", 25,
+       [](Console& c) {
+         ClearStartScreen(c);
+         c.WriteText("Enter the Area Code : 30*Break*");
+       },
+       "\x1b[0m\x1b[2;1H\x1b[?25h"},
+      {"scan screen", 25,
+       [](Console& c) {
+         DrawBanner(c, kVersion);
+         DrawStatusLine(c, false);
+       },
+       "\x1b[0m\x1b[25;1H\x1b[?25h"},
+      {"scan screen, 40 rows", 40,
+       [](Console& c) {
+         DrawBanner(c, kVersion);
+         DrawStatusLine(c, false);
+       },
+       "\x1b[0m\x1b[25;1H\x1b[?25h"},
+      // No row below the status line: a line end on the bottom row makes one.
+      {"scan screen, 24 rows", 24,
+       [](Console& c) {
+         DrawBanner(c, kVersion);
+         DrawStatusLine(c, false);
+       },
+       "\x1b[0m\x1b[24;1H\r\n\x1b[?25h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryConsoleDevice terminal;
+    terminal.redirected = false;
+    terminal.rows = c.rows;
+    TerminalConsole leaving(terminal, std::chrono::hours(1));
+    c.draw(leaving);
+    leaving.Flush();
+    const size_t drawn = terminal.output.size();
+    leaving.LeaveScreen();
+    EXPECT_EQ(terminal.output.substr(drawn), c.left);
+    EXPECT_EQ(terminal.reset_sequence, "");  // nothing left for a signal to put back
+    leaving.WriteText("late");
+    leaving.LeaveScreen();
+    leaving.Flush();
+    EXPECT_EQ(terminal.output.size(), drawn + c.left.size());
+  }
 }
 
 TEST_F(TerminalConsoleTest, ChangesAreDrawnOnceTheIntervalHasPassed) {
@@ -333,6 +393,24 @@ TEST_F(CellConsoleTest, ASmallerViewGetsWhatFitsAndNoColourReversesTheBands) {
   EXPECT_EQ(cells().rows_drawn, 48);
   EXPECT_EQ(cells().At(1, 61), ConsoleCell{});  // beyond the view: blank
   EXPECT_EQ(cells().At(1, 60), (ConsoleCell{u' ', 0, 7}));
+}
+
+TEST_F(CellConsoleTest, LeavingPutsTheCursorBelowTheScreenAndOnePastTheBottomWhenNoRowIsLeft) {
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    MemoryConsoleDevice console_device;
+    console_device.redirected = false;
+    console_device.draws_cells = true;
+    console_device.rows = rows;
+    TerminalConsole console(console_device, std::chrono::hours(1));
+    DrawBanner(console, kVersion);
+    DrawStatusLine(console, false);
+    console.LeaveScreen();
+    EXPECT_EQ(console_device.cells.cursor_row, 25);  // row 25, or one past a 24-row view
+    EXPECT_EQ(console_device.cells.cursor_column, 1);
+    EXPECT_EQ(console_device.output, "");
+    EXPECT_EQ(console_device.reset_sequence, "");
+  }
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/echo_list.h"
 #include "support/listing_text.h"
+#include "support/posix_run.h"
 #include "support/scratch_directory.h"
 #include "support/stop_line.h"
 
@@ -25,32 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Slurp(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-// 25 local boards; the last line holds escape sequences and control bytes.
-std::string BoardList() {
-  std::string list = "NAME                SYSOP        NUMBER\r\n";
-  for (int n = 1; n <= 24; ++n) {
-    std::string nn = (n < 10 ? "0" : "") + std::to_string(n);
-    list += "Board " + nn + "            Sysop " + nn + "     303-555-01" + nn + " 2400\r\n";
-  }
-  return list + "Evil \x1b[2J\x1b[31mred\x07\x01 bbs   303-555-0125 2400\r\n";
-}
-
 class TmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,7 +34,7 @@ class TmuxTest : public ::testing::Test {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     socket_ = "dialsift-" + std::to_string(::getpid()) + "-" + name;
     Write("LOCAL.TXT", "555\r\n");
-    Write("A.LST", BoardList());
+    Write("A.LST", EchoTestList());
   }
   void TearDown() override {
     if (socket_.empty()) return;
@@ -74,18 +50,18 @@ class TmuxTest : public ::testing::Test {
   // pane then shows "rc=<status>" and keeps still. before is printed first.
   void Start(const std::string& arguments, int rows = 25, const std::string& variables = "",
              const std::string& before = "") {
-    Write("run.sh", "cd " + Quoted(dir_.string()) + "\nstty -g > stty.before\n" +
-                        (before.empty() ? "" : "echo " + Quoted(before) + "\n") + variables +
-                        (variables.empty() ? "" : " ") + Quoted(DIALSIFT_BINARY) + " " + arguments +
-                        "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
+    Write("run.sh", "cd " + ShellQuoted(dir_.string()) + "\nstty -g > stty.before\n" +
+                        (before.empty() ? "" : "echo " + ShellQuoted(before) + "\n") + variables +
+                        (variables.empty() ? "" : " ") + ShellQuoted(DIALSIFT_BINARY) + " " +
+                        arguments + "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
     ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y " + std::to_string(rows) + " -s main " +
-                   Quoted("sh " + Quoted((dir_ / "run.sh").string()))),
+                   ShellQuoted("sh " + ShellQuoted((dir_ / "run.sh").string()))),
               0);
   }
   void Keys(const std::string& keys) { ASSERT_EQ(Tmux("send-keys -t main " + keys), 0); }
   std::vector<std::string> Screen(bool colours = false) {
     std::istringstream text(
-        Slurp("tmux -L " + socket_ + " capture-pane -p -t main" + (colours ? " -e" : "")));
+        CommandOutput("tmux -L " + socket_ + " capture-pane -p -t main" + (colours ? " -e" : "")));
     std::vector<std::string> rows;
     for (std::string row; std::getline(text, row);) rows.push_back(row);
     rows.resize(static_cast<size_t>(std::max(Height(), 25)));
@@ -94,7 +70,8 @@ class TmuxTest : public ::testing::Test {
   std::string Row(int row) { return Screen()[static_cast<size_t>(row - 1)]; }
   int Height() {
     return std::atoi(
-        Slurp("tmux -L " + socket_ + " display -p -t main '#{pane_height}' 2>/dev/null").c_str());
+        CommandOutput("tmux -L " + socket_ + " display -p -t main '#{pane_height}' 2>/dev/null")
+            .c_str());
   }
   // Waits (at most 20 s) until the screen holds the text.
   bool WaitFor(const std::string& text) {
@@ -179,12 +156,14 @@ TEST_F(TmuxTest, TheScanScreenAndAnErrorStopThatWaitsForAKey) {
   EXPECT_EQ(Row(23), "");
   Keys("Up");
   EXPECT_EQ(ExitStatus(), 255);
-  // The line end after the key scrolled the echo window; the shell goes on
-  // on its bottom row.
-  EXPECT_EQ(Row(21), "Hit any key to return to system");
-  // The cause follows on standard error, once the screen is finished.
-  EXPECT_EQ(Row(22), "dialsift: Line too long: B.LST");
-  EXPECT_EQ(Row(23), "rc=255");
+  // The line end after the key scrolled the echo window; the cause follows
+  // on standard error below the screen, once it is finished, and the shell
+  // after it: the terminal moved up two rows for them.
+  EXPECT_EQ(Row(19), "Hit any key to return to system");
+  EXPECT_EQ(Row(22), "MODE : Normal mode");
+  EXPECT_EQ(Row(23), "dialsift: Line too long: B.LST");
+  EXPECT_EQ(Row(24), "rc=255");
+  EXPECT_EQ(Row(25), "");
   EXPECT_TRUE(TerminalAsFound());
 }
 
@@ -220,6 +199,7 @@ TEST_F(TmuxTest, CtrlCAtAPromptBreaksAndEndsWithStatusZero) {
   Pause(1000);
   Keys("x");
   EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_EQ(Row(3), "rc=0");  // the shell below the screen
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
   EXPECT_TRUE(TerminalAsFound());
 }
@@ -257,7 +237,9 @@ TEST_F(TmuxTest, At80By24TheScanScreenFillsRows1To24AndTheStopWaitsForAKey) {
   Pause(1000);  // past the pause before the key counts
   Keys("x");
   EXPECT_EQ(ExitStatus(), 255);
-  EXPECT_EQ(Row(22), "dialsift: Line too long: B.LST");  // standard error, after the screen
+  // Standard error and the shell below the screen, which moved up for them.
+  EXPECT_EQ(Row(21), "MODE : Normal mode");
+  EXPECT_EQ(Row(22), "dialsift: Line too long: B.LST");
   EXPECT_EQ(Row(23), "rc=255");
   EXPECT_TRUE(TerminalAsFound());
 }
@@ -297,8 +279,13 @@ TEST_F(TmuxTest, AnEmptyNoColorKeepsTheColours) {
 }
 
 TEST_F(TmuxTest, ATerminalThatCannotShowTheScreenGetsThePlainForm) {
+  const std::string socket = socket_;
+  int run = 0;
   for (const char* variables : {"TERM=dumb", "TERM=", "env -u TERM"}) {
     SCOPED_TRACE(variables);
+    // A server of its own for each run: one just told to go may still be
+    // going when the next starts.
+    socket_ = socket + "-" + std::to_string(++run);
     Start("303 LOCAL.TXT A.LST OUT.TXT N", 25, variables);
     ASSERT_EQ(ExitStatus(), 0);
     std::vector<std::string> rows = Screen();
@@ -382,33 +369,19 @@ TEST_F(TmuxTest, CtrlCDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
     listing += "B" + digits + " 303-555-0" + digits + " " + std::string(8000, 'X') + "\r\n";
   }
   Write("BIG.LST", list);
-  const std::string fifo = (dir_ / "OUT.TXT").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // reading waits until the program writes
-  ASSERT_GE(reader, 0);
-  ASSERT_GE(writer, 0);
-  fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+  ListingFifo fifo(dir_ / "OUT.TXT");
+  ASSERT_TRUE(fifo.ok());
   // The shell keeps going after the interrupt (a trap, not an ignored signal).
-  Write("run.sh", "cd " + Quoted(dir_.string()) + "\nstty -g > stty.before\ntrap true INT\n" +
-                      Quoted(DIALSIFT_BINARY) + " 303 LOCAL.TXT BIG.LST OUT.TXT N" +
+  Write("run.sh", "cd " + ShellQuoted(dir_.string()) + "\nstty -g > stty.before\ntrap true INT\n" +
+                      ShellQuoted(DIALSIFT_BINARY) + " 303 LOCAL.TXT BIG.LST OUT.TXT N" +
                       "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
   ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
-                 Quoted("sh " + Quoted((dir_ / "run.sh").string()))),
+                 ShellQuoted("sh " + ShellQuoted((dir_ / "run.sh").string()))),
             0);
-  std::string kept;
-  char buffer[65536];
-  while (kept.size() < 256 * 1024) {
-    ssize_t n = read(reader, buffer, sizeof buffer);
-    ASSERT_GT(n, 0);
-    kept.append(buffer, static_cast<size_t>(n));
-  }
+  ASSERT_TRUE(fifo.ReadAtLeast(256 * 1024));
   Keys("C-c");
-  close(writer);
-  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) {
-    kept.append(buffer, static_cast<size_t>(n));
-  }
-  close(reader);
+  fifo.ReadRest();
+  const std::string& kept = fifo.bytes();
   EXPECT_EQ(ExitStatus(), 128 + SIGINT);
   EXPECT_TRUE(TerminalAsFound());
   EXPECT_LT(kept.size(), listing.size() / 2);

@@ -12,6 +12,10 @@ struct MemoryHost::Node {
   std::string bytes;                           // kFile
   std::string target;                          // kLink: an absolute path
   std::vector<std::unique_ptr<Node>> entries;  // kDirectory, in creation order
+  bool sizeless = false;                       // kFile: reports size 0
+  uint64_t device_size = 0;                    // a device: the size it reports
+  const HostFile* lock_owner = nullptr;        // the handle holding the lock
+  bool held_elsewhere = false;                 // another program holds the lock
 
   Node* Find(std::string_view entry) const {
     for (const auto& node : entries) {
@@ -42,12 +46,18 @@ std::vector<std::string> Split(std::string_view path) {
 // An open file: a position in a node, with the failures of its path.
 class MemoryHost::File : public HostFile {
  public:
-  File(MemoryHost& host, Node* node, std::string key, bool writable)
-      : host_(host), node_(node), key_(std::move(key)), writable_(writable) {}
+  File(MemoryHost& host, Node* node, std::string key, bool readable, bool writable, bool created)
+      : host_(host),
+        node_(node),
+        key_(std::move(key)),
+        readable_(readable),
+        writable_(writable),
+        created_(created) {}
+  ~File() override { Unlock(); }
 
   HostError Read(char* buffer, size_t size, size_t& got) override {
     got = 0;
-    if (writable_) return {HostErrorKind::kOther};
+    if (!readable_) return {HostErrorKind::kOther};
     const Failure* failure = host_.Begin(key_, Operation::kRead);
     if (host_.read_chunk_ > 0) size = std::min(size, host_.read_chunk_);
     if (failure != nullptr) {
@@ -75,6 +85,7 @@ class MemoryHost::File : public HostFile {
       allowed = failure->after > done_ ? std::min<uint64_t>(size, failure->after - done_) : 0;
     }
     std::string& bytes = node_->bytes;
+    if (node_->kind == NodeKind::kStream) position_ = bytes.size();
     if (bytes.size() < position_) bytes.resize(position_, '\0');  // a hole reads as zeros
     bytes.replace(position_, std::min<uint64_t>(allowed, bytes.size() - position_), data, allowed);
     position_ += allowed;
@@ -84,8 +95,25 @@ class MemoryHost::File : public HostFile {
   }
 
   HostError Truncate(uint64_t size) override {
-    if (!writable_) return {HostErrorKind::kOther};
+    if (const Failure* failure = host_.Begin(key_, Operation::kTruncate)) return failure->error;
+    if (!writable_ || node_->kind != NodeKind::kFile) return {HostErrorKind::kOther};
+    if (size == 0 && !created_) host_.effects_.push_back("empty " + key_);
     if (size < node_->bytes.size()) node_->bytes.resize(size);
+    return {};
+  }
+
+  HostError Stat(HostStat& out) override {
+    if (const Failure* failure = host_.Begin(key_, Operation::kFileStat)) return failure->error;
+    StatNode(*node_, out);
+    return {};
+  }
+
+  HostError Lock() override {
+    if (const Failure* failure = host_.Begin(key_, Operation::kLock)) return failure->error;
+    if (node_->held_elsewhere || (node_->lock_owner != nullptr && node_->lock_owner != this)) {
+      return {HostErrorKind::kLocked};
+    }
+    node_->lock_owner = this;
     return {};
   }
 
@@ -96,15 +124,43 @@ class MemoryHost::File : public HostFile {
   }
 
   HostError Close() override {
+    Unlock();  // the handle is gone even when its close fails
     if (const Failure* failure = host_.Begin(key_, Operation::kClose)) return failure->error;
     return {};
   }
 
+  static void StatNode(const Node& node, HostStat& out) {
+    switch (node.kind) {
+      case NodeKind::kFile:
+        out.kind = HostKind::kFile;
+        break;
+      case NodeKind::kBlockDevice:
+        out.kind = HostKind::kBlockDevice;
+        break;
+      case NodeKind::kStream:
+        out.kind = HostKind::kStream;
+        break;
+      default:
+        out.kind = HostKind::kDirectory;
+    }
+    out.size = node.kind == NodeKind::kFile && !node.sizeless ? node.bytes.size()
+               : node.kind == NodeKind::kFile                 ? 0
+                                                              : node.device_size;
+    out.device = 1;
+    out.inode = node.inode;
+  }
+
  private:
+  void Unlock() {
+    if (node_->lock_owner == this) node_->lock_owner = nullptr;
+  }
+
   MemoryHost& host_;
   Node* node_;
   std::string key_;
+  bool readable_;
   bool writable_;
+  bool created_;
   uint64_t position_ = 0;
   uint64_t done_ = 0;
 };
@@ -208,6 +264,25 @@ void MemoryHost::AddLink(std::string_view path, std::string_view target) {
   AddNode(path, NodeKind::kLink)->target = absolute;
 }
 
+void MemoryHost::AddDevice(std::string_view path, HostKind kind, std::string_view bytes,
+                           uint64_t size) {
+  Node* node =
+      AddNode(path, kind == HostKind::kBlockDevice ? NodeKind::kBlockDevice : NodeKind::kStream);
+  node->bytes = std::string(bytes);
+  node->device_size = size;
+}
+
+void MemoryHost::AddSizelessFile(std::string_view path, std::string_view bytes) {
+  Node* node = AddNode(path, NodeKind::kFile);
+  node->bytes = std::string(bytes);
+  node->sizeless = true;
+}
+
+void MemoryHost::HoldLock(std::string_view path) {
+  Node* node = nullptr;
+  if (!Walk(path, true, node)) node->held_elsewhere = true;
+}
+
 void MemoryHost::SetCurrentDirectory(std::string_view path) {
   std::string normal = Normalize(path);
   MakeDirectories(normal);
@@ -223,9 +298,21 @@ void MemoryHost::FailAt(Operation operation, uint64_t nth, HostErrorKind error) 
   nth_failures_[Index(operation)] = NthFailure{nth, Failure{{error}, 0, true}};
 }
 
+void MemoryHost::FailAfterFailure(Operation operation, HostErrorKind error) {
+  after_failure_[Index(operation)] = error;
+}
+
 const MemoryHost::Failure* MemoryHost::Begin(const std::string& key, Operation operation) {
   const NthFailure& nth = nth_failures_[Index(operation)];
-  if (counts_[Index(operation)].fetch_add(1) + 1 == nth.nth) return &nth.failure;
+  if (counts_[Index(operation)].fetch_add(1) + 1 == nth.nth) {
+    failed_ = true;
+    return &nth.failure;
+  }
+  if (failed_ && after_failure_[Index(operation)] != HostErrorKind::kNone) {
+    static thread_local Failure failure{{}, 0};
+    failure = Failure{{after_failure_[Index(operation)]}, 0};
+    return &failure;
+  }
   auto it = failures_.find({key, operation});
   return it == failures_.end() ? nullptr : &it->second;
 }
@@ -265,7 +352,18 @@ HostError MemoryHost::List(const std::string& directory, std::vector<HostEntry>&
   Node* node = nullptr;
   if (HostError error = Walk(directory, true, node)) return error;
   if (node->kind != NodeKind::kDirectory) return {HostErrorKind::kNotDirectory};
-  for (const auto& entry : node->entries) entries.push_back({entry->name, entry->name[0] == '.'});
+  // Like a host whose listing gives kinds and sizes; links are left to Stat.
+  for (const auto& entry : node->entries) {
+    HostEntry& listed = entries.emplace_back();
+    listed.name = entry->name;
+    listed.hidden = entry->name[0] == '.';
+    if (entry->kind == NodeKind::kFile) {
+      listed.kind = HostKind::kFile;
+      listed.size = entry->bytes.size();
+    } else if (entry->kind == NodeKind::kDirectory) {
+      listed.kind = HostKind::kDirectory;
+    }
+  }
   return {};
 }
 
@@ -275,10 +373,7 @@ HostError MemoryHost::Stat(const std::string& path, HostStat& out) {
   }
   Node* node = nullptr;
   if (HostError error = Walk(path, true, node)) return error;
-  out.kind = node->kind == NodeKind::kFile ? HostKind::kFile : HostKind::kDirectory;
-  out.size = node->bytes.size();
-  out.device = 1;
-  out.inode = node->inode;
+  File::StatNode(*node, out);
   return {};
 }
 
@@ -287,19 +382,21 @@ HostError MemoryHost::OpenRead(const std::string& path, std::unique_ptr<HostFile
   if (const Failure* failure = Begin(key, Operation::kOpenRead)) return failure->error;
   Node* node = nullptr;
   if (HostError error = Walk(path, true, node)) return error;
-  if (node->kind != NodeKind::kFile) return {HostErrorKind::kIsDirectory};
-  out = std::make_unique<File>(*this, node, key, false);
+  if (node->kind == NodeKind::kDirectory) return {HostErrorKind::kIsDirectory};
+  out = std::make_unique<File>(*this, node, key, true, false, false);
   return {};
 }
 
-HostError MemoryHost::OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) {
+HostError MemoryHost::OpenWrite(const std::string& path, bool stream,
+                                std::unique_ptr<HostFile>& out) {
   std::string key = Normalize(path);
   if (const Failure* failure = Begin(key, Operation::kOpenWrite)) return failure->error;
   Node* node = nullptr;
   HostError error = Walk(path, true, node);
   if (error.Is(HostErrorKind::kNotFound)) {
     Node* link = nullptr;
-    if (!Walk(path, false, link)) return OpenWrite(link->target, out);  // dangling link
+    if (!Walk(path, false, link)) return OpenWrite(link->target, stream, out);  // dangling
+    if (stream) return {HostErrorKind::kNotFound};
     size_t slash = key.rfind('/');
     Node* directory = nullptr;
     if (HostError parent_error = Walk(key.substr(0, slash + 1), true, directory)) {
@@ -308,15 +405,12 @@ HostError MemoryHost::OpenWrite(const std::string& path, std::unique_ptr<HostFil
     if (directory->kind != NodeKind::kDirectory) return {HostErrorKind::kNotDirectory};
     node = AddNode(key, NodeKind::kFile);
     effects_.push_back("create " + key);
-  } else if (error) {
-    return error;
-  } else if (node->kind != NodeKind::kFile) {
-    return {HostErrorKind::kIsDirectory};
-  } else {
-    node->bytes.clear();
-    effects_.push_back("empty " + key);
+    out = std::make_unique<File>(*this, node, key, !stream, true, true);
+    return {};
   }
-  out = std::make_unique<File>(*this, node, key, true);
+  if (error) return error;
+  if (node->kind == NodeKind::kDirectory) return {HostErrorKind::kIsDirectory};
+  out = std::make_unique<File>(*this, node, key, !stream, true, false);
   return {};
 }
 

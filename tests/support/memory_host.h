@@ -21,7 +21,20 @@ namespace dialsift {
 class MemoryHost : public Host {
  public:
   // The host operations a failure can be injected into.
-  enum class Operation { kList, kStat, kOpenRead, kOpenWrite, kRead, kWrite, kSeek, kClose };
+  // kFileStat: the Stat of an open file.
+  enum class Operation {
+    kList,
+    kStat,
+    kOpenRead,
+    kOpenWrite,
+    kRead,
+    kWrite,
+    kSeek,
+    kClose,
+    kFileStat,
+    kLock,
+    kTruncate,
+  };
 
   MemoryHost();
   ~MemoryHost() override;
@@ -32,6 +45,14 @@ class MemoryHost : public Host {
   void AddDirectory(std::string_view path);
   // A symbolic link at path to target (a file or a directory, may dangle).
   void AddLink(std::string_view path, std::string_view target);
+  // A device (HostKind::kBlockDevice or kStream) holding bytes. A stream is
+  // written to at its end and never emptied: what it was sent is its bytes.
+  // size: what Stat reports.
+  void AddDevice(std::string_view path, HostKind kind, std::string_view bytes, uint64_t size = 0);
+  // A regular file that reports size 0 whatever it holds, as /proc files do.
+  void AddSizelessFile(std::string_view path, std::string_view bytes);
+  // Another program holds the lock of the file at path (links followed).
+  void HoldLock(std::string_view path);
   // Makes path (created when missing) the current directory.
   void SetCurrentDirectory(std::string_view path);
 
@@ -43,6 +64,9 @@ class MemoryHost : public Host {
   // fail with error, whatever its path. A failing Write first stores the
   // first half of its bytes, as a full disk takes part of a write.
   void FailAt(Operation operation, uint64_t nth, HostErrorKind error);
+  // Makes every call of operation fail with error, once a call of another
+  // kind has failed by FailAt (the cut-back after a torn write, say).
+  void FailAfterFailure(Operation operation, HostErrorKind error);
   // The calls of operation so far, failed ones included.
   uint64_t Count(Operation operation) const { return counts_[Index(operation)].load(); }
   // At most bytes per Read call, as from a pipe (0: no limit).
@@ -61,12 +85,13 @@ class MemoryHost : public Host {
   HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
   HostError Stat(const std::string& path, HostStat& out) override;
   HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
-  HostError OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  HostError OpenWrite(const std::string& path, bool stream,
+                      std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return "/"; }
   size_t MaxPath() const override { return max_path_; }
 
  private:
-  enum class NodeKind { kFile, kDirectory, kLink };
+  enum class NodeKind { kFile, kDirectory, kLink, kBlockDevice, kStream };
   struct Node;
   struct Failure {
     HostError error;
@@ -82,7 +107,7 @@ class MemoryHost : public Host {
   // Counts a call of operation on key; the failure it meets, if any.
   const Failure* Begin(const std::string& key, Operation operation);
   static size_t Index(Operation operation) { return static_cast<size_t>(operation); }
-  static constexpr size_t kOperations = static_cast<size_t>(Operation::kClose) + 1;
+  static constexpr size_t kOperations = static_cast<size_t>(Operation::kTruncate) + 1;
 
   std::unique_ptr<Node> root_;
   std::string current_ = "/";
@@ -92,6 +117,8 @@ class MemoryHost : public Host {
     Failure failure{{}, 0, true};
   };
   std::array<NthFailure, kOperations> nth_failures_{};
+  std::array<HostErrorKind, kOperations> after_failure_{};  // kNone: none
+  std::atomic<bool> failed_ = false;                        // a FailAt failure has happened
   // Atomic: parallel scan workers read and close files on their own threads.
   std::array<std::atomic<uint64_t>, kOperations> counts_{};
   std::vector<std::string> effects_;

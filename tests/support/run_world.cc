@@ -19,7 +19,7 @@ int RunWorld::Run(const std::string& tail) {
   } catch (const ErrorStop& stop) {
     status = EndWithErrorStop(state, stop);
   }
-  console.Flush();
+  console.LeaveScreen();
   return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,22 @@
 
 namespace dialsift {
 namespace {
+
+void FromStat(const struct stat& st, HostStat& out) {
+  out.kind = S_ISREG(st.st_mode)                           ? HostKind::kFile
+             : S_ISDIR(st.st_mode)                         ? HostKind::kDirectory
+             : S_ISBLK(st.st_mode)                         ? HostKind::kBlockDevice
+             : S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) ? HostKind::kStream
+             : S_ISSOCK(st.st_mode)                        ? HostKind::kStream
+                                                           : HostKind::kOther;
+  out.size = static_cast<uint64_t>(st.st_size);
+  out.device = static_cast<uint64_t>(st.st_dev);
+  out.inode = static_cast<uint64_t>(st.st_ino);
+}
+
+// A call interrupted by a signal is made again, unless a stop signal is
+// pending: then the call ends and the run takes the stop path.
+bool Again(int error) { return error == EINTR && terminal_restore::PendingStopSignal() == 0; }
 
 class PosixFile : public HostFile {
  public:
@@ -31,9 +48,7 @@ class PosixFile : public HostFile {
         return {};
       }
       // A held stop signal ends a read that waits, so the run can end.
-      if (errno != EINTR || terminal_restore::PendingStopSignal() != 0) {
-        return LastPosixHostError();
-      }
+      if (!Again(errno)) return LastPosixHostError();
     }
   }
 
@@ -42,6 +57,8 @@ class PosixFile : public HostFile {
     while (size > 0) {
       ssize_t n = ::write(fd_, data, size);
       if (n < 0) {
+        // Made again even with a stop pending: the stop path would write
+        // the same bytes, and a write takes what it can before it waits.
         if (errno == EINTR) continue;
         return LastPosixHostError();
       }
@@ -64,6 +81,23 @@ class PosixFile : public HostFile {
     }
   }
 
+  HostError Stat(HostStat& out) override {
+    struct stat st;
+    if (::fstat(fd_, &st) < 0) return LastPosixHostError();
+    FromStat(st, out);
+    return {};
+  }
+
+  HostError Lock() override {
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return {};
+      if (errno == EWOULDBLOCK) return {HostErrorKind::kLocked, 0};
+      // A file system without locks: the file is written unlocked.
+      if (errno == ENOLCK || errno == EOPNOTSUPP) return {};
+      if (!Again(errno)) return LastPosixHostError();
+    }
+  }
+
   int fd() const { return fd_; }
 
   HostError Close() override {
@@ -81,8 +115,8 @@ class PosixFile : public HostFile {
 HostError Open(const std::string& path, int flags, std::unique_ptr<HostFile>& out) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && Again(errno));
   if (fd < 0) return LastPosixHostError();
   out = std::make_unique<PosixFile>(fd);
   return {};
@@ -106,7 +140,25 @@ HostError PosixHost::List(const std::string& directory, std::vector<HostEntry>& 
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     // A name that begins with a dot is hidden.
-    entries.push_back({entry->d_name, entry->d_name[0] == '.'});
+    HostEntry& listed = entries.emplace_back();
+    listed.name = entry->d_name;
+    listed.hidden = entry->d_name[0] == '.';
+    // The kind as the directory records it, which spares a stat of every
+    // file; a link, or a file system that does not say, is left to Stat.
+    switch (entry->d_type) {
+      case DT_REG:
+        listed.kind = HostKind::kFile;
+        break;
+      case DT_DIR:
+        listed.kind = HostKind::kDirectory;
+        break;
+      case DT_LNK:
+      case DT_UNKNOWN:
+        break;
+      default:
+        listed.kind = HostKind::kOther;
+        break;
+    }
   }
   ::closedir(dir);
   return PosixHostError(result);
@@ -115,12 +167,7 @@ HostError PosixHost::List(const std::string& directory, std::vector<HostEntry>& 
 HostError PosixHost::Stat(const std::string& path, HostStat& out) {
   struct stat st;
   if (::stat(path.c_str(), &st) < 0) return LastPosixHostError();
-  out.kind = S_ISREG(st.st_mode)   ? HostKind::kFile
-             : S_ISDIR(st.st_mode) ? HostKind::kDirectory
-                                   : HostKind::kOther;
-  out.size = static_cast<uint64_t>(st.st_size);
-  out.device = static_cast<uint64_t>(st.st_dev);
-  out.inode = static_cast<uint64_t>(st.st_ino);
+  FromStat(st, out);
   return {};
 }
 
@@ -128,11 +175,13 @@ HostError PosixHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>
   return Open(path, O_RDONLY, out);
 }
 
-HostError PosixHost::OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) {
+HostError PosixHost::OpenWrite(const std::string& path, bool stream,
+                               std::unique_ptr<HostFile>& out) {
   // Without blocking, so that a FIFO with no reader fails (ENXIO) instead of
   // waiting for ever; the writes then block as usual.
   std::unique_ptr<HostFile> file;
-  if (HostError error = Open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, file)) {
+  const int access = stream ? O_WRONLY : O_RDWR | O_CREAT;
+  if (HostError error = Open(path, access | O_NONBLOCK, file)) {
     return error;
   }
   int fd = static_cast<PosixFile&>(*file).fd();

@@ -16,8 +16,9 @@ class PosixHost : public Host {
   HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
   HostError Stat(const std::string& path, HostStat& out) override;
   HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
-  // Creates with mode 0666 (the umask applies) or truncates.
-  HostError OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // Creates with mode 0666 (the umask applies).
+  HostError OpenWrite(const std::string& path, bool stream,
+                      std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return root_; }
   size_t MaxPath() const override;
 

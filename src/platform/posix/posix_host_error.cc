@@ -29,6 +29,8 @@ HostErrorKind KindOf(int errno_value) {
     case EBUSY:
     case ETXTBSY:
       return HostErrorKind::kInUse;
+    case EINTR:
+      return HostErrorKind::kInterrupted;
     case EMFILE:
     case ENFILE:
       return HostErrorKind::kTooManyFiles;

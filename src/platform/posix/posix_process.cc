@@ -4,12 +4,16 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 
+#include "platform/cpu_budget.h"
 #include "platform/posix/posix_terminal_restore.h"
 
 namespace dialsift {
@@ -35,6 +39,90 @@ unsigned StartPosixProcess() {
 }
 
 void EndPosixProcessBySignal(int signal_number) { terminal_restore::EndBySignal(signal_number); }
+
+namespace {
+
+// A small file of /proc or /sys whole; empty when it cannot be read.
+std::string SmallFile(const std::string& path) {
+  std::string text;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[512];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || text.size() > 64 * 1024) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
+std::optional<size_t> Smaller(std::optional<size_t> a, std::optional<size_t> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+
+// The tightest CPU quota on the way from the process's cgroup up to the root
+// of the hierarchy (v2, or v1's cpu controller).
+std::optional<size_t> CgroupQuotaCpus() {
+  std::optional<size_t> cpus;
+  const std::string cgroups = SmallFile("/proc/self/cgroup");
+  size_t start = 0;
+  while (start < cgroups.size()) {
+    size_t end = cgroups.find('\n', start);
+    if (end == std::string::npos) end = cgroups.size();
+    const std::string line = cgroups.substr(start, end - start);
+    start = end + 1;
+    // "hierarchy:controllers:path"
+    const size_t first = line.find(':');
+    const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    std::string path = line.substr(second + 1);
+    bool v2 = line.compare(0, first, "0") == 0 && controllers.empty();
+    bool v1 = false;
+    for (size_t at = 0; !v2 && at <= controllers.size();) {
+      size_t comma = controllers.find(',', at);
+      if (comma == std::string::npos) comma = controllers.size();
+      v1 = v1 || controllers.compare(at, comma - at, "cpu") == 0;
+      at = comma + 1;
+    }
+    if (!v2 && !v1) continue;
+    for (;;) {
+      if (v2) {
+        cpus = Smaller(cpus, CpusOfCpuMax(SmallFile("/sys/fs/cgroup" + path + "/cpu.max")));
+      } else {
+        for (const char* mount : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
+          const std::string dir = mount + path;
+          cpus = Smaller(cpus, CpusOfCfsQuota(SmallFile(dir + "/cpu.cfs_quota_us"),
+                                              SmallFile(dir + "/cpu.cfs_period_us")));
+        }
+      }
+      if (path.empty() || path == "/") break;
+      const size_t slash = path.find_last_of('/');
+      path = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+    }
+  }
+  return cpus;
+}
+
+}  // namespace
+
+size_t PosixUsableCpus() {
+  size_t affinity = 0;
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) affinity = static_cast<size_t>(CPU_COUNT(&set));
+#endif
+  if (affinity == 0) {
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    affinity = online > 0 ? static_cast<size_t>(online) : 1;
+  }
+  return UsableCpus(affinity, CgroupQuotaCpus());
+}
 
 void PosixStopSignals::Hold() { terminal_restore::HoldStopSignals(true); }
 

@@ -2,6 +2,7 @@
 // signals, and the standard error.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/diagnostic_device.h"
@@ -21,6 +22,10 @@ unsigned StartPosixProcess();
 // Ends the program of the signal, the terminal restored, as if the signal had
 // not been held: the shell sees 128 + its number.
 [[noreturn]] void EndPosixProcessBySignal(int signal_number);
+
+// The CPUs this process may keep busy: those of its CPU affinity, fewer when
+// its cgroup's CPU quota grants less (at least 1).
+size_t PosixUsableCpus();
 
 class PosixStopSignals : public StopSignals {
  public:

@@ -76,8 +76,12 @@ bool WindowsConsoleDevice::Size(int& columns, int& rows) const {
   return columns > 0 && rows > 0;
 }
 
-void WindowsConsoleDevice::SetResetSequence(std::string_view) {
+void WindowsConsoleDevice::SetResetSequence(std::string_view bytes) {
   if (!console_) return;
+  if (bytes.empty()) {  // the screen has been left: nothing to put back
+    reset_handle = nullptr;
+    return;
+  }
   // The view is at most 25 rows; the line below it is where the shell's
   // prompt belongs.
   reset_row = top_ + std::min(rows_, 25);
@@ -98,6 +102,7 @@ bool WindowsConsoleDevice::NoColour() const {
   return no_colour != nullptr && *no_colour != '\0';
 }
 
+// In the console's own colours, as a terminal clears in its default ones.
 void WindowsConsoleDevice::ClearView() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(handle_, &info)) return;
@@ -108,7 +113,7 @@ void WindowsConsoleDevice::ClearView() {
     COORD at = {left_, static_cast<SHORT>(top_ + row)};
     DWORD done = 0;
     FillConsoleOutputCharacterW(handle_, L' ', static_cast<DWORD>(columns), at, &done);
-    FillConsoleOutputAttribute(handle_, 0x07, static_cast<DWORD>(columns), at, &done);
+    FillConsoleOutputAttribute(handle_, reset_attributes, static_cast<DWORD>(columns), at, &done);
   }
 }
 
@@ -125,8 +130,16 @@ void WindowsConsoleDevice::DrawRow(int row, const ConsoleCell* cells, int count)
 }
 
 void WindowsConsoleDevice::PlaceCursor(int row, int column) {
-  SetConsoleCursorPosition(
-      handle_, COORD{static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - 1)});
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(handle_, &info)) return;
+  const int y = top_ + row - 1;
+  const int last = info.dwSize.Y - 1;
+  SetConsoleCursorPosition(handle_, COORD{static_cast<SHORT>(left_ + column - 1),
+                                          static_cast<SHORT>(std::min(y, last))});
+  if (y > last) {
+    DWORD written = 0;
+    WriteConsoleW(handle_, L"\r\n", 2, &written, nullptr);  // the buffer moves up one row
+  }
 }
 
 void ResetWindowsConsoleScreen() {

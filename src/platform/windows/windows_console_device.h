@@ -26,9 +26,9 @@ class WindowsConsoleDevice : public ConsoleDevice, private CellDisplay {
   // The console window's size.
   bool Size(int& columns, int& rows) const override;
   bool CanShowScreen() const override { return console_; }
-  // The bytes are for a terminal; the console's reset is its own (see
-  // ResetWindowsConsoleScreen).
-  void SetResetSequence(std::string_view) override;
+  // The bytes are for a terminal: the console's reset is its own (see
+  // ResetWindowsConsoleScreen), armed by any bytes, disarmed by none.
+  void SetResetSequence(std::string_view bytes) override;
   // True once after the console window changed its size.
   bool TakeResize() override;
   bool NoColour() const override;

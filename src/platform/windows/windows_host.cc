@@ -13,6 +13,36 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// The kind and identity of an open handle.
+HostError StatHandle(HANDLE handle, HostStat& out) {
+  out = HostStat{};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle, &info)) {
+    out.device = info.dwVolumeSerialNumber;
+    out.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      out.kind = HostKind::kDirectory;
+      return {};
+    }
+    out.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  }
+  // A console, the null device or a pipe has no file information: written
+  // as a stream.
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      out.kind = HostKind::kFile;
+      break;
+    case FILE_TYPE_CHAR:
+    case FILE_TYPE_PIPE:
+      out.kind = HostKind::kStream;
+      break;
+    default:
+      out.kind = HostKind::kOther;
+      break;
+  }
+  return {};
+}
+
 class WindowsFile : public HostFile {
  public:
   explicit WindowsFile(HANDLE handle) : handle_(handle) {}
@@ -71,6 +101,13 @@ class WindowsFile : public HostFile {
                                                                     : LastWindowsHostError();
   }
 
+  HostError Stat(HostStat& out) override { return StatHandle(handle_, out); }
+
+  // The open's share mode is the lock: a file held for writing is shared
+  // with readers only, so another program that opens it for writing meets a
+  // sharing violation ("Permission denied") and changes nothing.
+  HostError Lock() override { return {}; }
+
   HostError Close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return {};
     const bool closed = CloseHandle(handle_);
@@ -83,24 +120,6 @@ class WindowsFile : public HostFile {
  private:
   HANDLE handle_;
 };
-
-// The kind and identity of an open handle.
-HostError StatHandle(HANDLE handle, HostStat& out) {
-  out = HostStat{};
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(handle, &info)) {
-    out.device = info.dwVolumeSerialNumber;
-    out.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      out.kind = HostKind::kDirectory;
-      return {};
-    }
-    out.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  }
-  // A console, the null device or a pipe has no file information.
-  out.kind = GetFileType(handle) == FILE_TYPE_DISK ? HostKind::kFile : HostKind::kOther;
-  return {};
-}
 
 // The host path in Windows' own form: backslashes only. (Wine takes a path
 // that begins with '/' for a Unix path.)
@@ -139,8 +158,18 @@ HostError WindowsHost::List(const std::string& directory, std::vector<HostEntry>
   DWORD code = 0;
   do {
     if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
-    const bool hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-    entries.push_back({data.cFileName, hidden});
+    HostEntry& entry = entries.emplace_back();
+    entry.name = data.cFileName;
+    entry.hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    // What the listing tells spares opening every file; a link (a reparse
+    // point) is left to Stat, which follows it.
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      entry.kind = HostKind::kDirectory;
+    } else {
+      entry.kind = HostKind::kFile;
+      entry.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
   } while (FindNextFileA(find, &data) || (code = GetLastError()) != ERROR_NO_MORE_FILES);
   FindClose(find);
   return code == ERROR_NO_MORE_FILES ? HostError{} : WindowsHostError(code);
@@ -166,18 +195,17 @@ HostError WindowsHost::OpenRead(const std::string& path, std::unique_ptr<HostFil
   return {};
 }
 
-HostError WindowsHost::OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) {
-  // OPEN_ALWAYS and SetEndOfFile rather than CREATE_ALWAYS, which refuses a
-  // hidden or system file and replaces the attributes of any other.
-  HANDLE handle = CreateFileA(Native(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+HostError WindowsHost::OpenWrite(const std::string& path, bool stream,
+                                 std::unique_ptr<HostFile>& out) {
+  // A file is opened for reading too (its first bytes are judged before it
+  // is emptied) and shared with readers only. OPEN_ALWAYS rather than
+  // CREATE_ALWAYS, which would empty it, refuse a hidden or system file and
+  // replace the attributes of any other.
+  const DWORD access = stream ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
+  HANDLE handle = CreateFileA(Native(path).c_str(), access, FILE_SHARE_READ, nullptr,
+                              stream ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastWindowsHostError();
-  auto file = std::make_unique<WindowsFile>(handle);
-  // A device (NUL, CON) is written as it is.
-  if (GetFileType(handle) == FILE_TYPE_DISK && !SetEndOfFile(handle)) {
-    return LastWindowsHostError();
-  }
-  out = std::move(file);
+  out = std::make_unique<WindowsFile>(handle);
   return {};
 }
 

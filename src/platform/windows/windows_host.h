@@ -18,15 +18,17 @@ class WindowsHost : public Host {
 
   // Entries with the hidden or system attribute are hidden.
   HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
-  // Follows links. A directory, a disk file or anything else (NUL, CON, a
-  // pipe); the identity is the volume's serial number and the file index.
+  // Follows links. A directory, a disk file or a stream (NUL, CON, a pipe);
+  // the identity is the volume's serial number and the file index.
   HostError Stat(const std::string& path, HostStat& out) override;
   // Shares the file with readers and writers; a file another program holds
   // without sharing it fails with a sharing violation ("Permission denied").
   HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
-  // Opens or creates the file and empties it, shared with readers only: no
-  // other program writes it while the run holds it.
-  HostError OpenWrite(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // Opens or creates the file without emptying it, shared with readers only:
+  // no other program writes it while the run holds it. A stream (NUL, CON, a
+  // pipe) is opened for writing alone.
+  HostError OpenWrite(const std::string& path, bool stream,
+                      std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return root_; }
   size_t MaxPath() const override;
   // A drive the system does not have is missing; one without its medium (or

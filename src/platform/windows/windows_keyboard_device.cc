@@ -7,33 +7,26 @@
 namespace dialsift {
 namespace {
 
-// Ctrl-C and Ctrl-Break while a prompt or the key wait reads the console:
-// the handler runs on a thread of its own, so it only raises the event the
-// read waits on. Outside those reads it leaves the event to the other
-// handlers.
+// Ctrl-C and Ctrl-Break in raw mode (a prompt, the key wait). A console
+// that reads Ctrl-C as a key gives it as a record; Ctrl-Break, and Ctrl-C
+// under Wine, come to the handler instead, which runs on a thread of its own
+// and only raises the event the read waits on: the read then gives Ctrl-C.
+// In the other modes it leaves them to the process's other handlers.
 std::atomic<HANDLE> break_event{nullptr};
 std::atomic<bool> break_taken{false};
-// The console input while its own line entry reads it (kLineEntry).
-std::atomic<HANDLE> line_input{nullptr};
+// The console input and the mode the program found it in.
+std::atomic<HANDLE> console_input{nullptr};
+std::atomic<DWORD> found_input_mode{0};
 
 BOOL WINAPI OnBreak(DWORD type) {
   if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
-  if (!break_taken) return FALSE;
-  // First the event, so that a read the Enter below ends sees the break.
-  SetEvent(break_event);
-  if (HANDLE input = line_input) {
-    // An Enter ends a line read that the break left waiting.
-    INPUT_RECORD enter[2] = {};
-    for (int i = 0; i < 2; ++i) {
-      enter[i].EventType = KEY_EVENT;
-      enter[i].Event.KeyEvent.bKeyDown = i == 0;
-      enter[i].Event.KeyEvent.wRepeatCount = 1;
-      enter[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
-      enter[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
-    }
-    DWORD written = 0;
-    WriteConsoleInputW(input, enter, 2, &written);
+  if (!break_taken) {
+    // The break may end the program: the console gets its mode back first
+    // (harmless should the run go on: no mode but raw reads the keys).
+    if (HANDLE input = console_input) SetConsoleMode(input, found_input_mode);
+    return FALSE;
   }
+  SetEvent(break_event);
   return TRUE;
 }
 
@@ -102,10 +95,14 @@ WindowsKeyboardDevice::WindowsKeyboardDevice() : input_(GetStdHandle(STD_INPUT_H
   if (!console_) return;
   found_mode_ = mode;
   break_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  found_input_mode = mode;
+  console_input = input_;
+  SetConsoleCtrlHandler(OnBreak, TRUE);
 }
 
 WindowsKeyboardDevice::~WindowsKeyboardDevice() {
   if (mode_ != KeyboardMode::kNormal) SetMode(KeyboardMode::kNormal);
+  console_input = nullptr;
 }
 
 int WindowsKeyboardDevice::Next(int milliseconds) {
@@ -126,7 +123,7 @@ int WindowsKeyboardDevice::Fill(int milliseconds) {
     bytes_.assign(buffer, got);
     return 0;
   }
-  return mode_ == KeyboardMode::kLineEntry ? FillFromLine() : FillFromRecords(milliseconds);
+  return FillFromRecords(milliseconds);
 }
 
 int WindowsKeyboardDevice::FillFromRecords(int milliseconds) {
@@ -160,26 +157,6 @@ int WindowsKeyboardDevice::FillFromRecords(int milliseconds) {
   }
 }
 
-int WindowsKeyboardDevice::FillFromLine() {
-  // The console's own line entry (echo and editing). Ctrl-C ends it: on
-  // Windows the read gives up by itself, under Wine only once the handler
-  // has put an Enter in its way; the line that brings is dropped, and so is
-  // an Enter that comes after a read that gave up.
-  WCHAR line[512];
-  DWORD got = 0;
-  BOOL read = ReadConsoleW(input_, line, 512, &got, nullptr);
-  if (WaitForSingleObject(break_event, read && got > 0 ? 0 : 100) == WAIT_OBJECT_0) {
-    FlushConsoleInputBuffer(input_);
-    return kInterrupted;
-  }
-  if (!read) return GetLastError() == ERROR_OPERATION_ABORTED ? kInterrupted : kEnd;
-  if (got == 0) return kEnd;  // Ctrl-Z Enter
-  for (DWORD i = 0; i < got; ++i) {
-    bytes_ += WindowsKeyBytes(0, static_cast<char16_t>(line[i]), 1);
-  }
-  return 0;
-}
-
 void WindowsKeyboardDevice::DiscardTypeahead() {
   bytes_.clear();
   next_ = 0;
@@ -202,12 +179,9 @@ void WindowsKeyboardDevice::SetMode(KeyboardMode mode) {
     case KeyboardMode::kRaw:
       wanted = found_mode_ & ~(kTyping | ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
       break;
-    case KeyboardMode::kLineEntry:
-      wanted = (found_mode_ & ~ENABLE_VIRTUAL_TERMINAL_INPUT) | kTyping | ENABLE_PROCESSED_INPUT;
-      break;
   }
   SetConsoleMode(input_, wanted);
-  const bool taken = mode == KeyboardMode::kRaw || mode == KeyboardMode::kLineEntry;
+  const bool taken = mode == KeyboardMode::kRaw;
   if (taken && !break_taken) {
     // First in line of the process's handlers (the last one added is asked
     // first), whatever was added since the last time.
@@ -216,7 +190,6 @@ void WindowsKeyboardDevice::SetMode(KeyboardMode mode) {
     if (break_event) ResetEvent(break_event);
   }
   break_taken = taken;
-  line_input = mode == KeyboardMode::kLineEntry ? input_ : nullptr;
 }
 
 void WindowsKeyboardDevice::Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }

@@ -29,9 +29,8 @@ class WindowsKeyboardDevice : public KeyboardDevice {
   int ReadByte() override { return Next(-1); }
   int ReadByteWithin(int milliseconds) override { return Next(milliseconds); }
   void DiscardTypeahead() override;
-  // kRaw and kLineEntry take Ctrl-C themselves: in kRaw it is the byte 3,
-  // in kLineEntry the read ends with kInterrupted. In kNormal and kQuiet it
-  // goes to the process's other handlers (the scan keeps the listing).
+  // kRaw takes Ctrl-C and Ctrl-Break as the byte 3. In kNormal and kQuiet
+  // they go to the process's other handlers (the scan keeps the listing).
   void SetMode(KeyboardMode mode) override;
   KeyboardMode Mode() const override { return mode_; }
   void Pause(int milliseconds) override;
@@ -39,10 +38,9 @@ class WindowsKeyboardDevice : public KeyboardDevice {
  private:
   int Next(int milliseconds);
   // Reads what is there, waiting at most the time (negative: without
-  // limit). Gives 0, or kEnd / kInterrupted / kTimedOut.
+  // limit). Gives 0, or kEnd / kTimedOut.
   int Fill(int milliseconds);
   int FillFromRecords(int milliseconds);
-  int FillFromLine();
 
   void* input_;
   bool console_ = false;

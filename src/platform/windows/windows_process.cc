@@ -38,6 +38,14 @@ void StartWindowsProcess() {
 
 void EndWindowsProcessByBreak() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
+size_t WindowsUsableCpus() {
+  DWORD_PTR process = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return 1;
+  size_t count = 0;
+  for (; process != 0; process &= process - 1) ++count;
+  return count;
+}
+
 void WindowsStopSignals::Hold() { held.store(true); }
 
 void WindowsStopSignals::Release() { held.store(false); }

@@ -2,6 +2,7 @@
 // outside the prompts, the system's error boxes, and the standard error.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/diagnostic_device.h"
@@ -19,6 +20,9 @@ void StartWindowsProcess();
 // Ends the program after a Ctrl-C held during the run, as Windows ends a
 // program on Ctrl-C (STATUS_CONTROL_C_EXIT).
 [[noreturn]] void EndWindowsProcessByBreak();
+
+// The CPUs of the process's affinity mask; at least 1.
+size_t WindowsUsableCpus();
 
 class WindowsStopSignals : public StopSignals {
  public:

@@ -1,0 +1,71 @@
+// The numbers the applying thread of the parallel scan has settled (listed,
+// or counted as left out), for the workers to drop later lines with them.
+//
+// The applying thread appends each number once to a log and then publishes
+// the log's new length; every worker keeps its own copy of the set and brings
+// it up to date from the log once per read buffer. A worker's lookups so read
+// only its own memory, never a cache line the applying thread writes.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace dialsift {
+
+class SettledLog;
+
+// A worker's copy of the settled numbers (or the applying thread's own).
+class SettledSet {
+ public:
+  SettledSet();
+  bool Contains(uint64_t number) const {
+    const uint64_t key = number + 1;
+    for (size_t slot = Slot(key);; slot = (slot + 1) & (kSlots - 1)) {
+      if (slots_[slot] == key) return true;
+      if (slots_[slot] == 0) return false;
+    }
+  }
+  // False when the number was there already.
+  bool Insert(uint64_t number);
+  // Takes the numbers published since the last call.
+  void CatchUp(const SettledLog& log);
+
+  // At most this many numbers, in twice as many slots (half full at most).
+  static constexpr size_t kCapacity = 4096;
+
+ private:
+  static constexpr size_t kSlots = 2 * kCapacity;
+  // Fibonacci hashing: the top 13 bits of the product (8192 slots) spread
+  // the numbers, whose low digits alone would crowd a few slots.
+  static size_t Slot(uint64_t key) {
+    constexpr int kShift = 64 - 13;
+    static_assert(size_t{1} << (64 - kShift) == kSlots);
+    return static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> kShift);
+  }
+
+  std::vector<uint64_t> slots_;  // number + 1; 0 is free
+  size_t count_ = 0;
+  size_t taken_ = 0;  // the log's numbers taken so far
+};
+
+// The published numbers: written by the applying thread only, read by every
+// worker. Numbers past the capacity are not published (their lines reach the
+// applying thread, which drops them itself).
+class SettledLog {
+ public:
+  SettledLog();
+  // The applying thread only: publishes a settled number unless it already is.
+  void Add(uint64_t number);
+
+ private:
+  friend class SettledSet;
+
+  const std::unique_ptr<uint64_t[]> numbers_;  // SettledSet::kCapacity of them
+  SettledSet added_;                           // the applying thread's repeat test
+  alignas(64) std::atomic<size_t> published_ = 0;
+};
+
+}  // namespace dialsift
