@@ -9,6 +9,7 @@
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
 #include "support/build_host.h"
+#include "support/memory_host.h"
 #include "test_world.h"
 
 namespace dialsift {
@@ -360,6 +361,32 @@ INSTANTIATE_TEST_SUITE_P(Hosts, FileSystemTest,
                          [](const testing::TestParamInfo<HostType>& host) {
                            return host.param == HostType::kBuild ? kBuildHostName : "Memory";
                          });
+
+}  // namespace
+}  // namespace dialsift
+
+namespace dialsift {
+namespace {
+
+// A list replaced by a link to the listing between the directory's listing
+// and the open: the file actually opened is the listing.
+TEST(FileSystemIdentityTest, AListSwappedForALinkToTheListingIsAlreadyOpen) {
+  MemoryHost host;
+  host.AddFile("/work/A.LST", "a 303-555-0001\r\n");
+  FileSystem files(host);
+  std::unique_ptr<OutputFile> listing = files.OpenForWriting("OUT.TXT", kAt);
+  listing->Write("listed so far\r\n");
+  ASSERT_EQ(files.FindFirst("*.LST", kAt), "A.LST");
+  host.AddLink("/work/A.LST", "/work/OUT.TXT");
+  try {
+    files.OpenFound(kAt);
+    ADD_FAILURE() << "the listing was opened as a list";
+  } catch (const ErrorStop& stop) {
+    EXPECT_EQ(StopText(stop), "stop: File already open");
+  }
+  listing->Close();
+  EXPECT_EQ(host.Contents("/work/OUT.TXT"), "listed so far\r\n");
+}
 
 }  // namespace
 }  // namespace dialsift

@@ -319,7 +319,7 @@ const MemoryHost::Failure* MemoryHost::Begin(const std::string& key, Operation o
 
 std::optional<std::string> MemoryHost::Contents(std::string_view path) const {
   Node* node = nullptr;
-  if (Walk(path, true, node) || node->kind != NodeKind::kFile) return std::nullopt;
+  if (Walk(path, true, node) || node->kind == NodeKind::kDirectory) return std::nullopt;
   return node->bytes;
 }
 
