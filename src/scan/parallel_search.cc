@@ -73,7 +73,7 @@ struct ParallelSearch::Job {
 
   bool opened = false;  // open, or the open failed (open_failed)
   bool open_failed = false;
-  bool out_of_handles = false;
+  bool short_of_resources = false;
   bool done = false;
   std::vector<Batch> batches;  // those before next_batch are applied
   size_t next_batch = 0;
@@ -89,7 +89,7 @@ struct ParallelSearch::Staged {
   Job* job = nullptr;
   bool ctrl_z = false;
   bool open_failed = false;
-  bool out_of_handles = false;
+  bool short_of_resources = false;
   bool done = false;
   std::exception_ptr stop;
   Batch batch;
@@ -272,9 +272,17 @@ void ParallelSearch::Work(LineReader& reader, SettledSet& settled) {
     reader.Close();
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      bool short_of_memory = false;
+      try {
+        throw;
+      } catch (const std::bad_alloc&) {
+        short_of_memory = true;
+      } catch (...) {
+      }
       for (Job* job : batch) {
         if (job->done) continue;
         job->opened = job->open_failed = job->done = true;
+        job->short_of_resources = short_of_memory;
         job->stop = std::current_exception();
       }
     }
@@ -296,7 +304,9 @@ bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
     try {
       throw;
     } catch (const ErrorStop& open_stop) {
-      failed.out_of_handles = IsOutOfHandles(open_stop);
+      failed.short_of_resources = IsOutOfHandles(open_stop);
+    } catch (const std::bad_alloc&) {
+      failed.short_of_resources = true;
     } catch (...) {
     }
     staged.push_back(std::move(failed));
@@ -306,10 +316,14 @@ bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
 
   std::exception_ptr stop;
   bool complete = false;
+  bool short_of_memory = false;
   recorder.Start(job, staged);
   try {
     reader.Open(std::move(file));
     complete = search_.SearchFile(reader, recorder);
+  } catch (const std::bad_alloc&) {
+    stop = std::current_exception();
+    short_of_memory = true;
   } catch (...) {
     stop = std::current_exception();
   }
@@ -317,6 +331,7 @@ bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
   if (!complete && !stop) return false;  // cancelled: the search is stopping
   // What was found before a stop is applied before it, as in turn.
   staged.push_back(recorder.Finish(std::move(stop)));
+  staged.back().short_of_resources = short_of_memory;
   size_t bytes = 0;
   for (const Staged& finished : staged) bytes += finished.batch.Bytes();
   if (bytes >= kStagedBytes) Publish(staged);
@@ -367,10 +382,10 @@ void ParallelSearch::AddOpened(size_t listed, std::unique_ptr<InputFile> file) {
   Queue(std::move(job));
 }
 
-void ParallelSearch::AddFailedOpen(std::exception_ptr stop, bool out_of_handles) {
+void ParallelSearch::AddFailedOpen(std::exception_ptr stop, bool short_of_resources) {
   auto job = std::make_unique<Job>();
   job->opened = job->open_failed = job->done = true;
-  job->out_of_handles = out_of_handles;
+  job->short_of_resources = short_of_resources;
   job->stop = std::move(stop);
   std::lock_guard<std::mutex> lock(mutex_);
   jobs_.push_back(std::move(job));
@@ -415,7 +430,7 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
       job.opened = true;
       job.ctrl_z = finished.ctrl_z;
       job.open_failed = finished.open_failed;
-      job.out_of_handles = finished.out_of_handles;
+      job.short_of_resources = finished.short_of_resources;
       job.stop = std::move(finished.stop);
       if (!finished.batch.found.empty()) {
         const size_t bytes = finished.batch.Bytes();
@@ -434,9 +449,13 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
 ParallelSearch::Opened ParallelSearch::AwaitOpen() {
   std::unique_lock<std::mutex> lock(mutex_);
   const Job& job = *jobs_.front();
-  AwaitResults(lock, [&] { return job.opened; });
-  if (!job.open_failed) return Opened::kOpen;
-  return job.out_of_handles ? Opened::kOutOfHandles : Opened::kFailed;
+  // Until the file is done, unless its results fill their queue: a worker
+  // short of memory then may still leave the whole file to a walk in turn.
+  AwaitResults(lock, [&] {
+    return job.opened && (job.done || job.whole || job.waiting_bytes >= kMaxWaiting);
+  });
+  if (job.done && job.short_of_resources) return Opened::kShortOfResources;
+  return job.open_failed ? Opened::kFailed : Opened::kOpen;
 }
 
 template <typename Ready>

@@ -52,15 +52,18 @@ class ParallelSearch {
 
   enum class Opened {
     kOpen,
-    kFailed,        // DeliverNext gives the open's stop
-    kOutOfHandles,  // the open found no file handle free ("Too many files")
+    kFailed,  // DeliverNext gives the open's stop
+    // The worker found no file handle free ("Too many files"), or its memory
+    // ran out, before anything of the file was handed over: a walk in turn,
+    // with the workers' handles and memory given back, may still read it.
+    kShortOfResources,
   };
   // Waits until the oldest file queued is open, or its open has failed.
   Opened AwaitOpen();
   // A file the walk has opened itself, to be read and searched as one.
   void AddOpened(size_t listed, std::unique_ptr<InputFile> file);
   // A file the walk could not open: its stop, in its place.
-  void AddFailedOpen(std::exception_ptr stop, bool out_of_handles);
+  void AddFailedOpen(std::exception_ptr stop, bool short_of_resources);
   // A large file the walk has opened, split into pieces of about piece_bytes
   // searched by several workers at once, its results handed back piece by
   // piece in file order; form: the line ends its first bytes decide. Gives

@@ -162,7 +162,7 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
     queued.pop_front();
     next = current.at;
     switch (search->AwaitOpen()) {
-      case ParallelSearch::Opened::kOutOfHandles:
+      case ParallelSearch::Opened::kShortOfResources:
         return files_read;
       case ParallelSearch::Opened::kOpen:
         ++files_read;
