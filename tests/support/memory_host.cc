@@ -170,8 +170,10 @@ class MemoryHost::File : public HostFile {
   }
 
  private:
+  // Only a handle open for writing locks (and a reading one may outlive its
+  // host in a test).
   void Unlock() {
-    if (node_->lock_owner == this) node_->lock_owner = nullptr;
+    if (writable_ && node_->lock_owner == this) node_->lock_owner = nullptr;
   }
 
   MemoryHost& host_;
