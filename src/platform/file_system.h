@@ -193,6 +193,9 @@ class FileSystem {
   size_t FoundIndex() const { return next_found_ - 1; }
   // The size of the index-th file listed, when the listing gave it.
   std::optional<uint64_t> FoundSize(size_t index) const { return found_[index].size; }
+  // The same, asking the host when the listing did not say; nothing when the
+  // host cannot tell (opening the file then says why).
+  std::optional<uint64_t> ListedSize(size_t index) const;
   // The host path of the file that FindFirst or FindNext gave last, in the
   // host's spelling (what messages show); empty when there is none.
   std::string FoundPath() const;
