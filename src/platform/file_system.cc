@@ -401,7 +401,7 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
 
 std::string FileSystem::FindNext() {
   current_found_ = next_found_ < found_.size() ? &found_[next_found_++] : nullptr;
-  return current_found_ != nullptr ? current_found_->name : std::string();
+  return current_found_ != nullptr ? UpperCaseName(current_found_->entry) : std::string();
 }
 
 std::string FileSystem::FoundPath() const {

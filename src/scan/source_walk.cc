@@ -19,11 +19,9 @@ constexpr CodeAddress kFindAt = CodeAddress::Named("scan.walk-find");
 constexpr CodeAddress kOpenAt = CodeAddress::Named("scan.walk-open");
 constexpr CodeAddress kReadAt = CodeAddress::Named("scan.walk-read");
 
-// A file to read: its place in the lookup, its name as listed and its size
-// when known.
+// A file to read: its place in the lookup and its size when known.
 struct Listed {
   size_t index;
-  std::string name;
   std::optional<uint64_t> size;
 };
 
@@ -37,7 +35,7 @@ std::vector<Listed> ListFiles(FileSystem& files, std::string_view pattern,
     if (name == destination) {
       skipped.push_back(files.FoundPath());
     } else {
-      listed.push_back(Listed{files.FoundIndex(), std::move(name), std::nullopt});
+      listed.push_back(Listed{files.FoundIndex(), std::nullopt});
     }
   }
   return listed;
@@ -53,7 +51,7 @@ size_t WalkInTurn(const FileSystem& files, const std::vector<Listed>& listed, si
     source.Close();
     source.Open(files.OpenListed(listed[next].index, kOpenAt, kReadAt));
     ++files_read;
-    matcher.StartSourceFile(listed[next].name);
+    matcher.StartSourceFile(files.FoundName(listed[next].index));
     matcher.MatchSourceFile(source);
   }
   return files_read;
@@ -172,7 +170,7 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
         return files_read;
       case ParallelSearch::Opened::kOpen:
         ++files_read;
-        matcher.StartSourceFile(listed[next].name);
+        matcher.StartSourceFile(files.FoundName(listed[next].index));
         break;
       case ParallelSearch::Opened::kFailed:
         break;
