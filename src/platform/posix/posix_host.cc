@@ -71,6 +71,20 @@ class PosixFile : public HostFile {
     }
   }
 
+  HostError ReadAt(uint64_t offset, char* buffer, size_t size, size_t& got) override {
+    got = 0;
+    for (;;) {
+      ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+      if (n >= 0) {
+        got = static_cast<size_t>(n);
+        return {};
+      }
+      if (errno != EINTR || terminal_restore::PendingStopSignal() != 0) {
+        return LastPosixHostError();
+      }
+    }
+  }
+
   HostError Write(const char* data, size_t size, size_t& written) override {
     written = 0;
     while (size > 0) {
