@@ -48,7 +48,7 @@ Target ResolveTarget(Host& host, std::string_view name, CodeAddress at) {
 // lists nothing.
 bool IsMissingDirectory(HostError error) {
   return error.Is(HostErrorKind::kNotFound) || error.Is(HostErrorKind::kNotDirectory) ||
-         error.Is(HostErrorKind::kAccessDenied);
+         error.Is(HostErrorKind::kLinkLoop) || error.Is(HostErrorKind::kAccessDenied);
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ class Host {
     (void)letter;
     return from_root ? Root() : std::string();
   }
+  // True where a name that begins with two separators and no drive is a
+  // network name (\\server\share), which such a host does not resolve: it
+  // gives "Bad file name". Elsewhere the doubled separator is the root.
+  virtual bool NetworkNamesRefused() const { return false; }
 };
 
 }  // namespace dialsift

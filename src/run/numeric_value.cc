@@ -8,6 +8,8 @@
 namespace dialsift {
 namespace {
 
+// Only the first 128 characters after the leading blanks are read: a number
+// that runs on past them ends there, and whatever follows never counts.
 constexpr size_t kExamined = 128;
 constexpr CodeAddress kOverflowAt = CodeAddress::Named("run.numeric-value");
 

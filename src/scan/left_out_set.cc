@@ -5,6 +5,15 @@
 
 namespace dialsift {
 
+size_t LeftOutSet::FirstSlot(uint64_t number) const {
+  // Fibonacci hashing as for the prefixes: the top 13 bits (8192 slots).
+  static_assert(kFirstSlots == size_t{1} << 13);
+  const uint64_t key = number + 1;
+  size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> (64 - 13));
+  while (first_[slot] != 0 && first_[slot] != key) slot = (slot + 1) & (kFirstSlots - 1);
+  return slot;
+}
+
 size_t LeftOutSet::Slot(uint64_t prefix) const {
   // Fibonacci hashing: the top bits of the product spread the prefixes.
   const int shift = 64 - std::countr_zero(slots_.size());
@@ -29,6 +38,9 @@ void LeftOutSet::Grow() {
 }
 
 bool LeftOutSet::Contains(uint64_t number) const {
+  if (first_.empty()) return false;
+  if (first_[FirstSlot(number)] != 0) return true;
+  if (first_count_ < kFirst) return false;  // nothing kept by prefix yet
   const int64_t index = Find(number / kLinesPerPrefix);
   if (index < 0) return false;
   const Lines& lines = lines_[static_cast<size_t>(index)];
@@ -38,6 +50,15 @@ bool LeftOutSet::Contains(uint64_t number) const {
 }
 
 bool LeftOutSet::Insert(uint64_t number) {
+  if (first_.empty()) first_.assign(kFirstSlots, 0);
+  if (uint64_t& slot = first_[FirstSlot(number)]; slot != 0) {
+    return false;
+  } else if (first_count_ < kFirst) {
+    slot = number + 1;
+    ++first_count_;
+    ++size_;
+    return true;
+  }
   const uint64_t prefix = number / kLinesPerPrefix;
   const uint16_t line = static_cast<uint16_t>(number % kLinesPerPrefix);
   int64_t index = Find(prefix);

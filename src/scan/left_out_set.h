@@ -1,15 +1,18 @@
 // The local numbers that did not fit in the full seen-number table, each
 // distinct one counted once, whatever the area code's length.
 //
-// The numbers are kept by six-digit prefix (a number without its last four
+// The first 4,096 distinct numbers are kept in a flat table, so that the many
+// lines that repeat them cost one lookup (64 KiB). The numbers past them are
+// kept by six-digit prefix (a number without its last four
 // digits): per prefix, its four-digit line numbers as a sorted list while
 // that is smaller than a bitmap of all 10,000, and as that bitmap from then
 // on. Memory is bounded by what can be told apart: the line numbers take at
 // most 4 bytes per distinct number and never more than 1,256 bytes per
 // prefix; the lists and the index at most about 130 bytes per prefix. A
-// three-digit area code has at most 1,000 prefixes (1.4 MB at most); no area
-// code has more than the 1,000,000 six-digit prefixes (1.4 GB at most, for
-// lists naming about 630 million distinct local numbers).
+// three-digit area code has at most 1,000 prefixes (1.4 MB at most, with the
+// flat table); no area code has more than the 1,000,000 six-digit prefixes
+// (1.4 GB at most, for lists naming about 630 million distinct local
+// numbers).
 #pragma once
 
 #include <cstddef>
@@ -38,12 +41,20 @@ class LeftOutSet {
     std::vector<uint64_t> bitmap;  // kBitmapWords words, or none
   };
 
+  static constexpr size_t kFirst = 4096;
+  static constexpr size_t kFirstSlots = 2 * kFirst;  // half full at most
+  // The slot of the flat table where number is, or the free one where it
+  // would go.
+  size_t FirstSlot(uint64_t number) const;
+
   // The index of the prefix's lines, or -1.
   int64_t Find(uint64_t prefix) const;
   // The slot of the index where prefix is, or the free one where it would go.
   size_t Slot(uint64_t prefix) const;
   void Grow();
 
+  std::vector<uint64_t> first_;  // the flat table: number + 1, 0 when free
+  size_t first_count_ = 0;
   // The index: per slot the prefix + 1 (0 when free) in the high 32 bits and
   // the index of its lines in the low 32, kept at most half full.
   std::vector<uint64_t> slots_;

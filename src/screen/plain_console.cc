@@ -63,6 +63,11 @@ void PlainConsole::Flush() {
   out_.clear();
 }
 
+void PlainConsole::FlushLines() {
+  if (!out_.empty()) device_.Write(out_);
+  out_.clear();
+}
+
 void PlainConsole::LeaveScreen() {
   if (open_ || PendingHasText()) EmitLine(true);
   pending_.clear();

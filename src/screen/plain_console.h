@@ -31,6 +31,9 @@ class PlainConsole : public Console {
   // Writes everything out, including the text of an unfinished line (a
   // prompt), which stays open: what follows continues it.
   void Flush() override;
+  // Writes out the lines finished so far; an unfinished one (a prompt waiting
+  // for its answer) stays to come with the rest of its line.
+  void FlushLines();
   // Flush, the unfinished line (a prompt, "*Break*") ended.
   void LeaveScreen() override;
 

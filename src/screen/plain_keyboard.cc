@@ -97,7 +97,13 @@ class TypingRow {
 
 KeyboardLine PlainKeyboard::ReadLine() {
   const std::string prompt(console_.PendingText());
-  console_.Flush();  // the prompt, on a terminal output also shown
+  // On a terminal output the prompt is shown now; elsewhere (a pipe to a
+  // pager on the same terminal) it comes with its answer, on one line.
+  if (terminal_is_output_) {
+    console_.Flush();
+  } else {
+    console_.FlushLines();
+  }
   std::optional<TypingRow> row;
   if (terminal_) {
     if (!terminal_is_output_) {

@@ -183,6 +183,7 @@ TEST(LineReaderTest, ACancelIsSeenAtTheNextReadWhateverTheBufferHolds) {
   EXPECT_FALSE(reader.AtEnd());
   EXPECT_EQ(reader.ReadLine(), "a");
   EXPECT_FALSE(reader.Cancelled());
+  reader.Close();  // before the host the file lives in goes
 }
 
 TEST(LineReaderTest, AFileThatSaysItsSizeEndsAtAShortReadOfIt) {

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,123 @@ TEST_F(ProcessTest, ALinkLoopAndAFifoWithoutAReaderEndWithTheirMessages) {
   EXPECT_EQ(Shell("timeout 20 \"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N"), 255);
   EXPECT_TRUE(HasStopLine(stdout_, "Path/File access error"));
   EXPECT_EQ(stderr_, "dialsift: Path/File access error: OUT.TXT: No such device or address\n");
+}
+
+// Two runs at once on one listing: each either completes or finds the
+// listing or the directory locked and stops with "Permission denied",
+// changing neither; the files are always those of one complete run.
+TEST_F(ProcessTest, TwoRunsAtOnceNeverMixTheirFiles) {
+  Write("BIG.LST", BigList());
+  const std::string run = "\"$D\" 303 LOCAL.TXT BIG.LST OUT.TXT S TELIX >/dev/null";
+  ASSERT_EQ(Shell(run), 0);
+  const std::string listing = File("OUT.TXT");
+  const std::string directory = File("dialsift.fon");
+  ASSERT_GT(directory.size(), 64u);
+  int refused = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(Shell("{ " + run + " 2>.err1; echo $? >.st1; } & { " + run +
+                    " 2>.err2; echo $? >.st2; } & wait"),
+              0);
+    for (const char* n : {"1", "2"}) {
+      const std::string status = File(std::string(".st") + n);
+      const std::string err = File(std::string(".err") + n);
+      if (status == "255\n") {
+        ++refused;
+        EXPECT_TRUE(err == "dialsift: Permission denied: OUT.TXT: Locked by another program\n" ||
+                    err == "dialsift: Permission denied: dialsift.fon: Locked by another program\n")
+            << err;
+      } else {
+        EXPECT_EQ(status, "0\n") << err;
+      }
+    }
+    EXPECT_TRUE(File("OUT.TXT") == listing) << "listing mixed";
+    EXPECT_TRUE(File("dialsift.fon") == directory) << "directory mixed";
+  }
+  std::cout << "two runs at once, 20 rounds: " << refused << " runs refused\n";
+
+  // Held by another program for the whole run: refused, both files as they were.
+  if (Shell("flock --version") != 0) GTEST_SKIP() << "flock(1) is not installed";
+  const std::string earlier = std::string(80, '=') + "\r\nSOURCE FILE - OLD.LST\r\n";
+  Write("OUT.TXT", earlier);
+  for (const char* held : {"OUT.TXT", "dialsift.fon"}) {
+    SCOPED_TRACE(held);
+    EXPECT_EQ(Shell(std::string("flock -o ") + held + " " + run), 255);
+    EXPECT_EQ(stderr_, std::string("dialsift: Permission denied: ") + held +
+                           ": Locked by another program\n");
+    EXPECT_EQ(File("OUT.TXT"), earlier);
+    EXPECT_TRUE(File("dialsift.fon") == directory);
+  }
+}
+
+// What the destination is decides, not the size it reports: a disk is never
+// written, a /proc file holding text is left alone, a device or FIFO takes
+// the listing as a stream.
+TEST_F(ProcessTest, TheDestinationIsJudgedByWhatItIs) {
+  const std::string run = "\"$D\" 303 LOCAL.TXT '*.LST' ";
+  EXPECT_EQ(Shell(run + "/dev/null N"), 0);  // a dry run
+  EXPECT_EQ(stderr_, "");
+
+  // A FIFO with a reader gets the listing whole (less than the FIFO holds).
+  const fs::path fifo = dir_ / "PIPE";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(Shell(run + "PIPE N"), 0);
+  std::string piped(65536, '\0');
+  const ssize_t got = read(reader, piped.data(), piped.size());
+  close(reader);
+  piped.resize(static_cast<size_t>(std::max<ssize_t>(got, 0)));
+  EXPECT_EQ(piped, Expected("OUT.TXT"));
+
+  if (getuid() != 0) GTEST_SKIP() << "a block device and a private namespace need root";
+  if (Shell("mknod DISK b 7 0") == 0) {
+    EXPECT_EQ(Shell(run + "DISK N TELIX"), 255);
+    EXPECT_NE(stdout_.find("\nFile already exists in module DIALSIFT at address "),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "dialsift.fon"));
+    fs::remove(dir_ / "DISK");
+  } else {
+    ADD_FAILURE() << "mknod failed as root";
+  }
+  // /proc/sys/kernel/hostname reports size 0 and holds the host name; in a
+  // namespace of its own the name is this test's.
+  if (Shell("unshare -u true") != 0) GTEST_SKIP() << "unshare -u is not available";
+  EXPECT_EQ(Shell("unshare -u env D=\"$D\" sh -c 'hostname dialsift-test && \"$D\" 303 "
+                  "LOCAL.TXT ALPHA.LST /proc/sys/kernel/hostname N; echo $? && hostname'"),
+            0);
+  EXPECT_TRUE(stdout_.ends_with("\n255\ndialsift-test\n")) << stdout_;
+  EXPECT_NE(stdout_.find("\nFile already exists in module DIALSIFT at address "),
+            std::string::npos);
+  EXPECT_EQ(stderr_,
+            "dialsift: File already exists: /proc/sys/kernel/hostname: not a listing; quote the "
+            "source file pattern so that the shell does not expand it\n");
+}
+
+// A listing that takes no byte stops the run at its first write, before the
+// scan: the directory keeps the zeros of its header's place, no header.
+TEST_F(ProcessTest, AFullDeviceStopsTheRunAtTheFirstWrite) {
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT '*.LST' /dev/full S TELIX"), 255);
+  EXPECT_NE(stdout_.find("\nDisk full in module DIALSIFT at address "), std::string::npos);
+  EXPECT_EQ(File("dialsift.fon"), std::string(64, '\0'));
+  EXPECT_EQ(stdout_.find("(303)"), std::string::npos);  // no board echoed
+}
+
+// A PATH directory that cannot be searched (a link loop, a file) is a miss:
+// the configuration file further along is found.
+TEST_F(ProcessTest, APathEntryThatCannotBeSearchedIsAMiss) {
+  fs::create_directories(dir_ / "x");
+  fs::create_symlink("loop2", dir_ / "x" / "loop1");
+  fs::create_symlink("loop1", dir_ / "x" / "loop2");
+  fs::create_directories(dir_ / "cfg");
+  Write("cfg/dialsift.cfg", "303 LOCAL.TXT *.LST OUT.TXT N\r\n");
+  const std::string x = (dir_ / "x").string();
+  EXPECT_EQ(Shell("PATH=" + x + "/loop1:" + x + "/loop1/sub:" + (dir_ / "LOCAL.TXT").string() +
+                  ":" + (dir_ / "cfg").string() + " \"$D\""),
+            0)
+      << stdout_;
+  EXPECT_EQ(File("OUT.TXT"), Expected("OUT.TXT"));
+  EXPECT_EQ(stderr_, "");
 }
 
 // The listing is a FIFO the test reads: once the test stops reading, the

@@ -203,6 +203,19 @@ TEST_F(RunTest, TheDestinationIsSkippedByItsBareName) {
   EXPECT_EQ(*here.File("OUT.TXT"), SourceFileHeader("LOCAL.TXT"));  // found whatever its case
   EXPECT_FALSE(here.File("out.txt"));
   EXPECT_EQ(here.diagnostics.output, "dialsift: skipped OUT.TXT: it has the listing's name\n");
+  // Two spellings of the destination's name, each skipped and named; nothing
+  // read.
+  RunWorld both;
+  both.Add("LOCAL.TXT", "555\r\n");
+  both.Add("LISTS/out.txt", "a 303-555-0001 x\r\n");
+  both.Add("LISTS/OUT.TXT", "b 303-555-0002 x\r\n");
+  EXPECT_EQ(both.Run("303 LOCAL.TXT LISTS\\OUT.TXT out.txt N"), 0);
+  EXPECT_EQ(*both.File("out.txt"), "");
+  EXPECT_EQ(both.diagnostics.output,
+            "dialsift: skipped LISTS/OUT.TXT: it has the listing's name\n"
+            "dialsift: skipped LISTS/out.txt: it has the listing's name\n"
+            "dialsift: no file was read: every file that matches LISTS\\OUT.TXT has the "
+            "listing's name\n");
 }
 
 TEST_F(RunTest, TheListingReachedThroughADirectoryPartIsAlreadyOpen) {

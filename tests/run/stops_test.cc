@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 #include "platform/error_stop.h"
 #include "run/diagnostic_line.h"
@@ -88,6 +89,102 @@ TEST_F(StopsTest, AnEarlierListingAnEmptyFileAndACutShortListingAreReplaced) {
     EXPECT_EQ(world.File("OUT.TXT"), normal);
   }
   EXPECT_EQ(world.diagnostics.output, "");
+}
+
+TEST_F(StopsTest, TheDestinationIsJudgedByWhatItHoldsAndADeviceByItsKind) {
+  const std::string listing =
+      SourceFileHeader("DENVER.LST") + "STAR BASE  (303) 555-0142  2400\r\n";
+  const struct {
+    const char* what;
+    std::function<void(MemoryHost&)> add;  // puts the destination at /work/DEST
+    const char* stop;                      // nullptr: the run completes
+    std::string after;                     // the destination's bytes after the run
+  } kCases[] = {
+      // A regular file that reports size 0, as /proc files do.
+      {"text reporting size 0", [](MemoryHost& h) { h.AddSizelessFile("DEST", "vm\n"); },
+       "File already exists", "vm\n"},
+      {"a listing reporting size 0",
+       [](MemoryHost& h) { h.AddSizelessFile("DEST", kRule + "\r\nSOURCE FILE - OLD.LST\r\n"); },
+       nullptr, listing},
+      // Whatever a disk holds, even what looks like a listing, it stays.
+      {"a block device",
+       [](MemoryHost& h) { h.AddDevice("DEST", HostKind::kBlockDevice, kRule, 456); },
+       "File already exists", kRule},
+      {"an empty block device",
+       [](MemoryHost& h) { h.AddDevice("DEST", HostKind::kBlockDevice, ""); },
+       "File already exists", ""},
+      // A character device or FIFO takes the listing as a stream: nothing
+      // before is emptied or judged.
+      {"a stream", [](MemoryHost& h) { h.AddDevice("DEST", HostKind::kStream, "sent before\n"); },
+       nullptr, "sent before\n" + listing},
+  };
+  for (const auto& c : kCases) {
+    for (const char* mode : {"N", "N TELIX"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + mode);
+      RunWorld fresh;
+      fresh.Add("LOCAL.TXT", "555\r\n");
+      fresh.Add("DENVER.LST", "Star Base  (303) 555-0142  2400\r\n");
+      c.add(fresh.host);
+      const int status = fresh.Run(std::string("303 LOCAL.TXT DENVER.LST DEST ") + mode);
+      if (c.stop != nullptr) {
+        EXPECT_EQ(status, 255);
+        EXPECT_TRUE(HasStopLine(fresh.screen_device.output, c.stop));
+        EXPECT_FALSE(fresh.File("dialsift.fon"));  // nothing created either
+        EXPECT_TRUE(fresh.host.effects().empty());
+      } else {
+        EXPECT_EQ(status, 0) << fresh.screen_device.output;
+      }
+      EXPECT_EQ(fresh.host.Contents("/work/DEST"), c.after);
+    }
+  }
+}
+
+TEST_F(StopsTest, AListingOrDirectoryLockedByAnotherRunIsPermissionDeniedAndNeitherChanges) {
+  const std::string earlier = SourceFileHeader("OLD.LST");
+  const std::string directory(150, 'd');
+  for (const char* held : {"OUT.TXT", "dialsift.fon"}) {
+    SCOPED_TRACE(held);
+    RunWorld fresh;
+    fresh.Add("LOCAL.TXT", "555\r\n");
+    fresh.Add("DENVER.LST", "Star Base  (303) 555-0142  2400\r\n");
+    fresh.Add("OUT.TXT", earlier);
+    fresh.Add("dialsift.fon", directory);
+    fresh.host.HoldLock(held);
+    EXPECT_EQ(fresh.Run("303 LOCAL.TXT DENVER.LST OUT.TXT S TELIX"), 255);
+    EXPECT_TRUE(HasStopLine(fresh.screen_device.output, "Permission denied"));
+    EXPECT_EQ(fresh.File("OUT.TXT"), earlier);
+    EXPECT_EQ(fresh.File("dialsift.fon"), directory);
+    EXPECT_TRUE(fresh.host.effects().empty());
+    EXPECT_EQ(fresh.diagnostics.output, std::string("dialsift: Permission denied: ") + held +
+                                            ": Locked by another program\n");
+  }
+}
+
+// A stop signal that ends a call waiting in the host (an open, a read) takes
+// the stop path: what was found before is kept, and the run ends with the
+// signal, not with the call's failure.
+TEST_F(StopsTest, AStopSignalThatEndsAWaitingCallEndsTheRunWithItsListing) {
+  using Operation = MemoryHost::Operation;
+  for (Operation interrupted : {Operation::kOpenRead, Operation::kRead}) {
+    SCOPED_TRACE(interrupted == Operation::kOpenRead ? "open" : "read");
+    RunWorld first;
+    first.Add("LOCAL.TXT", "555\r\n");
+    first.Add("A.LST", "Star Base  (303) 555-0142  2400\r\n");
+    ASSERT_EQ(first.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 0);
+    const std::string listing = *first.File("OUT.TXT");
+
+    RunWorld cut;
+    cut.Add("LOCAL.TXT", "555\r\n");
+    cut.Add("A.LST", "Star Base  (303) 555-0142  2400\r\n");
+    cut.Add("B.LST", "Metro bbs 303-555-0199 2400\r\n");
+    cut.host.Fail("/work/B.LST", interrupted, HostErrorKind::kInterrupted);
+    cut.signals.arrive_signal = SIGTERM;
+    cut.signals.arrive_after_polls = first.signals.polls;  // at B.LST, the call ended
+    EXPECT_EQ(cut.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 128 + SIGTERM);
+    EXPECT_EQ(cut.File("OUT.TXT")->substr(0, listing.size()), listing);
+    EXPECT_EQ(cut.screen_device.output.find(" in module DIALSIFT"), std::string::npos);
+    EXPECT_EQ(cut.diagnostics.output, "");
+  }
 }
 
 TEST_F(StopsTest, ADirectoryAsTheExchangeListIsAnAccessError) {

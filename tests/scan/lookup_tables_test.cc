@@ -144,10 +144,10 @@ TEST(SeenNumberTableTest, AgreesWithALinearScanUpToAFullTableAndBeyond) {
 }
 
 TEST(LeftOutSetTest, HoldsEachDistinctNumberOnceAsASetDoes) {
-  // Phases of numbers against std::set: many in a few prefixes (their lists
-  // become bitmaps), then spread over many prefixes (the index grows past
-  // thousands), then the first ones again; every number of the last phase
-  // is probed before and after it is added.
+  // Phases of numbers against std::set: many in a few prefixes (past the
+  // flat table's first 4,096 their lists become bitmaps), then spread over
+  // many prefixes (the index grows past thousands), then the first ones
+  // again; every number is probed before and after it is added.
   std::mt19937_64 random(1000);
   LeftOutSet set;
   std::set<uint64_t> reference;
@@ -156,7 +156,7 @@ TEST(LeftOutSetTest, HoldsEachDistinctNumberOnceAsASetDoes) {
     ASSERT_EQ(set.Insert(number), reference.insert(number).second) << number;
     ASSERT_TRUE(set.Contains(number)) << number;
   };
-  for (int i = 0; i < 20000; ++i) add((303555 + random() % 3) * 10000 + random() % 2000);
+  for (int i = 0; i < 40000; ++i) add((303555 + random() % 3) * 10000 + random() % 3000);
   for (int i = 0; i < 30000; ++i) add(random() % 10000000000);
   for (uint64_t line : {0, 1, 9998, 9999}) add(9999999999 - 9999 + line);
   for (int i = 0; i < 2000; ++i) add((303555 + random() % 3) * 10000 + random() % 10000);

@@ -11,13 +11,13 @@
 
 #include "platform/console_device.h"
 #include "platform/file_system.h"
-#include "platform/posix/posix_host.h"
 #include "scan/exchange_table.h"
 #include "scan/listing.h"
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"
 #include "scan/source_walk.h"
 #include "screen/plain_console.h"
+#include "support/build_host.h"
 #include "support/memory_console_device.h"
 #include "support/scratch_directory.h"
 
@@ -71,7 +71,7 @@ class ParallelWalkTest : public ::testing::Test {
   // destination: the name the walk skips.
   Result Walk(size_t workers, bool smart, const std::string& hold_open = "",
               const std::string& destination = "OUT.TXT") {
-    PosixHost host(root_.string());
+    BuildHost host(root_.string());
     FileSystem files(host);
     MemoryConsoleDevice device;
     PlainConsole console(device);

@@ -288,7 +288,10 @@ TEST_F(PlainKeyboardTest, TheEditingKeysMakeTheAnswerAndTheOutputHoldsItAsTyped)
       EXPECT_EQ(rows[0], "Enter the Area Code : " + c.answer);
       EXPECT_EQ(rows[1], output_is_terminal ? "next" : "");
       if (!output_is_terminal) {
-        EXPECT_EQ(file.output, "Enter the Area Code : " + c.answer + "\nnext\n");
+        // Trailing blanks are dropped, as on every line of the plain form.
+        std::string stored = "Enter the Area Code : " + c.answer;
+        stored.erase(stored.find_last_not_of(' ') + 1);
+        EXPECT_EQ(file.output, stored + "\nnext\n");
       }
       // Only the refused 256th character beeps.
       EXPECT_EQ(terminal.output.find('\a') != std::string::npos, c.keys.size() > 255);

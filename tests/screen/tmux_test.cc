@@ -1,4 +1,5 @@
-// The built program in a real terminal: tmux runs it at 80 x 25 or 80 x 24,
+// The built program in a real terminal: tmux runs it at 80 x 25, 80 x 24 or
+// another size, from a script or from an interactive shell with job control;
 // send-keys types, capture-pane shows the screen (with -e, its colours).
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A list of local boards on long lines, and the listing it gives in normal
+// mode. The names spell the digits in letters, so that none holds the area
+// code.
+struct BigList {
+  BigList(int boards, size_t width) {
+    listing = SourceFileHeader("BIG.LST");
+    for (int n = 0; n < boards; ++n) {
+      std::string digits = std::to_string(1000 + n).substr(1);
+      std::string name;
+      for (char digit : digits) name += static_cast<char>('a' + (digit - '0'));
+      std::string upper = name;
+      for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+      list += name + " 303-555-0" + digits + " " + std::string(width, 'x') + "\r\n";
+      listing += upper + " 303-555-0" + digits + " " + std::string(width, 'X') + "\r\n";
+    }
+  }
+  std::string list;
+  std::string listing;
+};
+
 class TmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,14 +70,61 @@ class TmuxTest : public ::testing::Test {
   // 80 columns and the rows, with the variables set (NAME=value ...); the
   // pane then shows "rc=<status>" and keeps still. before is printed first.
   void Start(const std::string& arguments, int rows = 25, const std::string& variables = "",
-             const std::string& before = "") {
-    Write("run.sh", "cd " + ShellQuoted(dir_.string()) + "\nstty -g > stty.before\n" +
-                        (before.empty() ? "" : "echo " + ShellQuoted(before) + "\n") + variables +
-                        (variables.empty() ? "" : " ") + ShellQuoted(DIALSIFT_BINARY) + " " +
-                        arguments + "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
-    ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y " + std::to_string(rows) + " -s main " +
+             const std::string& before = "", int columns = 80) {
+    Write("run.sh", "cd " + ShellQuoted(dir_.string()) + "\n" +
+                        (before.empty() ? "" : "echo " + ShellQuoted(before) + "\n") +
+                        RunLines(arguments, variables) + "exec sleep 600\n");
+    ASSERT_EQ(Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+                   std::to_string(rows) + " -s main " +
                    ShellQuoted("sh " + ShellQuoted((dir_ / "run.sh").string()))),
               0);
+  }
+  // The lines of a script that run the program and note the terminal's modes
+  // before and after it.
+  static std::string RunLines(const std::string& arguments, const std::string& variables = "") {
+    return "stty -g > stty.before\n" + variables + (variables.empty() ? "" : " ") +
+           ShellQuoted(DIALSIFT_BINARY) + " " + arguments +
+           "\necho \"rc=$?\"\nstty -g > stty.after\n";
+  }
+  // An interactive shell with job control in a pane of the size, at its
+  // prompt "$ ".
+  void StartShell(int columns = 80, int rows = 25) {
+    ASSERT_EQ(Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+                   std::to_string(rows) + " -s main -c " + ShellQuoted(dir_.string()) + " " +
+                   ShellQuoted("env -i PATH=/usr/bin:/bin TERM=screen PS1='$ ' sh -i")),
+              0);
+    ASSERT_TRUE(WaitFor("$"));
+  }
+  // Runs the program as one job of the shell (a script, so that the shell's
+  // own echo of the command holds no "rc=").
+  void Command(const std::string& arguments) {
+    Write("job.sh", RunLines(arguments));
+    Keys("'sh job.sh' Enter");
+  }
+  // Starts a tmux server of its own for the next part of a test.
+  void NextServer() {
+    Tmux("kill-server >/dev/null 2>&1");
+    socket_ += "+";
+    for (const char* file : {"stty.before", "stty.after", "stty.stopped", "bell", "log"}) {
+      fs::remove(dir_ / file);
+    }
+  }
+  // From now on a bell in the pane leaves the file "bell".
+  void WatchBell() {
+    ASSERT_EQ(Tmux("set-option -g bell-action any"), 0);
+    ASSERT_EQ(Tmux("set-hook -g alert-bell " +
+                   ShellQuoted("run-shell " +
+                               ShellQuoted("touch " + ShellQuoted((dir_ / "bell").string())))),
+              0);
+  }
+  bool Rang() {
+    for (int tries = 0; tries < 40 && !fs::exists(dir_ / "bell"); ++tries) Pause(50);
+    return fs::exists(dir_ / "bell");
+  }
+  // How many rows of the screen are the text.
+  int RowsHolding(const std::string& text) {
+    std::vector<std::string> rows = Screen();
+    return static_cast<int>(std::count(rows.begin(), rows.end(), text));
   }
   void Keys(const std::string& keys) { ASSERT_EQ(Tmux("send-keys -t main " + keys), 0); }
   std::vector<std::string> Screen(bool colours = false) {
@@ -359,34 +427,235 @@ TEST_F(TmuxTest, WithTheOutputInAFileThePromptsShowOnTheTerminal) {
 }
 
 TEST_F(TmuxTest, CtrlCDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
-  // 1000 local boards on lines of 8 KB. The listing is a FIFO this test reads:
-  // when it stops reading, the scan waits in mid-list, and Ctrl-C comes then.
-  std::string list;
-  std::string listing = SourceFileHeader("BIG.LST");
-  for (int n = 0; n < 1000; ++n) {
-    std::string digits = std::to_string(1000 + n).substr(1);
-    list += "b" + digits + " 303-555-0" + digits + " " + std::string(8000, 'x') + "\r\n";
-    listing += "B" + digits + " 303-555-0" + digits + " " + std::string(8000, 'X') + "\r\n";
-  }
-  Write("BIG.LST", list);
+  // 1000 local boards on lines of 8 KB. When the test stops reading the
+  // listing, the scan waits in mid-list, and Ctrl-C comes then.
+  const BigList big(1000, 8000);
+  Write("BIG.LST", big.list);
   ListingFifo fifo(dir_ / "OUT.TXT");
   ASSERT_TRUE(fifo.ok());
   // The shell keeps going after the interrupt (a trap, not an ignored signal).
-  Write("run.sh", "cd " + ShellQuoted(dir_.string()) + "\nstty -g > stty.before\ntrap true INT\n" +
-                      ShellQuoted(DIALSIFT_BINARY) + " 303 LOCAL.TXT BIG.LST OUT.TXT N" +
-                      "\necho \"rc=$?\"\nstty -g > stty.after\nexec sleep 600\n");
+  Write("run.sh", "cd " + ShellQuoted(dir_.string()) + "\ntrap true INT\n" +
+                      RunLines("303 LOCAL.TXT BIG.LST OUT.TXT N") + "exec sleep 600\n");
   ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
                  ShellQuoted("sh " + ShellQuoted((dir_ / "run.sh").string()))),
             0);
   ASSERT_TRUE(fifo.ReadAtLeast(256 * 1024));
   Keys("C-c");
   fifo.ReadRest();
-  const std::string& kept = fifo.bytes();
   EXPECT_EQ(ExitStatus(), 128 + SIGINT);
   EXPECT_TRUE(TerminalAsFound());
-  EXPECT_LT(kept.size(), listing.size() / 2);
-  EXPECT_EQ(listing.compare(0, kept.size(), kept), 0);
+  const std::string& kept = fifo.bytes();
+  EXPECT_LT(kept.size(), big.listing.size() / 2);
+  EXPECT_EQ(big.listing.compare(0, kept.size(), kept), 0);
   EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
+}
+
+TEST_F(TmuxTest, CtrlZAndFgDuringTheScanDrawTheWholeScreenAgain) {
+  const BigList big(1000, 2000);
+  Write("BIG.LST", big.list);
+  ListingFifo fifo(dir_ / "OUT.TXT");
+  ASSERT_TRUE(fifo.ok());
+  StartShell();
+  Command("303 LOCAL.TXT BIG.LST OUT.TXT N");
+  // Frames are drawn while the scan writes; it waits once the test stops
+  // reading.
+  for (int tries = 0; tries < 200 && RowsHolding("MODE : Normal mode") == 0; ++tries) {
+    ASSERT_TRUE(fifo.ReadAtLeast(fifo.bytes().size() + 16 * 1024));
+    Pause(20);
+  }
+  ASSERT_EQ(RowsHolding("MODE : Normal mode"), 1);
+  Keys("C-z");
+  ASSERT_TRUE(WaitFor("Stopped"));
+  // While stopped, the terminal is as the shell had it.
+  Keys("'stty -g > stty.stopped' Enter");
+  for (int tries = 0; tries < 100 && !fs::exists(dir_ / "stty.stopped"); ++tries) Pause(50);
+  Pause(100);
+  EXPECT_EQ(ReadFile(dir_ / "stty.stopped"), ReadFile(dir_ / "stty.before"));
+  Keys("fg Enter");
+  // The scan goes on and its next frame is whole: the banner and the status
+  // line are back, the shell's lines gone.
+  ASSERT_TRUE(fifo.ReadAtLeast(fifo.bytes().size() + 128 * 1024));
+  ASSERT_TRUE(WaitFor("BBS local board finder."));
+  std::vector<std::string> rows = Screen();
+  EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
+  EXPECT_EQ(rows[23], "MODE : Normal mode");
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.find("Stopped"), std::string::npos) << row;
+    EXPECT_NE(row, "$ fg");
+  }
+  fifo.ReadRest();
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_TRUE(fifo.bytes() == big.listing);  // the whole listing, nothing lost at the stop
+  rows = Screen();
+  EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
+  EXPECT_EQ(rows[1], "Finds the boards in your BBS lists that are a local call.");
+  EXPECT_EQ(rows[3], "Number of boards found : 1000");
+  EXPECT_EQ(rows[5], "[END OF RUN]");
+  EXPECT_EQ(rows[7], "rc=0");
+  EXPECT_TRUE(TerminalAsFound());
+}
+
+TEST_F(TmuxTest, CtrlZAtAPromptSuspendsAndFgDrawsTheScreenForItsSize) {
+  struct Case {
+    const char* name;
+    int columns;  // after the resize made while stopped
+    int rows;
+  } cases[] = {
+      {"as it was", 80, 25},
+      {"resized while stopped", 60, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) NextServer();
+    StartShell();
+    Command("'[INPUT]' LOCAL.TXT A.LST OUT.TXT N");
+    ASSERT_TRUE(WaitFor("Enter the Area Code :"));
+    Keys("30 C-z");
+    ASSERT_TRUE(WaitFor("Stopped"));
+    ASSERT_EQ(Tmux("resize-window -t main -x " + std::to_string(c.columns) + " -y " +
+                   std::to_string(c.rows)),
+              0);
+    Keys("fg Enter");
+    ASSERT_TRUE(WaitFor("Enter the Area Code : 30"));
+    Pause(200);
+    std::vector<std::string> rows = Screen();
+    EXPECT_EQ(rows[0], "Enter the Area Code : 30");
+    for (size_t row = 1; row < rows.size(); ++row) EXPECT_EQ(rows[row], "") << row + 1;
+    Keys("3 Enter");
+    ASSERT_EQ(ExitStatus(), 0);
+    // The rest of the run is drawn for the size: the summary in view.
+    ASSERT_EQ(Height(), c.rows);
+    rows = Screen();
+    EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
+    EXPECT_EQ(rows[3], "Number of boards found : 25");
+    EXPECT_EQ(rows[5], "[END OF RUN]");
+    EXPECT_EQ(rows[7], "rc=0");
+    EXPECT_TRUE(TerminalAsFound());
+  }
+}
+
+TEST_F(TmuxTest, ThePlainFormReadsThePromptsWithTheLineEditor) {
+  // 255 characters that name the exchange list; three more are refused.
+  std::string longest;
+  while (longest.size() < 255 - 9) longest += "./";
+  longest += "LOCAL.TXT";
+  struct Case {
+    const char* name;
+    std::string arguments;
+    std::string variables;
+    int rows;
+    std::string keys;   // typed at the prompt (send-keys)
+    std::string shown;  // a row at the end
+    int times;          // how many rows show it
+    std::string log;    // the log, for a run whose output goes to it
+    std::string file;   // a file the run creates
+    bool bell;
+  } cases[] = {
+      {"Left, TERM=dumb", "'[INPUT]' LOCAL.TXT A.LST OUT.TXT N", "TERM=dumb", 25, "33 Left 0 Enter",
+       "Number of boards found : 25", 1, "", "", false},
+      {"Left, 80 x 23", "'[INPUT]' LOCAL.TXT A.LST OUT.TXT N", "", 23, "33 Left 0 Enter",
+       "Number of boards found : 25", 1, "", "", false},
+      {"Ctrl-D", "'[INPUT]' LOCAL.TXT A.LST OUT.TXT N", "TERM=dumb", 25, "30 C-d 3 Enter",
+       "Number of boards found : 25", 1, "", "", false},
+      {"255 characters and a bell", "303 '[INPUT]' A.LST OUT.TXT N", "TERM=dumb", 25,
+       ShellQuoted(longest + "XYZ") + " Enter", "Number of boards found : 25", 1, "", "", true},
+      {"Esc then OUT.TXT at once", "303 LOCAL.TXT A.LST '[INPUT]' N", "TERM=dumb", 25,
+       "junk Escape OUT.TXT Enter", "Number of boards found : 25", 1, "", "OUT.TXT", false},
+      // Ctrl-C is a key: the other program of the pipeline and the script
+      // around it go on; cat then shows the line the terminal showed.
+      {"Ctrl-C, piped", "'[INPUT]' LOCAL.TXT A.LST OUT.TXT N | cat", "", 25, "30 C-c",
+       "Enter the Area Code : 30*Break*", 2, "", "", false},
+      {"Ctrl-C, output in a file", "'[INPUT]' LOCAL.TXT A.LST OUT.TXT N > log", "", 25, "30 C-c",
+       "Enter the Area Code : 30*Break*", 1, "Enter the Area Code : 30*Break*\n", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) NextServer();
+    Start(c.arguments, c.rows, c.variables);
+    WatchBell();
+    ASSERT_TRUE(WaitFor("Enter the "));
+    Keys(c.keys);
+    ASSERT_EQ(ExitStatus(), 0);
+    EXPECT_EQ(RowsHolding(c.shown), c.times);
+    if (!c.log.empty()) {
+      EXPECT_EQ(ReadFile(dir_ / "log"), c.log);
+    }
+    if (!c.file.empty()) {
+      EXPECT_TRUE(fs::exists(dir_ / c.file));
+    }
+    // Only the refused characters ring (an unexpected bell may come late).
+    EXPECT_EQ(c.bell ? Rang() : fs::exists(dir_ / "bell"), c.bell);
+    EXPECT_TRUE(TerminalAsFound());
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "T.TXT"));
+}
+
+TEST_F(TmuxTest, AfterEveryEndingTheShellGoesOnBelowTheScreen) {
+  Write("B.LST", std::string(40000, 'x') + "\r\n");
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int columns;
+    int rows;
+    bool key_wait;
+    int status;
+    // Rows (from 1) and how they begin; an empty text is an empty row.
+    std::vector<std::pair<int, std::string>> shown;
+  } cases[] = {
+      {"error stop at 120 x 40",
+       "303 LOCAL.TXT '*.LST' OUT.TXT N",
+       120,
+       40,
+       true,
+       255,
+       {{24, "MODE : Normal mode"}, {25, "dialsift: Line too long: B.LST"}, {26, "rc=255"}}},
+      // The screen moves up two rows for the two lines.
+      {"error stop without the key wait",
+       "303 LOCAL.TXT '*.LST' OUT.TXT N < /dev/null",
+       80,
+       25,
+       false,
+       255,
+       {{22, "MODE : Normal mode"}, {23, "dialsift: Line too long: B.LST"}, {24, "rc=255"}}},
+      {"usage screen",
+       "303 LOCAL.TXT",
+       80,
+       25,
+       false,
+       0,
+       {{2, "DIALSIFT {areacode} {locallist} {sourcefiles} {outputfile} {smartmode}"},
+        {3, ""},
+        {4, "dialsift: "}}},
+      {"usage screen after the status line",
+       "303 NONE.TXT A.LST OUT.TXT N",
+       80,
+       25,
+       false,
+       0,
+       {{22, "MODE : Normal mode"}, {23, "dialsift: NONE.TXT"}, {24, "rc=0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) NextServer();
+    Start(c.arguments, c.rows, "", "", c.columns);
+    if (c.key_wait) {
+      ASSERT_TRUE(WaitFor("Hit any key to return to system"));
+      Pause(1000);  // past the pause before the key counts
+      Keys("x");
+    }
+    ASSERT_EQ(ExitStatus(), c.status);
+    std::vector<std::string> rows = Screen();
+    for (const auto& [row, text] : c.shown) {
+      const std::string& got = rows[static_cast<size_t>(row - 1)];
+      EXPECT_TRUE(text.empty() ? got.empty() : got.rfind(text, 0) == 0) << row << ": " << got;
+    }
+    // Below the shell's line nothing: the shell did not write over the screen.
+    auto rc = std::find_if(rows.begin(), rows.end(),
+                           [](const std::string& row) { return row.rfind("rc=", 0) == 0; });
+    ASSERT_NE(rc, rows.end());
+    for (auto row = rc + 1; row != rows.end(); ++row) EXPECT_EQ(*row, "");
+    EXPECT_TRUE(TerminalAsFound());
+  }
 }
 
 }  // namespace

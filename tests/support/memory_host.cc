@@ -151,8 +151,10 @@ class MemoryHost::File : public HostFile {
   }
 
  private:
+  // Only a handle open for writing locks (and a reading one may outlive its
+  // host in a test).
   void Unlock() {
-    if (node_->lock_owner == this) node_->lock_owner = nullptr;
+    if (writable_ && node_->lock_owner == this) node_->lock_owner = nullptr;
   }
 
   MemoryHost& host_;
@@ -319,7 +321,7 @@ const MemoryHost::Failure* MemoryHost::Begin(const std::string& key, Operation o
 
 std::optional<std::string> MemoryHost::Contents(std::string_view path) const {
   Node* node = nullptr;
-  if (Walk(path, true, node) || node->kind != NodeKind::kFile) return std::nullopt;
+  if (Walk(path, true, node) || node->kind == NodeKind::kDirectory) return std::nullopt;
   return node->bytes;
 }
 

@@ -72,7 +72,8 @@ class MemoryHost : public Host {
   // At most bytes per Read call, as from a pipe (0: no limit).
   void SetReadChunk(size_t bytes) { read_chunk_ = bytes; }
 
-  // The bytes of the file at path (links followed); nullopt when no file.
+  // The bytes of the file or device at path (links followed); nullopt when
+  // there is none.
   std::optional<std::string> Contents(std::string_view path) const;
   // True when an entry exists at path (a dangling link counts).
   bool Exists(std::string_view path) const;

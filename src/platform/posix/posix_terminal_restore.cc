@@ -97,9 +97,9 @@ void InstallHandlers() {
     struct sigaction old = {};
     sigaction(signal_number, nullptr, &old);
     if (old.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
-    // No SA_RESTART for SIGINT: a Ctrl-C held during the scan ends a read
-    // that waits.
-    Catch(signal_number, OnSignal, signal_number == SIGINT ? 0 : SA_RESTART);
+    // No SA_RESTART for the stop signals: one held during the scan ends a
+    // call that waits (an open or a read), so the run can end at once.
+    Catch(signal_number, OnSignal, IsStopSignal(signal_number) ? 0 : SA_RESTART);
   }
   Catch(SIGTSTP, OnSignal, SA_RESTART);
   Catch(SIGCONT, OnSignal, SA_RESTART);
