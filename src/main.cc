@@ -12,6 +12,7 @@
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
+#include "platform/host_error.h"
 #include "platform/keyboard_device.h"
 #include "platform/stop_signals.h"
 #include "run/information.h"
@@ -28,11 +29,11 @@
 #include "platform/windows/windows_process.h"
 #else
 #include <cerrno>
-#include <cstring>
 
 #include "platform/posix/posix_console_device.h"
 #include "platform/posix/posix_environment.h"
 #include "platform/posix/posix_host.h"
+#include "platform/posix/posix_host_error.h"
 #include "platform/posix/posix_keyboard_device.h"
 #include "platform/posix/posix_process.h"
 #endif
@@ -65,6 +66,15 @@ int RunWith(dialsift::FileSystem& files, dialsift::Environment& environment,
   return status;
 }
 
+// The exit status of --help or --version: 0 once the text is written, 1 with
+// the reason on standard error when it could not be (a full disk, a closed
+// output), as other tools do.
+int InformationStatus(dialsift::HostError error, dialsift::DiagnosticDevice& diagnostics) {
+  if (!error) return 0;
+  diagnostics.WriteLine("dialsift: write error: " + dialsift::HostErrorReason(error));
+  return 1;
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -79,12 +89,12 @@ int main() {
     dialsift::WindowsEnvironment environment;  // the command line as typed
     dialsift::WindowsConsoleDevice output;
     dialsift::WindowsKeyboardDevice input;
+    dialsift::WindowsDiagnosticDevice diagnostics;
     // --help and --version are answered in plain text, before any screen.
     if (auto text = dialsift::InformationFor(environment.CommandTail())) {
       output.Write(*text);
-      return 0;
+      return InformationStatus(output.WriteError(), diagnostics);
     }
-    dialsift::WindowsDiagnosticDevice diagnostics;
     dialsift::WindowsConsoleDevice errors(2);  // shows the prompts when the output is a file
     status = RunWith(files, environment, output, input, errors, diagnostics, signals,
                      dialsift::WindowsUsableCpus());
@@ -106,20 +116,15 @@ int main(int argc, char** argv, char** envp) {
     dialsift::PosixEnvironment environment(argc, argv, envp);
     dialsift::PosixConsoleDevice output;
     dialsift::PosixKeyboardDevice input;
-    // --help and --version are answered in plain text, before any screen.
-    // Output that cannot be written (a full disk, a closed stream) is a
-    // failure, said on standard error.
+    dialsift::PosixDiagnosticDevice diagnostics;
+    // --help and --version are answered in plain text, before any screen; a
+    // standard output that was closed is as good as one that fails.
     if (auto text = dialsift::InformationFor(environment.CommandTail())) {
       output.Write(*text);
-      const int error = (closed_streams & 2u) != 0 ? EBADF : output.WriteError();
-      if (error != 0) {
-        dialsift::PosixDiagnosticDevice().WriteLine(std::string("dialsift: write error: ") +
-                                                    std::strerror(error));
-        return 1;
-      }
-      return 0;
+      return InformationStatus(
+          (closed_streams & 2u) != 0 ? dialsift::PosixHostError(EBADF) : output.WriteError(),
+          diagnostics);
     }
-    dialsift::PosixDiagnosticDevice diagnostics;
     dialsift::PosixConsoleDevice errors(2);  // shows the prompts when the output is a file
     // The CPUs of the process's affinity and CPU quota.
     status = RunWith(files, environment, output, input, errors, diagnostics, signals,

@@ -64,6 +64,24 @@ class WindowsFile : public HostFile {
     return {};
   }
 
+  // With the offset given in an OVERLAPPED, which a handle opened for
+  // synchronous use takes as the place to read from.
+  HostError ReadAt(uint64_t offset, char* buffer, size_t size, size_t& got) override {
+    got = 0;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    if (!ReadFile(handle_, buffer, ask, &n, &at)) {
+      const DWORD code = GetLastError();
+      if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) return {};
+      return WindowsHostError(code);
+    }
+    got = n;
+    return {};
+  }
+
   HostError Write(const char* data, size_t size, size_t& written) override {
     written = 0;
     while (size > 0) {
