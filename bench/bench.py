@@ -357,8 +357,8 @@ def BuildFloor(scratch):
 
 GROUPS = ["big", "huge", "small-upper-relative", "small-upper-absolute",
           "small-lower-relative", "small-lower-absolute", "lists-100k", "lists-10k",
-          "one-list", "cpu0-lists-100k", "cpu0-lists-10k", "cpu01-lists-100k",
-          "cpu01-lists-10k"]
+          "one-list", "cpu0-big", "cpu0-lists-100k", "cpu0-lists-10k", "cpu01-big",
+          "cpu01-lists-100k", "cpu01-lists-10k"]
 
 
 def Chosen(names):
@@ -402,11 +402,10 @@ def main():
 
     synthetic = Synthetic(args.scratch, args.quick)
     collection = Collection(args.scratch, args.quick, os.path.abspath(args.lists))
-    uses_synthetic = any(not g.startswith(("lists", "one", "cpu")) for g in chosen)
-    uses_collection = any(g.startswith(("lists", "one", "cpu")) for g in chosen)
-    if uses_synthetic:
+    on_collection = [g.startswith(("lists", "one", "cpu0-lists", "cpu01-lists")) for g in chosen]
+    if not all(on_collection):
         synthetic.Make(synthetic.Write, synthetic.DigestFiles)
-    if uses_collection:
+    if any(on_collection):
         collection.Make(collection.Write, collection.DigestFiles)
 
     # Outputs go to a directory of this run's own, beside the corpora.
@@ -458,6 +457,19 @@ def Bench(args, rounds, binary, chosen, floor, synthetic, collection, run):
             [("smart / normal, 200 files", "big-smart", "big-normal", "<= 1.1x"),
              ("smart TELIX / normal, 200 files", "big-smart-telix", "big-normal", "<= 1.1x"),
              ("999 exchanges (full table) / 50, same bytes", "big-999", "big-50", "<= 1.1x")])
+        # The same files on one and on two CPUs: large files, which the walk
+        # hands to workers, so the threads column shows how many it starts.
+        for cpus in ("0", "0,1"):
+            name = "cpu%s-big" % cpus.replace(",", "")
+            prefix = ("taskset", "-c", cpus)
+            command = Dialsift(name + "-normal", run, "303", "LOCAL.TXT", big + "/*.LST", "N",
+                               prefix)
+            groups[name] = Group(
+                name, [Workload(name + "-normal", command, synthetic, e["big-expected"],
+                                "big-normal")],
+                Tools("303", [big], run, big_files, floor, prefix), Bytes(big_files),
+                [("%%s, 200 files, normal under taskset -c %s" % cpus, name + "-normal",
+                  "<= 1.0x rg -j1; threads 1" if cpus == "0" else "<= 1.0x rg; threads <= 3")])
         huge = os.path.relpath(synthetic.huge, run)
         huge_files = Files(synthetic.huge)
         groups["huge"] = Group(

@@ -1,28 +1,110 @@
 // dialsift: finds the boards in BBS lists that are a local call.
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <string>
 
 #ifndef DIALSIFT_SCAN_WORKERS
 #define DIALSIFT_SCAN_WORKERS 0
 #endif
 
+#include "platform/console_device.h"
+#include "platform/diagnostic_device.h"
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
-#include "platform/posix/posix_console_device.h"
-#include "platform/posix/posix_environment.h"
-#include "platform/posix/posix_host.h"
-#include "platform/posix/posix_keyboard_device.h"
-#include "platform/posix/posix_process.h"
+#include "platform/host_error.h"
+#include "platform/keyboard_device.h"
+#include "platform/stop_signals.h"
 #include "run/information.h"
 #include "run/run_driver.h"
 #include "run/run_state.h"
 #include "screen/console.h"
 #include "screen/console_choice.h"
 #include "screen/keyboard.h"
+#ifdef _WIN32
+#include "platform/windows/windows_console_device.h"
+#include "platform/windows/windows_environment.h"
+#include "platform/windows/windows_host.h"
+#include "platform/windows/windows_keyboard_device.h"
+#include "platform/windows/windows_process.h"
+#else
+#include <cerrno>
+
+#include "platform/posix/posix_console_device.h"
+#include "platform/posix/posix_environment.h"
+#include "platform/posix/posix_host.h"
+#include "platform/posix/posix_host_error.h"
+#include "platform/posix/posix_keyboard_device.h"
+#include "platform/posix/posix_process.h"
+#endif
+
+namespace {
+
+// The run itself, the same on every host: the screen chosen from the
+// console's facts, the run and its error stop. cpus: the CPUs the process may
+// use.
+int RunWith(dialsift::FileSystem& files, dialsift::Environment& environment,
+            dialsift::ConsoleDevice& output, dialsift::KeyboardDevice& input,
+            dialsift::ConsoleDevice& errors, dialsift::DiagnosticDevice& diagnostics,
+            dialsift::StopSignals& signals, size_t cpus) {
+  dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
+  dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
+                           !input.Redirected() && !output.Redirected(), signals, diagnostics);
+  // Source files are read and searched by one worker per CPU the process
+  // may use, at most twelve: more only contend for the memory bus (and add
+  // to the memory). On one CPU the files are read in turn on this thread. A
+  // build may fix the number instead.
+  state.scan_workers =
+      DIALSIFT_SCAN_WORKERS > 0 ? DIALSIFT_SCAN_WORKERS : std::min<size_t>(cpus, 12);
+  int status;
+  try {
+    status = dialsift::Run(state);
+  } catch (const dialsift::ErrorStop& stop) {
+    status = dialsift::EndWithErrorStop(state, stop);
+  }
+  screen.console->LeaveScreen();
+  return status;
+}
+
+// The exit status of --help or --version: 0 once the text is written, 1 with
+// the reason on standard error when it could not be (a full disk, a closed
+// output), as other tools do.
+int InformationStatus(dialsift::HostError error, dialsift::DiagnosticDevice& diagnostics) {
+  if (!error) return 0;
+  diagnostics.WriteLine("dialsift: write error: " + dialsift::HostErrorReason(error));
+  return 1;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+int main() {
+  dialsift::StartWindowsProcess();
+  dialsift::WindowsStopSignals signals;
+  int status;
+  {
+    dialsift::WindowsHost host;
+    dialsift::FileSystem files(host, &signals);
+    dialsift::WindowsEnvironment environment;  // the command line as typed
+    dialsift::WindowsConsoleDevice output;
+    dialsift::WindowsKeyboardDevice input;
+    dialsift::WindowsDiagnosticDevice diagnostics;
+    // --help and --version are answered in plain text, before any screen.
+    if (auto text = dialsift::InformationFor(environment.CommandTail())) {
+      output.Write(*text);
+      return InformationStatus(output.WriteError(), diagnostics);
+    }
+    dialsift::WindowsConsoleDevice errors(2);  // shows the prompts when the output is a file
+    status = RunWith(files, environment, output, input, errors, diagnostics, signals,
+                     dialsift::WindowsUsableCpus());
+  }
+  // A Ctrl-C held during the run ends it now, its files written out.
+  if (signals.Pending() != 0) dialsift::EndWindowsProcessByBreak();
+  return status;
+}
+
+#else
 
 int main(int argc, char** argv, char** envp) {
   const unsigned closed_streams = dialsift::StartPosixProcess();
@@ -34,39 +116,23 @@ int main(int argc, char** argv, char** envp) {
     dialsift::PosixEnvironment environment(argc, argv, envp);
     dialsift::PosixConsoleDevice output;
     dialsift::PosixKeyboardDevice input;
-    // --help and --version are answered in plain text, before any screen.
-    // Output that cannot be written (a full disk, a closed stream) is a
-    // failure, said on standard error.
+    dialsift::PosixDiagnosticDevice diagnostics;
+    // --help and --version are answered in plain text, before any screen; a
+    // standard output that was closed is as good as one that fails.
     if (auto text = dialsift::InformationFor(environment.CommandTail())) {
       output.Write(*text);
-      const int error = (closed_streams & 2u) != 0 ? EBADF : output.WriteError();
-      if (error != 0) {
-        dialsift::PosixDiagnosticDevice().WriteLine(std::string("dialsift: write error: ") +
-                                                    std::strerror(error));
-        return 1;
-      }
-      return 0;
+      return InformationStatus(
+          (closed_streams & 2u) != 0 ? dialsift::PosixHostError(EBADF) : output.WriteError(),
+          diagnostics);
     }
-    dialsift::PosixDiagnosticDevice diagnostics;
     dialsift::PosixConsoleDevice errors(2);  // shows the prompts when the output is a file
-    dialsift::ConsoleSet screen = dialsift::ChooseConsole(output, input, &errors);
-    dialsift::RunState state(files, environment, *screen.console, *screen.keyboard,
-                             !input.Redirected() && !output.Redirected(), signals, diagnostics);
-    // Source files are read and searched by one worker per CPU the process
-    // may use (its affinity and CPU quota), at most twelve: more only contend
-    // for the memory bus (and add to the memory). On one CPU the files are
-    // read in turn on this thread. A build may fix the number instead.
-    state.scan_workers = DIALSIFT_SCAN_WORKERS > 0
-                             ? DIALSIFT_SCAN_WORKERS
-                             : std::min<size_t>(dialsift::PosixUsableCpus(), 12);
-    try {
-      status = dialsift::Run(state);
-    } catch (const dialsift::ErrorStop& stop) {
-      status = dialsift::EndWithErrorStop(state, stop);
-    }
-    screen.console->LeaveScreen();
+    // The CPUs of the process's affinity and CPU quota.
+    status = RunWith(files, environment, output, input, errors, diagnostics, signals,
+                     dialsift::PosixUsableCpus());
   }
   // A signal held during the run ends it now, its files written out.
   if (int signal_number = signals.Pending()) dialsift::EndPosixProcessBySignal(signal_number);
   return status;
 }
+
+#endif

@@ -57,11 +57,44 @@ InputFile::InputFile(std::unique_ptr<HostFile> file, std::string_view name, Code
                      const StopSignals* signals, uint64_t size)
     : file_(std::move(file)), name_(name), at_(read_at), signals_(signals), size_(size) {}
 
+InputFile::InputFile(const InputFile& whole, uint64_t begin, uint64_t end)
+    : piece_of_(whole.file_.get()),
+      offset_(begin),
+      end_(end),
+      name_(whole.name_),
+      at_(whole.at_),
+      signals_(whole.signals_),
+      size_(end - begin) {}
+
 InputFile::~InputFile() {
   if (file_) file_->Close();
 }
 
+std::unique_ptr<InputFile> InputFile::Piece(uint64_t begin, uint64_t end) const {
+  return std::unique_ptr<InputFile>(new InputFile(*this, begin, std::max(begin, end)));
+}
+
+size_t InputFile::ReadAt(uint64_t offset, char* buffer, size_t size) const {
+  HostFile* file = piece_of_ != nullptr ? piece_of_ : file_.get();
+  size_t got = 0;
+  const HostError error = file->ReadAt(offset, buffer, size, got);
+  if (signals_ != nullptr) {
+    if (int signal_number = signals_->Pending()) {
+      throw ErrorStop::Interrupted(signal_number, at_);
+    }
+  }
+  if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
+  return got;
+}
+
 size_t InputFile::Read(char* buffer, size_t size) {
+  if (piece_of_ != nullptr) {
+    const size_t got =
+        offset_ < end_ ? ReadAt(offset_, buffer, std::min<uint64_t>(size, end_ - offset_)) : 0;
+    offset_ += got;
+    if (got == 0) offset_ = end_;  // the file is shorter than it was
+    return got;
+  }
   size_t got = 0;
   const HostError error = ended_ ? HostError{} : file_->Read(buffer, size, got);
   if (signals_ != nullptr) {
@@ -77,7 +110,7 @@ size_t InputFile::Read(char* buffer, size_t size) {
 }
 
 void InputFile::Close() {
-  if (!file_) return;
+  if (!file_) return;  // a piece leaves the file open
   HostError error = file_->Close();
   file_.reset();
   if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);

@@ -45,8 +45,22 @@ class InputFile {
   // Closes the file; a failure stops the run. Closing twice does nothing.
   void Close();
 
+  // Reads up to size bytes from offset on (0 at or past the end), without
+  // moving what Read reads next; failures and signals as for Read. Several
+  // threads may read at once.
+  size_t ReadAt(uint64_t offset, char* buffer, size_t size) const;
+  // The bytes [begin, end) of this file as a file of their own, read with
+  // ReadAt: pieces of one file may be read by several threads at once. The
+  // piece leaves the file open; this file must outlive it.
+  std::unique_ptr<InputFile> Piece(uint64_t begin, uint64_t end) const;
+
  private:
+  InputFile(const InputFile& whole, uint64_t begin, uint64_t end);
+
   std::unique_ptr<HostFile> file_;
+  HostFile* piece_of_ = nullptr;  // a piece: the whole file's host file
+  uint64_t offset_ = 0;           // a piece: where it reads next, and its end
+  uint64_t end_ = 0;
   std::string name_;
   CodeAddress at_;
   const StopSignals* signals_;

@@ -44,6 +44,9 @@ class HostFile {
   virtual ~HostFile() = default;
   // Reads up to size bytes into buffer; got is 0 at end of file.
   virtual HostError Read(char* buffer, size_t size, size_t& got) = 0;
+  // Reads up to size bytes from offset on, leaving the position where it is;
+  // got is 0 at or past the end. Several threads may read one file so.
+  virtual HostError ReadAt(uint64_t offset, char* buffer, size_t size, size_t& got) = 0;
   // Writes all size bytes or fails; written is the number of bytes that
   // reached the file either way (a full disk takes part of a write).
   virtual HostError Write(const char* data, size_t size, size_t& written) = 0;
@@ -92,6 +95,10 @@ class Host {
     (void)letter;
     return from_root ? Root() : std::string();
   }
+  // True where a name that begins with two separators and no drive is a
+  // network name (\\server\share), which such a host does not resolve: it
+  // gives "Bad file name". Elsewhere the doubled separator is the root.
+  virtual bool NetworkNamesRefused() const { return false; }
 };
 
 }  // namespace dialsift

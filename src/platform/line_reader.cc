@@ -62,8 +62,58 @@ void LineReader::Open(std::unique_ptr<InputFile> file) {
   begin_ = block_end_ = end_ = block_ = 0;
   eof_ = file_ == nullptr;
   cancelled_ = false;
+  ctrl_z_ = false;
   skip_lf_ = false;
   form_ = LineEnds::kUnknown;
+}
+
+void LineReader::Open(std::unique_ptr<InputFile> file, LineEnds form) {
+  Open(std::move(file));
+  form_ = form;
+}
+
+LineReader::LineEnds LineReader::FormOf(std::string_view first_bytes) {
+  for (char c : first_bytes) {
+    if (c == kCarriageReturn) return LineEnds::kPc;
+    if (c == kLineFeed) return LineEnds::kLf;
+    if (c == kEndOfFile) break;
+  }
+  return LineEnds::kUnknown;
+}
+
+std::optional<uint64_t> LineReader::FindLineStart(const InputFile& file, LineEnds form, uint64_t at,
+                                                  size_t window) {
+  if (at == 0 || form == LineEnds::kUnknown) return std::nullopt;
+  // The bytes from at - 1: the byte before `at` may end the line before it.
+  const uint64_t from = at - 1;
+  std::string bytes(window + 1, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const size_t more = file.ReadAt(from + got, bytes.data() + got, bytes.size() - got);
+    if (more == 0) break;
+    got += more;
+  }
+  bytes.resize(got);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (form == LineEnds::kLf) {
+      // Every LF ends a line.
+      if (c == kLineFeed) return from + i + 1;
+      continue;
+    }
+    // A CR ends a line unless it comes right after an ordinary LF, which
+    // only what comes before could tell; after any other byte it surely does
+    // (NULs count for nothing).
+    if (c != kCarriageReturn) continue;
+    size_t before = i;
+    while (before > 0 && bytes[before - 1] == '\0') --before;
+    if (before == 0 || bytes[before - 1] == kLineFeed) continue;
+    // A LF right after it belongs to its line end.
+    const size_t next = bytes.find_first_not_of('\0', i + 1);
+    if (next == std::string::npos) break;
+    return from + (bytes[next] == kLineFeed ? next + 1 : i + 1);
+  }
+  return std::nullopt;
 }
 
 void LineReader::Close() { Open(nullptr); }
@@ -85,7 +135,7 @@ void LineReader::ReadMore() {
     if (size_t at = ChooseVectorScan().find_either(data, got, kEndOfFile, '\0'); at < got) {
       if (const void* stop = std::memchr(data + at, kEndOfFile, got - at)) {
         got = static_cast<size_t>(static_cast<const char*>(stop) - data);
-        eof_ = true;
+        eof_ = ctrl_z_ = true;
       }
       got = static_cast<size_t>(std::remove(data + at, data + got, '\0') - data);
     }

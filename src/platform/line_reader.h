@@ -14,7 +14,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,9 @@ class InputFile;
 
 class LineReader {
  public:
+  // How a file's lines end, as its first CR or LF decides.
+  enum class LineEnds { kUnknown, kPc, kLf };
+
   // at: the code address reported when a line is longer than 32767 characters.
   // buffer_size: the read buffer's size, at least kMinBuffer.
   explicit LineReader(CodeAddress at, size_t buffer_size = kBuffer);
@@ -36,6 +41,21 @@ class LineReader {
 
   // Starts reading another file (the previous one is closed); keeps the buffer.
   void Open(std::unique_ptr<InputFile> file);
+  // The same for a piece of a file that starts at one of its lines, whose
+  // line ends the file's first bytes have decided.
+  void Open(std::unique_ptr<InputFile> file, LineEnds form);
+  // True when a Ctrl-Z ended the file (nothing after it counts).
+  bool EndedByCtrlZ() const { return ctrl_z_; }
+
+  // The line ends that the first bytes of a file decide; kUnknown when they
+  // hold no CR or LF before any Ctrl-Z.
+  static LineEnds FormOf(std::string_view first_bytes);
+  // The first line start at or after `at` (past the file's start) that the
+  // bytes from at - 1 to at + window show for sure, in a file of the given
+  // form: only a line start that nothing before these bytes can change
+  // counts. Nothing when they show none.
+  static std::optional<uint64_t> FindLineStart(const InputFile& file, LineEnds form, uint64_t at,
+                                               size_t window);
   // Closes the file; nothing is left to read.
   void Close();
   // A flag polled before every read of the file, whatever the bytes before
@@ -80,8 +100,6 @@ class LineReader {
   static constexpr size_t kMinBuffer = 64 * 1024;
 
  private:
-  enum class LineEnds { kUnknown, kPc, kLf };
-
   // Stops the run with "Line too long".
   [[noreturn]] void LineTooLong() const;
   // Reads until the buffer holds a whole line or the file ends; false when
@@ -118,6 +136,7 @@ class LineReader {
   bool eof_ = true;
   const std::atomic<bool>* cancel_ = nullptr;
   bool cancelled_ = false;
+  bool ctrl_z_ = false;
   bool skip_lf_ = false;  // a LF at begin_ belongs to the line end before it
   LineEnds form_ = LineEnds::kUnknown;
 };

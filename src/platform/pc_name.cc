@@ -51,6 +51,10 @@ PcName ParsePcName(std::string_view name, NameUse use, const Host& host, CodeAdd
   for (char c : rest) {
     if (IsBadCharacter(c)) throw ErrorStop(msg::kBadFileName, at, name);
   }
+  if (parsed.drive == 0 && rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1]) &&
+      host.NetworkNamesRefused()) {
+    throw ErrorStop(msg::kBadFileName, at, name);
+  }
 
   parsed.from_root = !rest.empty() && IsSeparator(rest.front());
   std::vector<std::string_view> parts;

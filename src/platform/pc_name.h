@@ -32,8 +32,8 @@ class Host;
 // Splits and checks a name. Stops with "Device unavailable" for a drive the
 // host does not have (or the host's message for a drive it cannot use),
 // "Bad file name" for an empty name or one longer than the host takes, a
-// control character or one of " + , : ; < = > [ ] | after the drive, or a
-// misplaced wildcard.
+// control character or one of " + , : ; < = > [ ] | after the drive, a
+// misplaced wildcard, or a network name on a host that refuses them.
 PcName ParsePcName(std::string_view name, NameUse use, const Host& host, CodeAddress at);
 
 // True when a host name can be given back to ParsePcName as one component

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -22,6 +23,8 @@ constexpr size_t kMaxWaiting = 512 * 1024;
 constexpr size_t kMaxAllWaiting = 2 * 1024 * 1024;
 // A worker hands over the files it has finished once they found this much.
 constexpr size_t kStagedBytes = 64 * 1024;
+// How far from a piece's bound its first line start is looked for.
+constexpr size_t kWindow = 64 * 1024;
 // A worker's read buffer: with many reading at once, small buffers that stay
 // in the core's cache read faster.
 constexpr size_t kWorkerBuffer = 64 * 1024;
@@ -56,10 +59,21 @@ bool IsOutOfHandles(const ErrorStop& stop) {
 }  // namespace
 
 struct ParallelSearch::Job {
-  size_t listed;
+  size_t listed = 0;
+  std::unique_ptr<InputFile> opened_file;  // opened by the walk already
+  // A piece of a file split across the workers: the lines that start in
+  // [begin, end), the bounds moved on to the next line start the bytes there
+  // show for sure (the first piece starts at 0).
+  std::shared_ptr<const InputFile> whole;
+  LineReader::LineEnds form = LineReader::LineEnds::kUnknown;
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  uint64_t piece_bytes = 0;
+  bool ctrl_z = false;  // a Ctrl-Z ended the file in it
+
   bool opened = false;  // open, or the open failed (open_failed)
   bool open_failed = false;
-  bool out_of_handles = false;
+  bool short_of_resources = false;
   bool done = false;
   std::vector<Batch> batches;  // those before next_batch are applied
   size_t next_batch = 0;
@@ -73,8 +87,9 @@ struct ParallelSearch::Job {
 // and the workers meet once per few files, not for every file.
 struct ParallelSearch::Staged {
   Job* job = nullptr;
+  bool ctrl_z = false;
   bool open_failed = false;
-  bool out_of_handles = false;
+  bool short_of_resources = false;
   bool done = false;
   std::exception_ptr stop;
   Batch batch;
@@ -257,9 +272,17 @@ void ParallelSearch::Work(LineReader& reader, SettledSet& settled) {
     reader.Close();
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      bool short_of_memory = false;
+      try {
+        throw;
+      } catch (const std::bad_alloc&) {
+        short_of_memory = true;
+      } catch (...) {
+      }
       for (Job* job : batch) {
         if (job->done) continue;
         job->opened = job->open_failed = job->done = true;
+        job->short_of_resources = short_of_memory;
         job->stop = std::current_exception();
       }
     }
@@ -269,9 +292,10 @@ void ParallelSearch::Work(LineReader& reader, SettledSet& settled) {
 
 bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
                             std::vector<Staged>& staged) {
-  std::unique_ptr<InputFile> file;
+  if (job.whole) return SearchPiece(job, reader, recorder, staged);
+  std::unique_ptr<InputFile> file = std::move(job.opened_file);
   try {
-    file = files_.OpenListed(job.listed, open_at_, read_at_);
+    if (!file) file = files_.OpenListed(job.listed, open_at_, read_at_);
   } catch (...) {
     Staged failed;
     failed.job = &job;
@@ -280,7 +304,9 @@ bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
     try {
       throw;
     } catch (const ErrorStop& open_stop) {
-      failed.out_of_handles = IsOutOfHandles(open_stop);
+      failed.short_of_resources = IsOutOfHandles(open_stop);
+    } catch (const std::bad_alloc&) {
+      failed.short_of_resources = true;
     } catch (...) {
     }
     staged.push_back(std::move(failed));
@@ -290,10 +316,14 @@ bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
 
   std::exception_ptr stop;
   bool complete = false;
+  bool short_of_memory = false;
   recorder.Start(job, staged);
   try {
     reader.Open(std::move(file));
     complete = search_.SearchFile(reader, recorder);
+  } catch (const std::bad_alloc&) {
+    stop = std::current_exception();
+    short_of_memory = true;
   } catch (...) {
     stop = std::current_exception();
   }
@@ -301,10 +331,93 @@ bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
   if (!complete && !stop) return false;  // cancelled: the search is stopping
   // What was found before a stop is applied before it, as in turn.
   staged.push_back(recorder.Finish(std::move(stop)));
+  staged.back().short_of_resources = short_of_memory;
   size_t bytes = 0;
   for (const Staged& finished : staged) bytes += finished.batch.Bytes();
   if (bytes >= kStagedBytes) Publish(staged);
   return !stopping_.load(std::memory_order_relaxed);
+}
+
+bool ParallelSearch::SearchPiece(Job& job, LineReader& reader, Recorder& recorder,
+                                 std::vector<Staged>& staged) {
+  const InputFile& whole = *job.whole;
+  // Where a line start is looked for: a bound with none near it leaves the
+  // lines there to the piece before (a piece may so end up empty).
+  const size_t window = static_cast<size_t>(std::min<uint64_t>(kWindow, job.piece_bytes / 2));
+  std::exception_ptr stop;
+  bool complete = false;
+  recorder.Start(job, staged);
+  try {
+    const std::optional<uint64_t> start =
+        job.begin == 0 ? std::optional<uint64_t>(0)
+                       : LineReader::FindLineStart(whole, job.form, job.begin, window);
+    uint64_t end = whole.size();
+    for (uint64_t bound = job.end; bound < whole.size(); bound += job.piece_bytes) {
+      if (auto next = LineReader::FindLineStart(whole, job.form, bound, window)) {
+        end = *next;
+        break;
+      }
+    }
+    complete = true;
+    if (start && *start < end) {
+      reader.Open(whole.Piece(*start, end), job.form);
+      complete = search_.SearchFile(reader, recorder);
+    }
+  } catch (...) {
+    stop = std::current_exception();
+  }
+  const bool ctrl_z = reader.EndedByCtrlZ();
+  reader.Close();
+  if (!complete && !stop) return false;
+  staged.push_back(recorder.Finish(std::move(stop)));
+  staged.back().ctrl_z = ctrl_z;
+  Publish(staged);  // pieces are large: every one is handed over when done
+  return !stopping_.load(std::memory_order_relaxed);
+}
+
+void ParallelSearch::AddOpened(size_t listed, std::unique_ptr<InputFile> file) {
+  auto job = std::make_unique<Job>();
+  job->listed = listed;
+  job->opened_file = std::move(file);
+  Queue(std::move(job));
+}
+
+void ParallelSearch::AddFailedOpen(std::exception_ptr stop, bool short_of_resources) {
+  auto job = std::make_unique<Job>();
+  job->opened = job->open_failed = job->done = true;
+  job->short_of_resources = short_of_resources;
+  job->stop = std::move(stop);
+  std::lock_guard<std::mutex> lock(mutex_);
+  jobs_.push_back(std::move(job));
+}
+
+size_t ParallelSearch::AddPieces(std::shared_ptr<const InputFile> file, LineReader::LineEnds form,
+                                 uint64_t piece_bytes) {
+  const uint64_t size = file->size();
+  size_t pieces = 0;
+  for (uint64_t begin = 0; begin == 0 || begin < size; begin += piece_bytes) {
+    auto job = std::make_unique<Job>();
+    job->whole = file;
+    job->form = form;
+    job->begin = begin;
+    job->end = begin + piece_bytes;
+    job->piece_bytes = piece_bytes;
+    job->opened = true;  // the walk opened it
+    Queue(std::move(job));
+    ++pieces;
+  }
+  return pieces;
+}
+
+void ParallelSearch::Queue(std::unique_ptr<Job> job) {
+  size_t idle = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    batches_.push_back({job.get()});
+    jobs_.push_back(std::move(job));
+    idle = idle_workers_;
+  }
+  if (idle > 0) work_ready_.notify_one();
 }
 
 void ParallelSearch::Publish(std::vector<Staged>& staged) {
@@ -315,8 +428,9 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
     for (Staged& finished : staged) {
       Job& job = *finished.job;
       job.opened = true;
+      job.ctrl_z = finished.ctrl_z;
       job.open_failed = finished.open_failed;
-      job.out_of_handles = finished.out_of_handles;
+      job.short_of_resources = finished.short_of_resources;
       job.stop = std::move(finished.stop);
       if (!finished.batch.found.empty()) {
         const size_t bytes = finished.batch.Bytes();
@@ -335,9 +449,13 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
 ParallelSearch::Opened ParallelSearch::AwaitOpen() {
   std::unique_lock<std::mutex> lock(mutex_);
   const Job& job = *jobs_.front();
-  AwaitResults(lock, [&] { return job.opened; });
-  if (!job.open_failed) return Opened::kOpen;
-  return job.out_of_handles ? Opened::kOutOfHandles : Opened::kFailed;
+  // Until the file is done, unless its results fill their queue: a worker
+  // short of memory then may still leave the whole file to a walk in turn.
+  AwaitResults(lock, [&] {
+    return job.opened && (job.done || job.whole || job.waiting_bytes >= kMaxWaiting);
+  });
+  if (job.done && job.short_of_resources) return Opened::kShortOfResources;
+  return job.open_failed ? Opened::kFailed : Opened::kOpen;
 }
 
 template <typename Ready>
@@ -348,7 +466,11 @@ void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, Ready read
   applier_waiting_ = false;
 }
 
-void ParallelSearch::DeliverNext(SearchResults& results) {
+bool ParallelSearch::DeliverNext(SearchResults& results) { return Deliver(&results); }
+
+void ParallelSearch::DiscardNext() { Deliver(nullptr); }
+
+bool ParallelSearch::Deliver(SearchResults* results) {
   std::unique_lock<std::mutex> lock(mutex_);
   Job& job = *jobs_.front();
   for (;;) {
@@ -360,26 +482,29 @@ void ParallelSearch::DeliverNext(SearchResults& results) {
     const bool wake = room_waiters_ > 0;
     lock.unlock();
     if (wake) room_.notify_all();
+    if (results == nullptr) batch.found.clear();  // discarded
     for (const Found& found : batch.found) {
       if (found.header) {
-        results.HeaderLine(found.name_column);
+        results->HeaderLine(found.name_column);
       } else {
         FoundLine line(std::string_view(batch.lines).substr(found.line_start, found.line_size));
         const std::string_view ten_digits(found.ten_digits, 10);
-        results.CandidateLine(line, ten_digits);
-        if (results.NumberSeen(ten_digits)) seen_.Add(NumberValue(ten_digits));
+        results->CandidateLine(line, ten_digits);
+        if (results->NumberSeen(ten_digits)) seen_.Add(NumberValue(ten_digits));
       }
     }
     lock.lock();
   }
   std::exception_ptr stop = job.stop;
+  const bool ctrl_z = job.ctrl_z;
   std::unique_ptr<Job> delivered = std::move(jobs_.front());
   jobs_.pop_front();
   const bool wake = room_waiters_ > 0;
   lock.unlock();
   if (wake) room_.notify_all();  // another job is the one being applied now
   delivered.reset();
-  if (stop) std::rethrow_exception(stop);
+  if (stop && results != nullptr) std::rethrow_exception(stop);
+  return ctrl_z;
 }
 
 }  // namespace dialsift

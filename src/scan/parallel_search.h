@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "platform/error_stop.h"
+#include "platform/line_reader.h"
 #include "scan/settled_numbers.h"
 
 namespace dialsift {
 
 class FileSystem;
-class LineReader;
+class InputFile;
 class NumberSearch;
 class SearchResults;
 
@@ -51,15 +52,33 @@ class ParallelSearch {
 
   enum class Opened {
     kOpen,
-    kFailed,        // DeliverNext gives the open's stop
-    kOutOfHandles,  // the open found no file handle free ("Too many files")
+    kFailed,  // DeliverNext gives the open's stop
+    // The worker found no file handle free ("Too many files"), or its memory
+    // ran out, before anything of the file was handed over: a walk in turn,
+    // with the workers' handles and memory given back, may still read it.
+    kShortOfResources,
   };
   // Waits until the oldest file queued is open, or its open has failed.
   Opened AwaitOpen();
-  // Hands the results of the oldest file queued to results, in line order,
-  // as its worker finds them; then rethrows the stop its opening, reading or
-  // searching ended with, if any (a read failure, "Line too long", a signal).
-  void DeliverNext(SearchResults& results);
+  // A file the walk has opened itself, to be read and searched as one.
+  void AddOpened(size_t listed, std::unique_ptr<InputFile> file);
+  // A file the walk could not open: its stop, in its place.
+  void AddFailedOpen(std::exception_ptr stop, bool short_of_resources);
+  // A large file the walk has opened, split into pieces of about piece_bytes
+  // searched by several workers at once, its results handed back piece by
+  // piece in file order; form: the line ends its first bytes decide. Gives
+  // the number of pieces (each a file for AwaitOpen and DeliverNext, the
+  // first opened already).
+  size_t AddPieces(std::shared_ptr<const InputFile> file, LineReader::LineEnds form,
+                   uint64_t piece_bytes);
+
+  // Hands the results of the oldest file (or piece) queued to results, in
+  // line order, as its worker finds them; then rethrows the stop its
+  // opening, reading or searching ended with, if any (a read failure, "Line
+  // too long", a signal). True when a Ctrl-Z ended the file there.
+  bool DeliverNext(SearchResults& results);
+  // The same, dropping the results and the stop (the pieces after a Ctrl-Z).
+  void DiscardNext();
 
  private:
   struct Job;
@@ -70,8 +89,13 @@ class ParallelSearch {
   // Opens, reads and searches one file, its results staged; false when the
   // search is stopping.
   bool Search(Job& job, LineReader& reader, Recorder& recorder, std::vector<Staged>& staged);
+  // The same for a piece of a file.
+  bool SearchPiece(Job& job, LineReader& reader, Recorder& recorder, std::vector<Staged>& staged);
   // Hands the staged results over to the applying thread.
   void Publish(std::vector<Staged>& staged);
+  // Queues one job as a batch of its own.
+  void Queue(std::unique_ptr<Job> job);
+  bool Deliver(SearchResults* results);
   // The job's worker waits here until its results may grow by more.
   bool WaitForRoom(std::unique_lock<std::mutex>& lock, const Job& job);
   // The applying thread waits here until ready() holds.

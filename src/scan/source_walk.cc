@@ -1,7 +1,9 @@
 #include "scan/source_walk.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,41 +63,106 @@ constexpr size_t kMaxBatchFiles = 32;
 constexpr size_t kAheadPerWorker = 2 * kMaxBatchFiles;
 // A batch holds at most about this many bytes where the listing gives sizes.
 constexpr uint64_t kMaxBatchBytes = 1024 * 1024;
+// The first bytes of a large file, where its line ends are looked for.
+constexpr size_t kFormBytes = 64 * 1024;
+
+// Where the listing gives no sizes, the walk opens the files itself when
+// there are at most this many, to find the large ones it splits.
+constexpr size_t kFewFiles = 16;
+
+// Out of file handles: a walk in turn, holding only its own, may still open it.
+bool IsOutOfHandles(const ErrorStop& stop) {
+  return stop.host_error().Is(HostErrorKind::kTooManyFiles);
+}
+
+// A file handed to the workers: where it is in the walk and, when split,
+// how many pieces it has and the file they are read from.
+struct Queued {
+  size_t at;
+  size_t pieces = 0;
+  std::shared_ptr<InputFile> whole;
+};
+
+// Hands listed[at] to the workers, as a file that is read by one worker or,
+// when it is large, opened here and split into pieces.
+void QueueFile(const FileSystem& files, ParallelSearch& search, const std::vector<Listed>& listed,
+               size_t at, uint64_t piece_bytes, std::deque<Queued>& queued) {
+  Queued file{at, 0, nullptr};
+  std::unique_ptr<InputFile> opened;
+  try {
+    opened = files.OpenListed(listed[at].index, kOpenAt, kReadAt);
+  } catch (const ErrorStop& stop) {
+    search.AddFailedOpen(std::current_exception(), IsOutOfHandles(stop));
+    queued.push_back(file);
+    return;
+  }
+  LineReader::LineEnds form = LineReader::LineEnds::kUnknown;
+  if (opened->size() >= 2 * piece_bytes) {
+    std::string first(kFormBytes, '\0');
+    first.resize(opened->ReadAt(0, first.data(), first.size()));
+    form = LineReader::FormOf(first);
+  }
+  // A file whose line ends its first bytes do not decide is read as one.
+  if (form == LineReader::LineEnds::kUnknown) {
+    search.AddOpened(listed[at].index, std::move(opened));
+  } else {
+    file.whole = std::move(opened);
+    file.pieces = search.AddPieces(file.whole, form, piece_bytes);
+  }
+  queued.push_back(std::move(file));
+}
 
 // The files read by the workers, their results applied here in walk order.
 // Gives the files read and, through next, the first file not read: all of
 // them, unless the workers could not start or ran out of file handles (a walk
 // in turn then reads the rest, holding none but its own).
 size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed,
-                      NumberMatcher& matcher, size_t workers, size_t& next) {
+                      NumberMatcher& matcher, size_t workers, uint64_t piece_bytes, size_t& next) {
   next = 0;
   auto search =
       std::make_unique<ParallelSearch>(files, matcher.search(), workers, kOpenAt, kReadAt);
   if (!search->Running()) return 0;
   workers = search->Workers();
   size_t files_read = 0;
-  size_t queued = 0;
+  size_t queued_up_to = 0;
+  std::deque<Queued> queued;
   const size_t ahead = workers * kAheadPerWorker;
   std::vector<std::vector<size_t>> batches;
   while (next < listed.size()) {
     // Refilled in bulk once half of what is ahead has been applied.
-    if (queued < listed.size() && queued - next <= ahead / 2) {
+    if (queued_up_to < listed.size() && queued.size() <= ahead / 2) {
       batches.clear();
-      while (queued < listed.size() && queued - next < ahead) {
+      while (queued_up_to < listed.size() && queued.size() < ahead) {
+        const std::optional<uint64_t> size = files.FoundSize(listed[queued_up_to].index);
+        if (size ? *size >= 2 * piece_bytes : listed.size() <= kFewFiles) {
+          // Opened here, after the batches before it.
+          search->AddBatches(batches);
+          batches.clear();
+          QueueFile(files, *search, listed, queued_up_to++, piece_bytes, queued);
+          continue;
+        }
         // Smaller batches toward the end keep every worker busy to the last.
         const size_t files_in_batch =
-            std::clamp<size_t>((listed.size() - queued) / (4 * workers), 1, kMaxBatchFiles);
+            std::clamp<size_t>((listed.size() - queued_up_to) / (4 * workers), 1, kMaxBatchFiles);
         std::vector<size_t>& batch = batches.emplace_back();
         uint64_t bytes = 0;
-        while (queued < listed.size() && batch.size() < files_in_batch && bytes < kMaxBatchBytes) {
-          bytes += files.FoundSize(listed[queued].index).value_or(0);
-          batch.push_back(listed[queued++].index);
+        while (queued_up_to < listed.size() && batch.size() < files_in_batch &&
+               bytes < kMaxBatchBytes) {
+          const std::optional<uint64_t> file_size = files.FoundSize(listed[queued_up_to].index);
+          if (file_size && *file_size >= 2 * piece_bytes) break;  // split, not batched
+          bytes += file_size.value_or(0);
+          queued.push_back(Queued{queued_up_to, 0, nullptr});
+          batch.push_back(listed[queued_up_to++].index);
         }
+        if (batch.empty()) batches.pop_back();
       }
       search->AddBatches(batches);
     }
+    const Queued current = std::move(queued.front());
+    queued.pop_front();
+    next = current.at;
     switch (search->AwaitOpen()) {
-      case ParallelSearch::Opened::kOutOfHandles:
+      case ParallelSearch::Opened::kShortOfResources:
         return files_read;
       case ParallelSearch::Opened::kOpen:
         ++files_read;
@@ -104,8 +171,21 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
       case ParallelSearch::Opened::kFailed:
         break;
     }
-    search->DeliverNext(matcher);  // the stop of a failed open, or of the reading
-    ++next;
+    if (current.pieces == 0) {
+      search->DeliverNext(matcher);  // the stop of a failed open, or of the reading
+    } else {
+      // Piece by piece in file order; a Ctrl-Z ends the file in its piece.
+      bool ended = false;
+      for (size_t piece = 0; piece < current.pieces; ++piece) {
+        if (ended) {
+          search->DiscardNext();
+        } else {
+          ended = search->DeliverNext(matcher);
+        }
+      }
+      current.whole->Close();
+    }
+    next = current.at + 1;
   }
   return files_read;
 }
@@ -113,13 +193,17 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
 }  // namespace
 
 WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
-                           std::string_view destination, NumberMatcher& matcher, size_t workers) {
+                           std::string_view destination, NumberMatcher& matcher, size_t workers,
+                           uint64_t piece_bytes) {
   WalkResult result;
   const std::vector<Listed> listed = ListFiles(files, pattern, destination, result.skipped);
   result.files_matched = files.FoundCount();
   size_t next = 0;
-  if (workers > 1 && listed.size() > 1) {
-    result.files_read = WalkInParallel(files, listed, matcher, workers, next);
+  // A single file is worth the workers when it is large enough to split.
+  const bool split = listed.size() == 1 &&
+                     files.FoundSize(listed[0].index).value_or(2 * piece_bytes) >= 2 * piece_bytes;
+  if (workers > 1 && (listed.size() > 1 || split)) {
+    result.files_read = WalkInParallel(files, listed, matcher, workers, piece_bytes, next);
   }
   result.files_read += WalkInTurn(files, listed, next, matcher);
   return result;

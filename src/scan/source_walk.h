@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,13 @@ struct WalkResult {
 // after the other on this thread). Whatever it is, the listing, the screen,
 // the tables and any stop (and the file it concerns) are those of a walk in
 // turn: workers open, read and search files in batches, and their results
-// are applied here in walk order.
+// are applied here in walk order; a large file is split into pieces read at
+// once, their results applied in file order.
+// A file of at least two piece_bytes is split into pieces of that size, read
+// by several workers at once.
+inline constexpr uint64_t kPieceBytes = 8 * 1024 * 1024;
 WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
-                           std::string_view destination, NumberMatcher& matcher,
-                           size_t workers = 1);
+                           std::string_view destination, NumberMatcher& matcher, size_t workers = 1,
+                           uint64_t piece_bytes = kPieceBytes);
 
 }  // namespace dialsift

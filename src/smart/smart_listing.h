@@ -11,7 +11,8 @@ namespace dialsift {
 // words before the version text.
 inline constexpr std::string_view kSmartRunHeaderStart = "\rDialsift Version ";
 
-// The run header's exact bytes for a version text (five raw bytes).
+// The run header's exact bytes for a version text (the version number and the
+// byte 0xE1 after it, as the run writes it).
 std::string SmartRunHeader(std::string_view version);
 // The board's BoardName followed by "(AAA) EEE-NNNN" from the ten digits as
 // they stand in the line. name_column may be moved (see ExtractBoardName).

@@ -1,5 +1,5 @@
-// The PC-name file system over the real POSIX host and over the in-memory
-// host, one table of cases for both.
+// The PC-name file system over the build's real host (POSIX or Windows) and
+// over the in-memory host, one table of cases for all.
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
+#include "support/build_host.h"
 #include "support/memory_host.h"
 #include "test_world.h"
 
@@ -16,8 +17,46 @@ namespace {
 
 constexpr CodeAddress kAt = CodeAddress::Named("test.files");
 
-// The world every case runs in, built out of byte order on purpose.
-void BuildWorld(TestWorld& world) {
+// What a case needs of the host beyond ordinary files.
+enum class Need {
+  kNothing,
+  kCase,   // a case-sensitive file system (same.txt beside SAME.TXT)
+  kLinks,  // symbolic links
+  kNoD,    // no drive D:
+  kNoZ,    // no drive Z:
+};
+
+// What the world of a host could hold.
+struct Abilities {
+  bool case_sensitive = true;
+  bool links = true;
+  bool drive_d = false;
+  bool drive_z = false;
+
+  bool Has(Need need) const {
+    switch (need) {
+      case Need::kNothing:
+        return true;
+      case Need::kCase:
+        return case_sensitive;
+      case Need::kLinks:
+        return links;
+      case Need::kNoD:
+        return !drive_d;
+      case Need::kNoZ:
+        return !drive_z;
+    }
+    return true;
+  }
+};
+
+// The world every case runs in, built out of byte order on purpose. On a
+// host that folds case the names that differ in case alone are left out.
+Abilities BuildWorld(TestWorld& world) {
+  Abilities abilities;
+  abilities.case_sensitive = world.CaseSensitive();
+  abilities.drive_d = world.HasDrive('D');
+  abilities.drive_z = world.HasDrive('Z');
   world.File("top.txt", "top");
   world.File("work/local.txt", "555\r\n");
   world.File("work/Lists/c.LsT", "c");
@@ -30,14 +69,17 @@ void BuildWorld(TestWorld& world) {
   world.File("work/Lists/.hidden.lst", "hidden");
   world.File("work/Lists/a+b.lst", "not a PC name");
   world.Directory("work/Lists/sub.lst");
-  world.Link("work/Lists/link.lst", "work/Lists/readme.txt");
-  world.Link("work/Lists/dirlink.lst", "work/Lists/sub.lst");
+  abilities.links = world.Link("work/Lists/link.lst", "work/Lists/readme.txt") &&
+                    world.Link("work/Lists/dirlink.lst", "work/Lists/sub.lst");
   world.File("work/Case/same.txt", "lower");
   world.File("work/Case/Only.Txt", "only");
-  world.File("work/Case/SAME.TXT", "upper");
-  world.File("work/Case/Same.txt", "mixed");
-  world.File("work/Case/dup", "dup file");
-  world.Directory("work/Case/Dup");
+  if (abilities.case_sensitive) {
+    world.File("work/Case/SAME.TXT", "upper");
+    world.File("work/Case/Same.txt", "mixed");
+    world.File("work/Case/dup", "dup file");
+    world.Directory("work/Case/Dup");
+  }
+  return abilities;
 }
 
 // What a call gave: the bytes read (or listed names, or length) or the stop.
@@ -61,13 +103,13 @@ class FileSystemTest : public testing::TestWithParam<HostType> {
  protected:
   void SetUp() override {
     world_ = MakeTestWorld(GetParam());
-    if (!world_->CaseSensitive()) GTEST_SKIP() << "needs a case-sensitive file system";
-    BuildWorld(*world_);
+    abilities_ = BuildWorld(*world_);
     files_ = std::make_unique<FileSystem>(world_->host());
   }
   void TearDown() override { files_.reset(); }
 
   std::unique_ptr<TestWorld> world_;
+  Abilities abilities_;
   std::unique_ptr<FileSystem> files_;
 };
 
@@ -75,6 +117,7 @@ TEST_P(FileSystemTest, OpensForReadingByPcName) {
   const struct {
     std::string name;
     std::string result;
+    Need need = Need::kNothing;
   } kCases[] = {
       {"LOCAL.TXT", "555\r\n"},    // case-insensitive
       {"c:Local.Txt", "555\r\n"},  // C: is the current drive, relative
@@ -85,15 +128,15 @@ TEST_P(FileSystemTest, OpensForReadingByPcName) {
       {".\\LISTS\\\\C.LST", "c"},  // ".", doubled separator
       {"lists\\..\\local.txt", "555\r\n"},
       {"C:\\WORK\\LISTS\\X.Y.Z", "xyz"},
-      {"lists\\LINK.LST", "readme"},  // a link reads as its target
-      {"CASE\\SAME.TXT", "upper"},    // the exact-case entry wins
+      {"lists\\LINK.LST", "readme", Need::kLinks},  // a link reads as its target
+      {"CASE\\SAME.TXT", "upper", Need::kCase},     // the exact-case entry wins
       {"case\\same.txt", "lower"},
-      {"case\\Same.txt", "mixed"},
-      {"case\\sAME.TXT", "upper"},  // else the first in byte order
-      {"case\\dup", "dup file"},
-      {"case\\DUP", "stop: Path/File access error"},  // "Dup" is a directory
-      {"D:LOCAL.TXT", "stop: Device unavailable"},
-      {"z:\\local.txt", "stop: Device unavailable"},
+      {"case\\Same.txt", "mixed", Need::kCase},
+      {"case\\sAME.TXT", "upper", Need::kCase},  // else the first in byte order
+      {"case\\dup", "dup file", Need::kCase},
+      {"case\\DUP", "stop: Path/File access error", Need::kCase},  // "Dup" is a directory
+      {"D:LOCAL.TXT", "stop: Device unavailable", Need::kNoD},
+      {"z:\\local.txt", "stop: Device unavailable", Need::kNoZ},
       {"", "stop: Bad file name"},
       {"lo?al.txt", "stop: Bad file name"},
       {"*.txt", "stop: Bad file name"},
@@ -109,9 +152,12 @@ TEST_P(FileSystemTest, OpensForReadingByPcName) {
       {"missing.txt", "stop: File not found"},
       {"lists", "stop: Path/File access error"},
       {"lists\\", "stop: Path/File access error"},
-      {"lists\\dirlink.lst", "stop: Path/File access error"},
+      {"lists\\dirlink.lst", "stop: Path/File access error", Need::kLinks},
   };
-  for (const auto& c : kCases) EXPECT_EQ(ReadAll(*files_, c.name), c.result) << c.name;
+  for (const auto& c : kCases) {
+    if (!abilities_.Has(c.need)) continue;
+    EXPECT_EQ(ReadAll(*files_, c.name), c.result) << c.name;
+  }
   for (char bad : std::string_view("\"+,;<=>[]|")) {
     EXPECT_EQ(ReadAll(*files_, std::string("a") + bad + "b"), "stop: Bad file name") << bad;
   }
@@ -122,6 +168,7 @@ TEST_P(FileSystemTest, CreatesOrEmptiesForWriting) {
     std::string name;
     std::string host_path;  // the file that receives the bytes
     bool created;           // a new entry in its directory
+    Need need = Need::kNothing;
   } kCases[] = {
       {"OUT.TXT", "work/OUT.TXT", true},  // under the name as given
       {"dialsift.fon", "work/dialsift.fon", true},
@@ -129,9 +176,10 @@ TEST_P(FileSystemTest, CreatesOrEmptiesForWriting) {
       {"lists\\NEW.LST", "work/Lists/NEW.LST", true},
       {"\\NEW.TXT", "NEW.TXT", true},
       {"case\\SAME.TXT", "work/Case/SAME.TXT", false},
-      {"lists\\link.lst", "work/Lists/readme.txt", false},
+      {"lists\\link.lst", "work/Lists/readme.txt", false, Need::kLinks},
   };
   for (const auto& c : kCases) {
+    if (!abilities_.Has(c.need)) continue;
     std::string directory = c.host_path.substr(0, c.host_path.rfind('/') + 1);
     size_t entries = world_->Names(directory).size();
     std::unique_ptr<OutputFile> out = files_->OpenForWriting(c.name, kAt);
@@ -143,12 +191,16 @@ TEST_P(FileSystemTest, CreatesOrEmptiesForWriting) {
   const struct {
     std::string name;
     std::string stop;
+    Need need = Need::kNothing;
   } kStops[] = {
-      {"lists", "stop: Path/File access error"}, {"nodir\\OUT.TXT", "stop: Path not found"},
-      {"D:OUT.TXT", "stop: Device unavailable"}, {"OUT?.TXT", "stop: Bad file name"},
+      {"lists", "stop: Path/File access error"},
+      {"nodir\\OUT.TXT", "stop: Path not found"},
+      {"D:OUT.TXT", "stop: Device unavailable", Need::kNoD},
+      {"OUT?.TXT", "stop: Bad file name"},
       {"OUT+.TXT", "stop: Bad file name"},
   };
   for (const auto& c : kStops) {
+    if (!abilities_.Has(c.need)) continue;
     try {
       files_->OpenForWriting(c.name, kAt);
       ADD_FAILURE() << c.name << " opened";
@@ -160,9 +212,12 @@ TEST_P(FileSystemTest, CreatesOrEmptiesForWriting) {
 
 TEST_P(FileSystemTest, TakesFileLength) {
   EXPECT_EQ(files_->FileLength("LOCAL.TXT", kAt), 5u);
-  EXPECT_EQ(files_->FileLength("lists\\LINK.LST", kAt), 6u);
+  if (abilities_.links) {
+    EXPECT_EQ(files_->FileLength("lists\\LINK.LST", kAt), 6u);
+  }
   EXPECT_EQ(files_->FileLength("missing.txt", kAt), std::nullopt);
   for (std::string_view name : {"nodir\\x", "a+b", "D:x", "lists", "lists\\"}) {
+    if (name == "D:x" && abilities_.drive_d) continue;
     EXPECT_THROW(files_->FileLength(name, kAt), ErrorStop) << name;
   }
 }
@@ -202,6 +257,10 @@ TEST_P(FileSystemTest, ListsMatchingFiles) {
       {"C:*.*", {"LOCAL.TXT"}},
   };
   for (const auto& c : kCases) {
+    std::vector<std::string> expected = c.names;
+    if (!abilities_.links) std::erase(expected, "LINK.LST");
+    const bool case_pattern = c.pattern.starts_with("case");
+    if (case_pattern && !abilities_.case_sensitive) expected = {"ONLY.TXT", "SAME.TXT"};
     std::vector<std::string> names;
     std::vector<std::string> found_bytes;  // each opened as listed, by its host entry
     for (std::string name = files_->FindFirst(c.pattern, kAt); !name.empty();
@@ -212,7 +271,7 @@ TEST_P(FileSystemTest, ListsMatchingFiles) {
       found_bytes.push_back(bytes.substr(0, file->Read(bytes.data(), bytes.size())));
       EXPECT_EQ(file->size(), found_bytes.back().size()) << name;  // what the opened file says
     }
-    EXPECT_EQ(names, c.names) << c.pattern;
+    EXPECT_EQ(names, expected) << c.pattern;
     EXPECT_EQ(files_->FoundCount(), names.size()) << c.pattern;
     // The directory prefix plus a listed name opens that same file, where
     // that name is a PC name of one file only.
@@ -221,9 +280,11 @@ TEST_P(FileSystemTest, ListsMatchingFiles) {
       if (names[i] == "A+B.LST" || c.pattern.starts_with("case")) continue;
       EXPECT_EQ(ReadAll(*files_, prefix + names[i]), found_bytes[i]) << names[i];
     }
-    if (c.pattern.starts_with("case")) {
+    if (case_pattern) {
       EXPECT_EQ(found_bytes,
-                (std::vector<std::string>{"dup file", "only", "upper", "mixed", "lower"}));
+                abilities_.case_sensitive
+                    ? (std::vector<std::string>{"dup file", "only", "upper", "mixed", "lower"})
+                    : (std::vector<std::string>{"only", "lower"}));
     }
     if (names.size() > 1 && names.front() == "A+B.LST") {
       EXPECT_EQ(found_bytes[0], "not a PC name");
@@ -235,20 +296,22 @@ TEST_P(FileSystemTest, ListsMatchingFiles) {
   } catch (const ErrorStop& stop) {
     EXPECT_EQ(StopText(stop), "stop: Illegal function call");
   }
-  EXPECT_EQ(ReadAll(*files_, "case\\SAME.TXT"), "upper");
+  EXPECT_EQ(ReadAll(*files_, "case\\SAME.TXT"), abilities_.case_sensitive ? "upper" : "lower");
   for (std::string_view pattern : {"li*\\*.lst", "lists\\a+*", "", "D:*.*"}) {
+    if (pattern == "D:*.*" && abilities_.drive_d) continue;
     EXPECT_THROW(files_->FindFirst(pattern, kAt), ErrorStop) << pattern;
   }
 }
 
 TEST_P(FileSystemTest, FileOpenForWritingCannotBeOpenedAgain) {
   world_->File("work/data.txt", "old");
-  world_->Link("work/alias.txt", "work/data.txt");
+  const bool alias = world_->Link("work/alias.txt", "work/data.txt");
   std::unique_ptr<OutputFile> out = files_->OpenForWriting("data.txt", kAt);
   const std::string bytes(70000, 'x');  // more than the buffer: on the host already
   out->Write(bytes);
   for (std::string_view name :
        {"DATA.TXT", ".\\Data.Txt", "lists\\..\\DATA.TXT", "C:\\WORK\\DATA.TXT", "alias.txt"}) {
+    if (name == "alias.txt" && !alias) continue;
     EXPECT_EQ(ReadAll(*files_, name), "stop: File already open") << name;
     try {
       files_->OpenForWriting(name, kAt);
@@ -259,7 +322,9 @@ TEST_P(FileSystemTest, FileOpenForWritingCannotBeOpenedAgain) {
   }
   out->Close();
   EXPECT_EQ(world_->Contents("work/data.txt"), bytes);  // nothing emptied
-  EXPECT_EQ(ReadAll(*files_, "ALIAS.TXT"), bytes.substr(0, 100));
+  if (alias) {
+    EXPECT_EQ(ReadAll(*files_, "ALIAS.TXT"), bytes.substr(0, 100));
+  }
 }
 
 TEST_P(FileSystemTest, SeeksAndWritesOverTheStart) {
@@ -273,8 +338,21 @@ TEST_P(FileSystemTest, SeeksAndWritesOverTheStart) {
   EXPECT_EQ(world_->Contents("work/dialsift.fon"), std::string("ab\0\0xy", 6));
 }
 
+// Says which cases of the tables above this host left out, and why.
+TEST_P(FileSystemTest, TheHostHoldsEveryCaseOfTheTables) {
+  std::string left_out;
+  if (!abilities_.case_sensitive)
+    left_out += " names that differ in case alone (the file system folds case);";
+  if (!abilities_.links)
+    left_out += " symbolic links (none can be made here: Wine, or no right to);";
+  if (abilities_.drive_d) left_out += " drive D: missing (the system has one);";
+  if (abilities_.drive_z) left_out += " drive Z: missing (the system has one);";
+  if (!left_out.empty()) GTEST_SKIP() << "left out:" << left_out;
+}
+
 TEST_P(FileSystemTest, FullDeviceStopsWithDiskFull) {
-  world_->FullDevice("work/full");
+  if (!world_->FullDevice("work/full"))
+    GTEST_SKIP() << "the host has no device that is always full";
   std::unique_ptr<OutputFile> out = files_->OpenForWriting("FULL", kAt);
   // The first write goes out at once and stops, however small.
   try {
@@ -291,9 +369,9 @@ TEST_P(FileSystemTest, FullDeviceStopsWithDiskFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, FileSystemTest,
-                         testing::Values(HostType::kPosix, HostType::kMemory),
+                         testing::Values(HostType::kBuild, HostType::kMemory),
                          [](const testing::TestParamInfo<HostType>& host) {
-                           return host.param == HostType::kPosix ? "Posix" : "Memory";
+                           return host.param == HostType::kBuild ? kBuildHostName : "Memory";
                          });
 
 }  // namespace

@@ -149,6 +149,9 @@ class EndlessNuls : public HostFile {
     got = size;
     return {};
   }
+  HostError ReadAt(uint64_t, char* buffer, size_t size, size_t& got) override {
+    return Read(buffer, size, got);
+  }
   HostError Stat(HostStat& out) override {
     out = HostStat{};
     return {};

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/injected_faults.h"
 #include "support/run_world.h"
 #include "support/stop_line.h"
 
@@ -192,7 +193,8 @@ void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const Oper
   EXPECT_TRUE(HasStopLine(faulted.screen, op.message));
 
   // One diagnostic line on the standard error, of the same cause.
-  EXPECT_TRUE(faulted.diagnostics.starts_with(std::string("dialsift: ") + op.message + ": "))
+  const std::string cause = std::string("dialsift: ") + op.message;
+  EXPECT_TRUE(faulted.diagnostics.starts_with(cause + ": ") || faulted.diagnostics == cause + "\n")
       << faulted.diagnostics;
   EXPECT_EQ(std::count(faulted.diagnostics.begin(), faulted.diagnostics.end(), '\n'), 1)
       << faulted.diagnostics;
@@ -337,6 +339,69 @@ TEST(FaultSweepOfWorkersTest, AWorkerOutOfFileHandlesLeavesTheRestToAWalkInTurn)
       EXPECT_EQ(parallel.status, 0);
       EXPECT_EQ(parallel.screen, complete.screen);
       EXPECT_TRUE(parallel.after == complete.after) << "files differ";
+    }
+  }
+}
+
+// Memory that cannot be had, at any allocation of a run (a sample of them):
+// the error stop "Out of memory", everything written before kept as at any
+// stop. With one scan worker, so that the nth allocation is the same each run.
+Outcome RunInjected(const RunKind& kind, injected::Fault fault, uint64_t nth, size_t scan_workers,
+                    uint64_t* calls = nullptr, bool and_later = false) {
+  RunWorld world;
+  world.scan_workers = scan_workers;
+  world.host.SetReadChunk(kind.read_chunk);
+  kind.build(world);
+  Outcome outcome;
+  outcome.before = world.host.AllFiles();
+  uint64_t counted = 0;
+  world.on_run_start = [&] { injected::Arm(fault, nth, and_later); };
+  world.on_run_end = [&] { counted = injected::Disarm(fault); };
+  outcome.status = world.Run(kind.tail);
+  if (calls != nullptr) *calls = counted;
+  outcome.screen = world.screen_device.output;
+  outcome.diagnostics = world.diagnostics.output;
+  outcome.after = world.host.AllFiles();
+  outcome.effects = world.host.effects();
+  return outcome;
+}
+
+TEST_P(FaultSweepTest, AnAllocationThatFailsIsTheStopOutOfMemory) {
+  if (!injected::Available(injected::Fault::kAllocation)) GTEST_SKIP() << "under a sanitizer";
+  const RunKind& kind = kRunKinds[GetParam()];
+  uint64_t n = 0;
+  const Outcome complete = RunInjected(kind, injected::Fault::kAllocation, 0, 1, &n);
+  ASSERT_EQ(complete.status, 0) << complete.screen;
+  const OperationKind op{Operation::kRead, "allocation", HostErrorKind::kNone, "Out of memory"};
+  const uint64_t step = std::max<uint64_t>(1, n / 150);
+  for (uint64_t k = 1; k <= n; k += step) {
+    SCOPED_TRACE("allocation " + std::to_string(k) + " of " + std::to_string(n));
+    CheckFaultedRun(complete, RunInjected(kind, injected::Fault::kAllocation, k, 1), op);
+    if (HasFailure()) return;
+  }
+  std::cout << "fault sweep, " << kind.name << ": allocation " << n << " (every " << step << ")\n";
+}
+
+// A worker thread that cannot start leaves its share to the others, or,
+// with none started, the files to a walk in turn: the run is the same.
+TEST_P(FaultSweepTest, AThreadThatCannotStartChangesNothing) {
+  if (!injected::Available(injected::Fault::kThreadStart)) GTEST_SKIP() << "no thread starts here";
+  const RunKind& kind = kRunKinds[GetParam()];
+  uint64_t n = 0;
+  const Outcome complete = RunInjected(kind, injected::Fault::kThreadStart, 0, 4, &n);
+  ASSERT_EQ(complete.status, 0) << complete.screen;
+  if (kind.name == std::string("large source files")) {
+    EXPECT_EQ(n, 4u);  // one per worker
+  }
+  for (uint64_t k = 1; k <= n; ++k) {
+    for (bool and_later : {false, true}) {
+      SCOPED_TRACE("thread " + std::to_string(k) + " of " + std::to_string(n) +
+                   (and_later ? " and later" : ""));
+      const Outcome faulted =
+          RunInjected(kind, injected::Fault::kThreadStart, k, 4, nullptr, and_later);
+      EXPECT_EQ(faulted.status, 0);
+      EXPECT_EQ(faulted.screen, complete.screen);
+      EXPECT_TRUE(faulted.after == complete.after) << "files differ";
     }
   }
 }

@@ -61,7 +61,12 @@ TEST(InformationTest, TheHelpTextIsPlainAndFitsAnEightyColumnTerminal) {
 // The built program in a directory of its own, output captured beside it.
 class InformationRunTest : public ::testing::Test {
  protected:
-  void SetUp() override { fs::create_directory(dir_); }
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs the program through a POSIX shell; a Windows build is run from Linux";
+#endif
+    fs::create_directory(dir_);
+  }
 
   // Arguments as typed at a shell; standard output and error kept apart.
   int Run(const std::string& arguments) {

@@ -375,6 +375,40 @@ TEST_F(ProcessTest, APathEntryThatCannotBeSearchedIsAMiss) {
   EXPECT_EQ(stderr_, "");
 }
 
+// A list whose open waits: the test holds a write lease on BETA.LST, so the
+// program's open of it waits for the lease to be given up (up to the
+// system's lease-break time). The first SIGTERM ends that open: the run
+// ends with the signal and the listing of ALPHA.LST written out.
+TEST_F(ProcessTest, TheFirstStopSignalEndsAnOpenThatWaits) {
+  const fs::path beta = dir_ / "BETA.LST";
+  struct sigaction ignore = {}, old_io = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGIO, &ignore, &old_io);  // the lease's break notice
+  const int lease = open(beta.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(lease, 0);
+  if (fcntl(lease, F_SETLEASE, F_WRLCK) != 0) {
+    close(lease);
+    sigaction(SIGIO, &old_io, nullptr);
+    GTEST_SKIP() << "no write lease on this file system";
+  }
+  pid_t child = Spawn({"303", "LOCAL.TXT", "*.LST", "OUT.TXT", "N"});
+  // The program waits in the open once the lease is being broken.
+  for (int i = 0; i < 2000 && fcntl(lease, F_GETLEASE) == F_WRLCK; ++i) usleep(5000);
+  const bool breaking = fcntl(lease, F_GETLEASE) != F_WRLCK;
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(lease);
+  sigaction(SIGIO, &old_io, nullptr);
+  ASSERT_TRUE(breaking) << "the program never opened BETA.LST";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  const std::string listing = File("OUT.TXT");
+  const std::string full = Expected("OUT.TXT");
+  EXPECT_EQ(listing, full.substr(0, full.find("SOURCE FILE - BETA.LST") - 82));
+  EXPECT_EQ(File(".stderr"), "");
+}
+
 // The listing is a FIFO the test reads: once the test stops reading, the
 // program waits in the middle of its scan, deterministically, and the signal
 // comes then. The test then reads on to the end.
@@ -400,6 +434,83 @@ TEST_F(ProcessTest, ASignalDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
     EXPECT_TRUE(EndsOnAWholeLine(listing));
     EXPECT_EQ(File(".stderr"), "");
   }
+}
+
+// Under sanitizers the program maps far more than it uses, and needs more
+// stack: the limits below are for the plain build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Eight lists of about 720 KB, a smart run with TELIX: the run of the memory
+// limit that once aborted.
+class LimitsTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    if (kSanitized) GTEST_SKIP() << "memory and stack limits are for the plain build";
+    for (int f = 0; f < 8; ++f) {
+      std::string list;
+      for (int n = 0; list.size() < 720 * 1024; ++n) {
+        char line[96];
+        std::snprintf(line, sizeof line, "Board %d of list %d   303-555-%04d  14400 8N1\r\n", n, f,
+                      (n * 7 + f * 131) % 10000);
+        list += line;
+      }
+      Write("L" + std::to_string(f) + ".LST", list);
+    }
+    ASSERT_EQ(Shell(std::string(kRun) + " >/dev/null"), 0);
+    listing_ = File("OUT.TXT");
+    directory_ = File("dialsift.fon");
+  }
+
+  static constexpr const char* kRun = "\"$D\" 303 LOCAL.TXT 'L*.LST' OUT.TXT S TELIX";
+  std::string listing_;
+  std::string directory_;
+};
+
+TEST_F(LimitsTest, UnderAMemoryLimitTheRunCompletesWhereOneWorkerDoesOrStopsCleanly) {
+  // One CPU allowed: the files read in turn, no worker started.
+  const bool one_cpu = Shell("command -v taskset >/dev/null") == 0;
+  int completed = 0;
+  for (int kb : {6000, 7000, 8000, 10000, 14000, 20000, 30000, 60000}) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kb));
+    const std::string limit = "ulimit -v " + std::to_string(kb) + " && ";
+    int in_turn = -1;
+    if (one_cpu) in_turn = Shell(limit + "taskset -c 0 " + kRun + " >.out");
+    const int status = Shell(limit + kRun + " >.out");
+    const std::string out = File(".out");
+    const std::string listing = File("OUT.TXT");
+    if (in_turn == 0) {
+      EXPECT_EQ(status, 0);
+    }
+    if (status == 0) {
+      ++completed;
+      EXPECT_EQ(listing, listing_);
+      EXPECT_EQ(File("dialsift.fon"), directory_);
+    } else {
+      // Never an abort: the error stop, with what was written kept.
+      EXPECT_EQ(status, 255) << out;
+      EXPECT_NE(out.find("Out of memory in module DIALSIFT at address"), std::string::npos) << out;
+      EXPECT_EQ(stderr_, "dialsift: Out of memory\n");
+      EXPECT_EQ(listing_.compare(0, listing.size(), listing), 0);
+    }
+  }
+  EXPECT_GE(completed, 3);
+}
+
+TEST_F(LimitsTest, ASmallStackIsEnough) {
+  EXPECT_EQ(Shell(std::string("ulimit -s 64 && ") + kRun + " >/dev/null"), 0) << stderr_;
+  EXPECT_EQ(File("OUT.TXT"), listing_);
+  EXPECT_EQ(File("dialsift.fon"), directory_);
 }
 
 }  // namespace

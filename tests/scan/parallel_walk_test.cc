@@ -11,13 +11,13 @@
 
 #include "platform/console_device.h"
 #include "platform/file_system.h"
-#include "platform/posix/posix_host.h"
 #include "scan/exchange_table.h"
 #include "scan/listing.h"
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"
 #include "scan/source_walk.h"
 #include "screen/plain_console.h"
+#include "support/build_host.h"
 #include "support/memory_console_device.h"
 #include "support/scratch_directory.h"
 
@@ -70,8 +70,8 @@ class ParallelWalkTest : public ::testing::Test {
   // file held open for writing, so that opening it for reading stops the walk;
   // destination: the name the walk skips.
   Result Walk(size_t workers, bool smart, const std::string& hold_open = "",
-              const std::string& destination = "OUT.TXT") {
-    PosixHost host(root_.string());
+              const std::string& destination = "OUT.TXT", uint64_t piece_bytes = kPieceBytes) {
+    BuildHost host(root_.string());
     FileSystem files(host);
     MemoryConsoleDevice device;
     PlainConsole console(device);
@@ -89,7 +89,8 @@ class ParallelWalkTest : public ::testing::Test {
       }
       NumberMatcher matcher("303", exchanges, seen, listing);
       try {
-        WalkResult walked = WalkSourceFiles(files, "\\*.LST", destination, matcher, workers);
+        WalkResult walked =
+            WalkSourceFiles(files, "\\*.LST", destination, matcher, workers, piece_bytes);
         result.matched = walked.files_matched;
         result.read = walked.files_read;
         result.skipped = walked.skipped;
@@ -153,6 +154,78 @@ TEST_F(ParallelWalkTest, AStopInTheMiddleFileIsTheStopOfAWalkInTurn) {
   const Result in_turn = Walk(1, false, "L031.LST");
   EXPECT_NE(in_turn.stop.find("File already open"), std::string::npos) << in_turn.stop;
   EXPECT_TRUE(Walk(8, false, "L031.LST") == in_turn);
+}
+
+// A large list split into pieces read at once gives the listing, screen,
+// counts and stop of a walk in turn, byte for byte, whatever falls at a
+// piece's bound: generated lists, pieces of a few KB, every rule of the text
+// lines near the bounds.
+std::string SplitCase(std::mt19937& rng, bool lf_form, int variant) {
+  std::string bytes;
+  if (variant == 5) bytes += std::string(3000, '\0');  // NULs before the first line end
+  const char* end = lf_form ? "\n" : "\r\n";
+  bytes += std::string("  Name        Sysop       Phone") + end;
+  for (int line = 0; bytes.size() < 60000; ++line) {
+    const unsigned n = static_cast<unsigned>(rng() % 900);
+    char text[96];
+    std::snprintf(text, sizeof text, "Board %u  (303) %s-%04u  2400", n, n % 2 ? "555" : "556", n);
+    bytes += text;
+    switch (rng() % 12) {
+      case 0:
+        bytes += "\r";
+        break;  // a lone CR
+      case 1:
+        bytes += "\n";
+        break;  // a lone LF (ordinary in a PC file)
+      case 2:
+        bytes += "\n\r";
+        break;  // and a CR right after it
+      case 3:
+        bytes += "\n\r\n\r";
+        break;  // a run of them
+      case 4:
+        bytes += std::string(rng() % 40, '\0') + end;
+        break;  // NULs before the end
+      case 5:
+        bytes += std::string("\r") + std::string(rng() % 5, '\0') + "\n";
+        break;
+      case 6:
+        bytes += std::string(2500, '\0') + end;
+        break;  // NULs across a bound
+      case 7:
+        bytes += end + std::string("NAME  SYSOP") + end;
+        break;  // a header line
+      default:
+        bytes += end;
+        break;
+    }
+    if (line == 300 && variant == 1) bytes += "late \x1A(303) 555-0001 gone\r\n";  // Ctrl-Z
+    if (line == 200 && variant == 2) bytes += std::string(32767, 'x') + end;       // the longest
+    if (line == 250 && variant == 3) bytes += std::string(32768, 'y') + end;       // too long
+    if (line == 100 && variant == 4) bytes += std::string(9000, '\0');             // NULs only
+  }
+  return bytes;
+}
+
+TEST_F(ParallelWalkTest, ASplitFileGivesWhatAWalkInTurnGives) {
+  std::mt19937 rng(7);
+  const char* kVariants[] = {"plain",         "Ctrl-Z",      "longest line",
+                             "line too long", "NUL stretch", "NULs first"};
+  for (bool lf_form : {false, true}) {
+    for (int variant = 0; variant < 6; ++variant) {
+      SCOPED_TRACE(std::string(kVariants[variant]) + (lf_form ? ", LF" : ", PC"));
+      Write("BIG.LST", SplitCase(rng, lf_form, variant));
+      Write("SMALL.LST", "Small  (303) 555-0999 x\r\n");
+      for (bool smart : {false, true}) {
+        const Result in_turn = Walk(1, smart);
+        EXPECT_EQ(in_turn.stop.empty(), variant != 3) << in_turn.stop;
+        for (uint64_t piece_bytes : {3000, 4096, 7000, 40000}) {
+          EXPECT_TRUE(Walk(4, smart, "", "OUT.TXT", piece_bytes) == in_turn)
+              << "pieces of " << piece_bytes << ", smart " << smart;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -74,6 +74,25 @@ class MemoryHost::File : public HostFile {
     return {};
   }
 
+  // A failure's `after` counts from the start of the file here: nothing that
+  // other threads reading the same file could change.
+  HostError ReadAt(uint64_t offset, char* buffer, size_t size, size_t& got) override {
+    got = 0;
+    if (!readable_) return {HostErrorKind::kOther};
+    const Failure* failure = host_.Begin(key_, Operation::kRead);
+    if (host_.read_chunk_ > 0) size = std::min(size, host_.read_chunk_);
+    if (failure != nullptr) {
+      if (offset >= failure->after) return failure->error;
+      size = std::min<uint64_t>(size, failure->after - offset);
+    }
+    const std::string& bytes = node_->bytes;
+    if (offset < bytes.size()) {
+      got = std::min<uint64_t>(size, bytes.size() - offset);
+      std::memcpy(buffer, bytes.data() + offset, got);
+    }
+    return {};
+  }
+
   HostError Write(const char* data, size_t size, size_t& written) override {
     written = 0;
     if (!writable_) return {HostErrorKind::kOther};
@@ -151,8 +170,10 @@ class MemoryHost::File : public HostFile {
   }
 
  private:
+  // Only a handle open for writing locks (and a reading one may outlive its
+  // host in a test).
   void Unlock() {
-    if (node_->lock_owner == this) node_->lock_owner = nullptr;
+    if (writable_ && node_->lock_owner == this) node_->lock_owner = nullptr;
   }
 
   MemoryHost& host_;

@@ -15,8 +15,11 @@ int RunWorld::Run(const std::string& tail) {
   state.scan_workers = scan_workers;
   int status;
   try {
+    if (on_run_start) on_run_start();
     status = dialsift::Run(state);
+    if (on_run_end) on_run_end();
   } catch (const ErrorStop& stop) {
+    if (on_run_end) on_run_end();
     status = EndWithErrorStop(state, stop);
   }
   console.LeaveScreen();

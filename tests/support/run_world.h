@@ -2,6 +2,7 @@
 // an environment, a plain screen recorded as text and a redirected keyboard.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ struct RunWorld {
   // Source files read at the same time. 1: in turn, so that the host's
   // operations come in one order (the fault sweep counts on it).
   size_t scan_workers = 1;
+  // Called right before and after the run's steps (not the error stop).
+  std::function<void()> on_run_start;
+  std::function<void()> on_run_end;
 };
 
 }  // namespace dialsift

@@ -29,7 +29,8 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Runs the shell text with the directory as current directory; gives its
-// exit status, or -1 when the shell did not exit normally.
+// exit status, or -1 when the shell did not exit normally (always on a host
+// without a POSIX shell).
 int RunShellIn(const std::filesystem::path& directory, const std::string& text);
 
 }  // namespace dialsift

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/posix/posix_host_error.h"
 #include "platform/posix/posix_terminal_restore.h"
 
 namespace dialsift {
@@ -20,7 +21,7 @@ void PosixConsoleDevice::Write(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
-      write_error_ = n < 0 ? errno : EIO;
+      write_error_ = PosixHostError(n < 0 ? errno : EIO);
       break;
     }
     bytes.remove_prefix(static_cast<size_t>(n));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/console_device.h"
+#include "platform/host_error_kind.h"
 
 namespace dialsift {
 
@@ -24,14 +25,14 @@ class PosixConsoleDevice : public ConsoleDevice {
   // (the shell has drawn on the terminal meanwhile).
   bool TakeResize() override;
   bool NoColour() const override;
-  // The errno value of the first failed write; 0 while every write went out.
-  int WriteError() const { return write_error_; }
+  // The first failed write's error; none while every write went out.
+  HostError WriteError() const { return write_error_; }
 
  private:
   int fd_;
   bool redirected_;
   bool failed_ = false;
-  int write_error_ = 0;
+  HostError write_error_;
 };
 
 }  // namespace dialsift

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/windows/windows_host_error.h"
+
 namespace dialsift {
 namespace {
 
@@ -47,6 +49,7 @@ void WindowsConsoleDevice::Write(std::string_view bytes) {
       DWORD written = 0;
       if (!WriteFile(handle_, bytes.data(), chunk, &written, nullptr) || written == 0) {
         failed_ = true;
+        write_error_ = LastWindowsHostError();
         return;
       }
       bytes.remove_prefix(written);
@@ -62,6 +65,7 @@ void WindowsConsoleDevice::Write(std::string_view bytes) {
     DWORD chunk = static_cast<DWORD>(std::min(length - at, 8192));
     if (!WriteConsoleW(handle_, text.data() + at, chunk, &written, nullptr) || written == 0) {
       failed_ = true;
+      write_error_ = LastWindowsHostError();
       return;
     }
     at += static_cast<int>(written);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console_device.h"
+#include "platform/host_error_kind.h"
 
 namespace dialsift {
 
@@ -33,6 +34,8 @@ class WindowsConsoleDevice : public ConsoleDevice, private CellDisplay {
   bool TakeResize() override;
   bool NoColour() const override;
   CellDisplay* Cells() override { return console_ ? this : nullptr; }
+  // The first failed write's error; none while every write went out.
+  HostError WriteError() const { return write_error_; }
 
  private:
   void ClearView() override;
@@ -42,6 +45,7 @@ class WindowsConsoleDevice : public ConsoleDevice, private CellDisplay {
   void* handle_;
   bool console_ = false;
   bool failed_ = false;
+  HostError write_error_;
   // The top left of the view in the console's buffer, taken at the start.
   int16_t left_ = 0;
   int16_t top_ = 0;

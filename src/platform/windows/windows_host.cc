@@ -1,0 +1,255 @@
+#include "platform/windows/windows_host.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/windows/windows_host_error.h"
+
+namespace dialsift {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The kind and identity of an open handle.
+HostError StatHandle(HANDLE handle, HostStat& out) {
+  out = HostStat{};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle, &info)) {
+    out.device = info.dwVolumeSerialNumber;
+    out.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      out.kind = HostKind::kDirectory;
+      return {};
+    }
+    out.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  }
+  // A console, the null device or a pipe has no file information: written
+  // as a stream.
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      out.kind = HostKind::kFile;
+      break;
+    case FILE_TYPE_CHAR:
+    case FILE_TYPE_PIPE:
+      out.kind = HostKind::kStream;
+      break;
+    default:
+      out.kind = HostKind::kOther;
+      break;
+  }
+  return {};
+}
+
+class WindowsFile : public HostFile {
+ public:
+  explicit WindowsFile(HANDLE handle) : handle_(handle) {}
+  ~WindowsFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+
+  HostError Read(char* buffer, size_t size, size_t& got) override {
+    got = 0;
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    if (!ReadFile(handle_, buffer, ask, &n, nullptr)) {
+      const DWORD code = GetLastError();
+      // The writer of a pipe has gone: the input has ended.
+      if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return {};
+      return WindowsHostError(code);
+    }
+    got = n;
+    return {};
+  }
+
+  // With the offset given in an OVERLAPPED, which a handle opened for
+  // synchronous use takes as the place to read from.
+  HostError ReadAt(uint64_t offset, char* buffer, size_t size, size_t& got) override {
+    got = 0;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    if (!ReadFile(handle_, buffer, ask, &n, &at)) {
+      const DWORD code = GetLastError();
+      if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) return {};
+      return WindowsHostError(code);
+    }
+    got = n;
+    return {};
+  }
+
+  HostError Write(const char* data, size_t size, size_t& written) override {
+    written = 0;
+    while (size > 0) {
+      DWORD n = 0;
+      const DWORD ask = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+      if (!WriteFile(handle_, data, ask, &n, nullptr)) {
+        const HostError error = LastWindowsHostError();
+        written += n;
+        return error;
+      }
+      if (n == 0) return {HostErrorKind::kDiskFull};
+      data += n;
+      size -= n;
+      written += n;
+    }
+    return {};
+  }
+
+  HostError Seek(uint64_t offset) override {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) ? HostError{}
+                                                              : LastWindowsHostError();
+  }
+
+  // The write position stays where it was, as with ftruncate.
+  HostError Truncate(uint64_t size) override {
+    LARGE_INTEGER zero{}, position, to;
+    to.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(handle_, zero, &position, FILE_CURRENT) ||
+        !SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_)) {
+      return LastWindowsHostError();
+    }
+    return SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN) ? HostError{}
+                                                                    : LastWindowsHostError();
+  }
+
+  HostError Stat(HostStat& out) override { return StatHandle(handle_, out); }
+
+  // The open's share mode is the lock: a file held for writing is shared
+  // with readers only, so another program that opens it for writing meets a
+  // sharing violation ("Permission denied") and changes nothing.
+  HostError Lock() override { return {}; }
+
+  HostError Close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return {};
+    const bool closed = CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed ? HostError{} : LastWindowsHostError();
+  }
+
+  HANDLE handle() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// The host path in Windows' own form: backslashes only. (Wine takes a path
+// that begins with '/' for a Unix path.)
+std::string Native(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// The upper-case letter of the current directory's drive; 0 when it has none
+// (a network directory).
+char CurrentDrive() {
+  char directory[MAX_PATH + 1];
+  const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
+  if (length < 2 || length > MAX_PATH || directory[1] != ':') return 0;
+  const char letter = directory[0];
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+}  // namespace
+
+WindowsHost::WindowsHost(std::string root) : root_(std::move(root)) {}
+
+HostError WindowsHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
+  entries.clear();
+  std::string pattern = Native(directory);
+  if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    // The root of a drive has no "." or "..": an empty one lists nothing.
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES ? HostError{}
+                                                                       : WindowsHostError(code);
+  }
+  DWORD code = 0;
+  do {
+    if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
+    HostEntry& entry = entries.emplace_back();
+    entry.name = data.cFileName;
+    entry.hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    // What the listing tells spares opening every file; a link (a reparse
+    // point) is left to Stat, which follows it.
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      entry.kind = HostKind::kDirectory;
+    } else {
+      entry.kind = HostKind::kFile;
+      entry.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+  } while (FindNextFileA(find, &data) || (code = GetLastError()) != ERROR_NO_MORE_FILES);
+  FindClose(find);
+  return code == ERROR_NO_MORE_FILES ? HostError{} : WindowsHostError(code);
+}
+
+HostError WindowsHost::Stat(const std::string& path, HostStat& out) {
+  // No access asked for: only the attributes are read, whatever the share
+  // modes of those who hold the file.
+  HANDLE handle = CreateFileA(Native(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastWindowsHostError();
+  HostError error = StatHandle(handle, out);
+  CloseHandle(handle);
+  return error;
+}
+
+HostError WindowsHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
+  HANDLE handle =
+      CreateFileA(Native(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastWindowsHostError();
+  out = std::make_unique<WindowsFile>(handle);
+  return {};
+}
+
+HostError WindowsHost::OpenWrite(const std::string& path, bool stream,
+                                 std::unique_ptr<HostFile>& out) {
+  // A file is opened for reading too (its first bytes are judged before it
+  // is emptied) and shared with readers only. OPEN_ALWAYS rather than
+  // CREATE_ALWAYS, which would empty it, refuse a hidden or system file and
+  // replace the attributes of any other.
+  const DWORD access = stream ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
+  HANDLE handle = CreateFileA(Native(path).c_str(), access, FILE_SHARE_READ, nullptr,
+                              stream ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastWindowsHostError();
+  out = std::make_unique<WindowsFile>(handle);
+  return {};
+}
+
+size_t WindowsHost::MaxPath() const { return MAX_PATH - 1; }
+
+HostError WindowsHost::CheckDrive(char letter) const {
+  if (letter < 'A' || letter > 'Z' || !(GetLogicalDrives() & (1u << (letter - 'A')))) {
+    return {HostErrorKind::kDriveMissing};
+  }
+  const char root[] = {letter, ':', '\\', '\0'};
+  if (GetDriveTypeA(root) == DRIVE_NO_ROOT_DIR) return {HostErrorKind::kDriveMissing};
+  // A drive without its medium, or one whose medium cannot be read.
+  if (!GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+    const HostError error = LastWindowsHostError();
+    if (error.Is(HostErrorKind::kDiskNotReady) || error.Is(HostErrorKind::kDiskMedia)) {
+      return error;
+    }
+  }
+  return {};
+}
+
+std::string WindowsHost::Base(char letter, bool from_root) const {
+  if (letter == 0 || letter == CurrentDrive()) return from_root ? root_ : std::string();
+  std::string base{letter, ':'};
+  base += from_root ? '/' : '.';
+  return base;
+}
+
+}  // namespace dialsift

@@ -1,0 +1,47 @@
+// Host over the Windows file system: files by CreateFile with share modes,
+// identity from GetFileInformationByHandle, wildcard listings by
+// FindFirstFile/FindNextFile, the drives the system has.
+#pragma once
+
+#include <string>
+
+#include "platform/host.h"
+
+namespace dialsift {
+
+class WindowsHost : public Host {
+ public:
+  // root: the host directory that the PC root "\" of the current drive
+  // stands for ("/", the drive's own root, but for tests). Relative paths are
+  // relative to the process's current directory.
+  explicit WindowsHost(std::string root = "/");
+
+  // Entries with the hidden or system attribute are hidden.
+  HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
+  // Follows links. A directory, a disk file or a stream (NUL, CON, a pipe);
+  // the identity is the volume's serial number and the file index.
+  HostError Stat(const std::string& path, HostStat& out) override;
+  // Shares the file with readers and writers; a file another program holds
+  // without sharing it fails with a sharing violation ("Permission denied").
+  HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // Opens or creates the file without emptying it, shared with readers only:
+  // no other program writes it while the run holds it. A stream (NUL, CON, a
+  // pipe) is opened for writing alone.
+  HostError OpenWrite(const std::string& path, bool stream,
+                      std::unique_ptr<HostFile>& out) override;
+  std::string Root() const override { return root_; }
+  size_t MaxPath() const override;
+  // A drive the system does not have is missing; one without its medium (or
+  // that cannot be read) is not ready.
+  HostError CheckDrive(char letter) const override;
+  // The current drive as when no drive is given; "X:/" for the root of
+  // another drive X, "X:." for its current directory.
+  std::string Base(char letter, bool from_root) const override;
+  // \\server\share names are not resolved entry by entry like local ones.
+  bool NetworkNamesRefused() const override { return true; }
+
+ private:
+  std::string root_;
+};
+
+}  // namespace dialsift

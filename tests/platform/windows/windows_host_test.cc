@@ -1,0 +1,211 @@
+// What only the Windows host does: share modes, attributes, the system's
+// drives, network names, its error codes and the command line as typed.
+#include "platform/windows/windows_host.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/host_error.h"
+#include "platform/windows/windows_environment.h"
+#include "platform/windows/windows_host_error.h"
+#include "support/scratch_directory.h"
+
+namespace dialsift {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr CodeAddress kAt = CodeAddress::Named("test.windows");
+
+std::string StopMessage(const auto& action) {
+  try {
+    action();
+  } catch (const ErrorStop& stop) {
+    return stop.message();
+  }
+  return "no stop";
+}
+
+class WindowsHostTest : public testing::Test {
+ protected:
+  WindowsHostTest() : saved_cwd_(fs::current_path()) { fs::current_path(dir_); }
+  ~WindowsHostTest() override { fs::current_path(saved_cwd_); }
+
+  fs::path saved_cwd_;
+  ScratchDirectory scratch_{"windows"};
+  const fs::path& dir_ = scratch_.path();
+  WindowsHost host_;
+  FileSystem files_{host_};
+};
+
+TEST_F(WindowsHostTest, AFileAnotherProgramHoldsIsPermissionDenied) {
+  WriteFile(dir_ / "held.lst", "555\r\n");
+  WriteFile(dir_ / "OUT.TXT", "");
+  for (const char* name : {"held.lst", "OUT.TXT"}) {
+    HANDLE held = CreateFileA((dir_ / name).string().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(StopMessage([&] { files_.OpenForReading(name, kAt); }), "Permission denied");
+    EXPECT_EQ(StopMessage([&] { files_.OpenForWriting(name, kAt); }), "Permission denied");
+    CloseHandle(held);
+  }
+  // The listing is shared with readers only: a second writer is refused and
+  // the file is not emptied; readers are welcome.
+  std::unique_ptr<OutputFile> listing = files_.OpenForWriting("OUT.TXT", kAt);
+  listing->Write("BOARD\r\n");
+  listing->Close();
+  listing = files_.OpenForWriting("OUT.TXT", kAt);
+  listing->Write("NEW\r\n");
+  HANDLE other =
+      CreateFileA((dir_ / "OUT.TXT").string().c_str(), GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  listing->Close();
+  EXPECT_EQ(ReadFile(dir_ / "OUT.TXT"), "NEW\r\n");
+}
+
+TEST_F(WindowsHostTest, HiddenAndSystemFilesAreNeverListed) {
+  for (const char* name : {"a.lst", "hidden.lst", "system.lst", "readonly.lst"}) {
+    WriteFile(dir_ / name, name);
+  }
+  SetFileAttributesA((dir_ / "hidden.lst").string().c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesA((dir_ / "system.lst").string().c_str(), FILE_ATTRIBUTE_SYSTEM);
+  SetFileAttributesA((dir_ / "readonly.lst").string().c_str(), FILE_ATTRIBUTE_READONLY);
+  std::vector<std::string> names;
+  for (std::string name = files_.FindFirst("*.LST", kAt); !name.empty(); name = files_.FindNext()) {
+    names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A.LST", "READONLY.LST"}));
+  // A hidden file is still opened by name, and emptied as the listing.
+  std::unique_ptr<OutputFile> out = files_.OpenForWriting("HIDDEN.LST", kAt);
+  out->Close();
+  EXPECT_EQ(ReadFile(dir_ / "hidden.lst"), "");
+  EXPECT_NE(GetFileAttributesA((dir_ / "hidden.lst").string().c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  SetFileAttributesA((dir_ / "readonly.lst").string().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WindowsHostTest, AReadOnlyFileIsReadAndRefusedAsTheListing) {
+  const fs::path file = dir_ / "readonly.lst";
+  WriteFile(file, "555\r\n");
+  SetFileAttributesA(file.string().c_str(), FILE_ATTRIBUTE_READONLY);
+  HANDLE probe = CreateFileA(file.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  const bool writable = probe != INVALID_HANDLE_VALUE;
+  if (writable) CloseHandle(probe);
+  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  if (writable && wine) {
+    SetFileAttributesA(file.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "Wine keeps the attribute as Unix permissions, which root passes";
+  }
+  EXPECT_EQ(StopMessage([&] { files_.OpenForReading("READONLY.LST", kAt); }), "no stop");
+  EXPECT_EQ(StopMessage([&] { files_.OpenForWriting("READONLY.LST", kAt); }),
+            "Path/File access error");
+  SetFileAttributesA(file.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadFile(file), "555\r\n");
+}
+
+TEST_F(WindowsHostTest, TheSystemsDrivesNetworkNamesAndBothSeparators) {
+  WriteFile(dir_ / "local.txt", "555\r\n");
+  const DWORD drives = GetLogicalDrives();
+  char missing = 0;
+  for (char letter = 'Z'; letter >= 'D' && missing == 0; --letter) {
+    if (!(drives & (1u << (letter - 'A')))) missing = letter;
+  }
+  ASSERT_NE(missing, 0);
+  const std::string drive{missing, ':'};
+  EXPECT_EQ(StopMessage([&] { files_.OpenForReading(drive + "LOCAL.TXT", kAt); }),
+            "Device unavailable");
+  EXPECT_EQ(StopMessage([&] { files_.FindFirst(drive + "\\*.*", kAt); }), "Device unavailable");
+  // The current drive by its letter, relative and from its root; both
+  // separators.
+  const std::string current = fs::current_path().string();
+  ASSERT_EQ(current[1], ':');
+  const std::string here{current[0], ':'};
+  const std::string tail = current.substr(2);
+  for (const std::string& name :
+       {here + "LOCAL.TXT", here + tail + "\\local.txt", here + tail + "/LOCAL.TXT",
+        tail + "\\LOCAL.TXT", std::string(".\\local.txt")}) {
+    size_t got = 0;
+    EXPECT_EQ(StopMessage([&] {
+                char bytes[8];
+                got = files_.OpenForReading(name, kAt)->Read(bytes, sizeof bytes);
+              }),
+              "no stop")
+        << name;
+    EXPECT_EQ(got, 5u) << name;
+  }
+  for (const char* name : {"\\\\server\\share\\local.txt", "//server/share/local.txt"}) {
+    EXPECT_EQ(StopMessage([&] { files_.OpenForReading(name, kAt); }), "Bad file name") << name;
+  }
+}
+
+TEST(WindowsHostErrorTest, MapsWindowsErrorCodesToMessages) {
+  using enum HostErrorPlace;
+  const struct {
+    DWORD code;
+    HostErrorPlace place;
+    std::string_view message;
+  } kCases[] = {
+      {ERROR_FILE_NOT_FOUND, kFile, "File not found"},
+      {ERROR_FILE_NOT_FOUND, kDirectory, "Path not found"},
+      {ERROR_PATH_NOT_FOUND, kFile, "Path not found"},
+      {ERROR_ACCESS_DENIED, kFile, "Path/File access error"},
+      {ERROR_WRITE_PROTECT, kFile, "Path/File access error"},
+      {ERROR_SHARING_VIOLATION, kFile, "Permission denied"},
+      {ERROR_LOCK_VIOLATION, kFile, "Permission denied"},
+      {ERROR_TOO_MANY_OPEN_FILES, kFile, "Too many files"},
+      {ERROR_DISK_FULL, kFile, "Disk full"},
+      {ERROR_HANDLE_DISK_FULL, kFile, "Disk full"},
+      {ERROR_NOT_READY, kFile, "Disk not ready"},
+      {ERROR_CRC, kFile, "Disk-media error"},
+      {ERROR_SECTOR_NOT_FOUND, kFile, "Disk-media error"},
+      {ERROR_GEN_FAILURE, kFile, "Device I/O error"},
+      {ERROR_FILENAME_EXCED_RANGE, kFile, "Bad file name"},
+      {ERROR_INVALID_DRIVE, kFile, "Device unavailable"},
+      {ERROR_INVALID_PARAMETER, kFile, "Unprintable error"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(HostErrorMessage(WindowsHostError(c.code), c.place), c.message) << c.code;
+  }
+  EXPECT_FALSE(WindowsHostError(0));
+  // The system's own words, without its full stop and line end.
+  const std::string reason = HostErrorReason(WindowsHostError(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_NE(reason.back(), '.');
+  EXPECT_EQ(reason.find('\n'), std::string::npos);
+}
+
+TEST(WindowsEnvironmentTest, TheCommandTailIsTheTextAfterTheProgramsName) {
+  const struct {
+    std::string_view line;
+    std::string_view tail;
+  } kCases[] = {
+      {"dialsift 303 LOCAL.TXT *.LST OUT.TXT S", "303 LOCAL.TXT *.LST OUT.TXT S"},
+      {"C:\\DIALSIFT.EXE  303 x", "303 x"},  // the blanks after the name
+      {"\"C:\\My Tools\\dialsift.exe\" 303 \"a b\" 'c'", "303 \"a b\" 'c'"},  // as typed
+      {"C:\\\"My Tools\"\\dialsift.exe\t303", "303"},
+      {"dialsift", ""},
+      {"dialsift   ", ""},
+      {"dialsift 303 \\\"x\\\" *.*  ", "303 \\\"x\\\" *.*  "},  // no C runtime quoting
+      {"dialsift 303 x\ry", "303 x"},                           // a CR ends it
+  };
+  for (const auto& c : kCases) EXPECT_EQ(CommandTailOf(c.line), c.tail) << c.line;
+}
+
+TEST(WindowsEnvironmentTest, VariablesAreTheSystemsAndPathKeepsItsSemicolons) {
+  SetEnvironmentVariableA("DIALSIFT_TEST", "C:\\BIN;D:\\TOOLS");
+  WindowsEnvironment environment("dialsift");
+  EXPECT_EQ(environment.Variable("DIALSIFT_TEST"), "C:\\BIN;D:\\TOOLS");
+  EXPECT_EQ(environment.Variable("DIALSIFT_ABSENT"), "");
+  SetEnvironmentVariableA("DIALSIFT_TEST", std::string(1000, 'x').c_str());
+  EXPECT_EQ(environment.Variable("DIALSIFT_TEST"), std::string(1000, 'x'));
+  SetEnvironmentVariableA("DIALSIFT_TEST", nullptr);
+}
+
+}  // namespace
+}  // namespace dialsift
