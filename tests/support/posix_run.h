@@ -72,6 +72,8 @@ class ListingFifo {
 
  private:
   bool ReadSome() {
+    pollfd ready{reader_, POLLIN, 0};
+    if (poll(&ready, 1, 60 * 1000) <= 0) return false;
     char buffer[65536];
     ssize_t n = read(reader_, buffer, sizeof buffer);
     if (n <= 0) return false;
