@@ -61,7 +61,7 @@ class ListingFifo {
     return true;
   }
   // Lets go of the test's own writing end and reads what the program still
-  // writes, up to its end (or a minute without a byte).
+  // writes, up to its end (or 20 s without a byte).
   void ReadRest() {
     if (writer_ >= 0) close(writer_);
     writer_ = -1;
@@ -74,8 +74,6 @@ class ListingFifo {
   // False when the program closed the listing, or wrote nothing for 20 s
   // (a program that is stopped or hangs fails the test instead of holding it).
   bool ReadSome() {
-    pollfd ready{reader_, POLLIN, 0};
-    if (poll(&ready, 1, 60 * 1000) <= 0) return false;
     char buffer[65536];
     pollfd ready = {reader_, POLLIN, 0};
     if (poll(&ready, 1, 20000) <= 0) return false;
