@@ -52,7 +52,7 @@ class ListingFifo {
 
   bool ok() const { return reader_ >= 0 && writer_ >= 0; }
   // Reads until at least size bytes have come; false when the program closed
-  // the listing first, or wrote nothing for a minute (a program stopped or
+  // the listing first, or wrote nothing for 20 s (a program stopped or
   // hung: the test fails instead of waiting for ever).
   bool ReadAtLeast(size_t size) {
     while (bytes_.size() < size) {
