@@ -7,8 +7,8 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "platform/block_reader.h"
 #include "platform/file_system.h"
-#include "platform/line_reader.h"
 #include "scan/number_search.h"
 
 namespace dialsift {
@@ -20,9 +20,9 @@ namespace {
 // kMaxAllWaiting (the file being applied always goes on, so the wait ends).
 constexpr size_t kBatchBytes = 128 * 1024;
 constexpr size_t kMaxWaiting = 512 * 1024;
-constexpr size_t kMaxAllWaiting = 2 * 1024 * 1024;
+constexpr size_t kMaxAllWaiting = 1024 * 1024;
 // A worker hands over the files it has finished once they found this much.
-constexpr size_t kStagedBytes = 64 * 1024;
+constexpr size_t kStagedBytes = 32 * 1024;
 // How far from a piece's bound its first line start is looked for.
 constexpr size_t kWindow = 64 * 1024;
 // A worker's read buffer: with many reading at once, small buffers that stay
@@ -184,7 +184,7 @@ ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& sear
     settled_sets_.reserve(workers);
     threads_.reserve(workers);
     while (readers_.size() < std::max<size_t>(workers, 1)) {
-      auto reader = std::make_unique<LineReader>(read_at_, kWorkerBuffer);
+      auto reader = std::make_unique<BlockReader>(read_at_, kWorkerBuffer);
       reader->SetCancel(&stopping_);
       settled_sets_.push_back(std::make_unique<SettledSet>());
       readers_.push_back(std::move(reader));
@@ -244,23 +244,28 @@ bool ParallelSearch::WaitForRoom(std::unique_lock<std::mutex>& lock, const Job& 
   return !stopping_;
 }
 
-void ParallelSearch::Work(LineReader& reader, SettledSet& settled) {
+void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
   Recorder recorder(*this, settled);
   std::vector<Staged> staged;
   std::vector<Job*> batch;
   try {
     for (;;) {
       {
+        // A new batch only while the results waiting in all are below their
+        // cap: the worker of the file being applied never waits here, as its
+        // batch was taken before any later one.
         std::unique_lock<std::mutex> lock(mutex_);
         ++idle_workers_;
-        work_ready_.wait(lock, [&] { return stopping_ || !batches_.empty(); });
+        work_ready_.wait(lock, [&] {
+          return stopping_ || (!batches_.empty() && waiting_bytes_ < kMaxAllWaiting);
+        });
         --idle_workers_;
         if (stopping_) return;
         batch = std::move(batches_.front());
         batches_.pop_front();
       }
       for (Job* job : batch) {
-        if (!Search(*job, reader, recorder, staged)) return;
+        if (!WaitToStart(*job, staged) || !Search(*job, reader, recorder, staged)) return;
       }
       Publish(staged);
     }
@@ -290,7 +295,23 @@ void ParallelSearch::Work(LineReader& reader, SettledSet& settled) {
   }
 }
 
-bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
+bool ParallelSearch::WaitToStart(const Job& job, std::vector<Staged>& staged) {
+  const auto room = [&] {
+    return stopping_ || waiting_bytes_ < kMaxAllWaiting || jobs_.front().get() == &job;
+  };
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (room()) return !stopping_;
+  }
+  Publish(staged);  // what it holds may be what the applying thread waits for
+  std::unique_lock<std::mutex> lock(mutex_);
+  ++room_waiters_;
+  room_.wait(lock, room);
+  --room_waiters_;
+  return !stopping_;
+}
+
+bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
                             std::vector<Staged>& staged) {
   if (job.whole) return SearchPiece(job, reader, recorder, staged);
   std::unique_ptr<InputFile> file = std::move(job.opened_file);
@@ -338,7 +359,7 @@ bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
   return !stopping_.load(std::memory_order_relaxed);
 }
 
-bool ParallelSearch::SearchPiece(Job& job, LineReader& reader, Recorder& recorder,
+bool ParallelSearch::SearchPiece(Job& job, BlockReader& reader, Recorder& recorder,
                                  std::vector<Staged>& staged) {
   const InputFile& whole = *job.whole;
   // Where a line start is looked for: a bound with none near it leaves the
@@ -477,11 +498,15 @@ bool ParallelSearch::Deliver(SearchResults* results) {
     AwaitResults(lock, [&] { return job.next_batch < job.batches.size() || job.done; });
     if (job.next_batch == job.batches.size()) break;
     Batch batch = std::move(job.batches[job.next_batch++]);
+    const bool was_full = waiting_bytes_ >= kMaxAllWaiting;
     job.waiting_bytes -= batch.Bytes();
     waiting_bytes_ -= batch.Bytes();
     const bool wake = room_waiters_ > 0;
+    // Workers that wait to take a batch until there is room again.
+    const bool wake_idle = was_full && waiting_bytes_ < kMaxAllWaiting && idle_workers_ > 0;
     lock.unlock();
     if (wake) room_.notify_all();
+    if (wake_idle) work_ready_.notify_all();
     if (results == nullptr) batch.found.clear();  // discarded
     for (const Found& found : batch.found) {
       if (found.header) {

@@ -1,6 +1,7 @@
 # The floors of src/: each folder includes only its own headers and those of
-# the folders below it, and no file outside the host folders of src/platform
-# includes a header of the operating system.
+# the folders below it; no file outside the host folders of src/platform
+# includes a header of the operating system, and none but main.cc and those
+# folders includes a host folder's header.
 #   cmake -DSOURCE=<src folder> -P check_layout.cmake
 cmake_minimum_required(VERSION 3.20)
 set(may_include_platform platform)
@@ -29,6 +30,8 @@ foreach(file ${files})
       string(REGEX MATCH "^[a-z]+" target "${header}")
       if(NOT target IN_LIST may_include_${folder})
         string(APPEND faults "  ${file}: ${folder} may not include ${header}\n")
+      elseif(header MATCHES "^platform/(posix|windows)/" AND NOT host_folder)
+        string(APPEND faults "  ${file}: only main.cc and the host folders name a host type (${header})\n")
       endif()
     elseif(header MATCHES "${host_header}" AND NOT host_folder)
       string(APPEND faults "  ${file}: a host header <${header}> outside src/platform/posix and windows\n")

@@ -375,6 +375,40 @@ TEST_F(ProcessTest, APathEntryThatCannotBeSearchedIsAMiss) {
   EXPECT_EQ(stderr_, "");
 }
 
+// A list whose open waits: the test holds a write lease on BETA.LST, so the
+// program's open of it waits for the lease to be given up (up to the
+// system's lease-break time). The first SIGTERM ends that open: the run
+// ends with the signal and the listing of ALPHA.LST written out.
+TEST_F(ProcessTest, TheFirstStopSignalEndsAnOpenThatWaits) {
+  const fs::path beta = dir_ / "BETA.LST";
+  struct sigaction ignore = {}, old_io = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGIO, &ignore, &old_io);  // the lease's break notice
+  const int lease = open(beta.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(lease, 0);
+  if (fcntl(lease, F_SETLEASE, F_WRLCK) != 0) {
+    close(lease);
+    sigaction(SIGIO, &old_io, nullptr);
+    GTEST_SKIP() << "no write lease on this file system";
+  }
+  pid_t child = Spawn({"303", "LOCAL.TXT", "*.LST", "OUT.TXT", "N"});
+  // The program waits in the open once the lease is being broken.
+  for (int i = 0; i < 2000 && fcntl(lease, F_GETLEASE) == F_WRLCK; ++i) usleep(5000);
+  const bool breaking = fcntl(lease, F_GETLEASE) != F_WRLCK;
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(lease);
+  sigaction(SIGIO, &old_io, nullptr);
+  ASSERT_TRUE(breaking) << "the program never opened BETA.LST";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  const std::string listing = File("OUT.TXT");
+  const std::string full = Expected("OUT.TXT");
+  EXPECT_EQ(listing, full.substr(0, full.find("SOURCE FILE - BETA.LST") - 82));
+  EXPECT_EQ(File(".stderr"), "");
+}
+
 // The listing is a FIFO the test reads: once the test stops reading, the
 // program waits in the middle of its scan, deterministically, and the signal
 // comes then. The test then reads on to the end.

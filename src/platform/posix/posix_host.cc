@@ -32,6 +32,23 @@ void FromStat(const struct stat& st, HostStat& out) {
 // pending: then the call ends and the run takes the stop path.
 bool Again(int error) { return error == EINTR && terminal_restore::PendingStopSignal() == 0; }
 
+// A call that may wait (a FIFO, a slow device, a file another program holds
+// a lease on), which a stop signal ends on whatever thread it arrives.
+class Wait {
+ public:
+  Wait() : go_(terminal_restore::BeginWait()) {}
+  ~Wait() { terminal_restore::EndWait(); }
+  Wait(const Wait&) = delete;
+  Wait& operator=(const Wait&) = delete;
+  // False when a stop is pending already: the call is not made.
+  bool go() const { return go_; }
+
+ private:
+  bool go_;
+};
+
+constexpr HostError kInterrupted{HostErrorKind::kInterrupted, EINTR};
+
 class PosixFile : public HostFile {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -41,6 +58,8 @@ class PosixFile : public HostFile {
 
   HostError Read(char* buffer, size_t size, size_t& got) override {
     got = 0;
+    Wait wait;
+    if (!wait.go()) return kInterrupted;
     for (;;) {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) {
@@ -127,6 +146,8 @@ class PosixFile : public HostFile {
 };
 
 HostError Open(const std::string& path, int flags, std::unique_ptr<HostFile>& out) {
+  Wait wait;
+  if (!wait.go()) return kInterrupted;
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_terminal_restore.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace dialsift::terminal_restore {
 namespace {
@@ -33,9 +35,29 @@ struct State {
   volatile sig_atomic_t reset_length = 0;
   volatile sig_atomic_t resize_watched = 0;
   volatile sig_atomic_t resized = 0;  // the screen must be drawn afresh
+  // The threads in a host call that may wait (0: a free slot). A stop signal
+  // is delivered to one thread of the process, most often one that is not
+  // waiting; the others are nudged so that their calls end too.
+  std::atomic<pid_t> waiting[64] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 State state;
+
+thread_local pid_t this_thread = 0;
+thread_local int wait_slot = -1;
+
+// The nudge: a signal of its own, caught without restarting calls, that does
+// nothing but end the call its thread waits in.
+void OnNudge(int) {}
+
+void NudgeWaitingThreads() {
+  const pid_t process = getpid();
+  for (std::atomic<pid_t>& slot : state.waiting) {
+    const pid_t thread = slot.load();
+    if (thread != 0) syscall(SYS_tgkill, process, thread, SIGURG);
+  }
+}
 
 void RestoreModes() {
   if (state.saved) tcsetattr(state.fd, TCSANOW, &state.modes[0]);
@@ -70,6 +92,7 @@ void OnSignal(int signal_number) {
   const int saved_errno = errno;
   if (state.holding && state.pending.load() == 0 && IsStopSignal(signal_number)) {
     state.pending.store(signal_number);  // the scan ends the run at its next buffer
+    NudgeWaitingThreads();
   } else if (signal_number == SIGWINCH) {
     state.resized = 1;
   } else if (signal_number == SIGCONT) {
@@ -79,8 +102,17 @@ void OnSignal(int signal_number) {
     if (state.saved) tcsetattr(state.fd, TCSANOW, &state.modes[state.mode]);
     state.resized = 1;
   } else {
+    // The shell may already hold the terminal again (it saw the rest of the
+    // job stop first): putting its modes back must not stop this program
+    // with SIGTTOU, or it would stop once more as soon as it is continued.
+    sigset_t ttou;
+    sigset_t previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &previous);
     RestoreModes();
     WriteReset();
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     // Stop or die of the same signal once this handler returns.
     Catch(signal_number, SIG_DFL, 0);
     raise(signal_number);
@@ -103,6 +135,7 @@ void InstallHandlers() {
   }
   Catch(SIGTSTP, OnSignal, SA_RESTART);
   Catch(SIGCONT, OnSignal, SA_RESTART);
+  Catch(SIGURG, OnNudge, 0);
   std::atexit(RestoreModes);
 }
 
@@ -136,6 +169,21 @@ void Apply(KeyboardMode mode) {
 void HoldStopSignals(bool hold) { state.holding = hold ? 1 : 0; }
 
 int PendingStopSignal() { return state.pending.load(); }
+
+bool BeginWait() {
+  if (this_thread == 0) this_thread = static_cast<pid_t>(syscall(SYS_gettid));
+  for (int i = 0; i < static_cast<int>(std::size(state.waiting)) && wait_slot < 0; ++i) {
+    pid_t free_slot = 0;
+    if (state.waiting[i].compare_exchange_strong(free_slot, this_thread)) wait_slot = i;
+  }
+  // Checked once registered: a stop recorded before then nudged no one.
+  return state.pending.load() == 0;
+}
+
+void EndWait() {
+  if (wait_slot >= 0) state.waiting[wait_slot].store(0);
+  wait_slot = -1;
+}
 
 void EndBySignal(int signal_number) {
   RestoreModes();

@@ -24,6 +24,12 @@ void InstallHandlers();
 void HoldStopSignals(bool hold);
 // The first stop signal recorded while holding; 0 when none.
 int PendingStopSignal();
+// Around a host call that may wait (an open, a read): a stop signal recorded
+// meanwhile, on whatever thread it arrives, ends the call with EINTR, so the
+// run can take the stop path. BeginWait gives false when a stop is pending
+// already (the call is not to be made); EndWait follows every BeginWait.
+bool BeginWait();
+void EndWait();
 // Restores the terminal and writes the screen reset, then ends the program
 // of the signal with its default action.
 [[noreturn]] void EndBySignal(int signal_number);
