@@ -234,9 +234,12 @@ HostError WindowsHost::CheckDrive(char letter) const {
     return {HostErrorKind::kDriveMissing};
   }
   const char root[] = {letter, ':', '\\', '\0'};
-  if (GetDriveTypeA(root) == DRIVE_NO_ROOT_DIR) return {HostErrorKind::kDriveMissing};
-  // A drive without its medium, or one whose medium cannot be read.
-  if (!GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+  const UINT type = GetDriveTypeA(root);
+  if (type == DRIVE_NO_ROOT_DIR) return {HostErrorKind::kDriveMissing};
+  // A drive of removable media without its medium, or whose medium cannot
+  // be read. (Other drives are not asked: a network drive answers slowly.)
+  if ((type == DRIVE_REMOVABLE || type == DRIVE_CDROM) &&
+      !GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
     const HostError error = LastWindowsHostError();
     if (error.Is(HostErrorKind::kDiskNotReady) || error.Is(HostErrorKind::kDiskMedia)) {
       return error;
