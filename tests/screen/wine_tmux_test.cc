@@ -238,9 +238,20 @@ TEST_F(WineTmuxTest, CtrlCAtAPromptBreaksAsInThePosixBuild) {
 
 TEST_F(WineTmuxTest, AConsoleSmallerThan80By24GetsThePlainFormAsInThePosixBuild) {
   std::vector<Screen> screens = Both(
-      "303 LOCAL.TXT A.LST OUT.TXT N", [] { return std::vector<Screen>{}; }, 20);
+      "'[INPUT]' LOCAL.TXT A.LST OUT.TXT N",
+      [&] {
+        // The line editor in the plain form: the typing echoed on its row.
+        EXPECT_TRUE(WaitFor("Enter the Area Code :"));
+        Keys({"3", "3", "Left", "0", "X", "BSpace"});
+        EXPECT_TRUE(WaitFor("Enter the Area Code : 303"));
+        Screen prompt = Capture();
+        Keys({"Enter"});
+        return std::vector<Screen>{prompt};
+      },
+      20);
+  EXPECT_EQ(screens[0][0], "Enter the Area Code : 303");
   // The plain form's lines, the summary's last, above the shell's line.
-  const Screen& shown = screens[0];
+  const Screen& shown = screens[1];
   EXPECT_EQ(shown[11], "BBS local board finder.  Version 1.04ß");
   EXPECT_EQ(shown[14], "Number of boards found : 25");
   EXPECT_EQ(shown[16], "[END OF RUN]");
