@@ -71,14 +71,10 @@ class ListingFifo {
   const std::string& bytes() const { return bytes_; }
 
  private:
-  // False when the program closed the listing, or wrote nothing for 20 s
-  // (a program that is stopped or hangs fails the test instead of holding it).
   bool ReadSome() {
     pollfd ready{reader_, POLLIN, 0};
     if (poll(&ready, 1, 60 * 1000) <= 0) return false;
     char buffer[65536];
-    pollfd ready = {reader_, POLLIN, 0};
-    if (poll(&ready, 1, 20000) <= 0) return false;
     ssize_t n = read(reader_, buffer, sizeof buffer);
     if (n <= 0) return false;
     bytes_.append(buffer, static_cast<size_t>(n));
