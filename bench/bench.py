@@ -402,12 +402,10 @@ def main():
 
     synthetic = Synthetic(args.scratch, args.quick)
     collection = Collection(args.scratch, args.quick, os.path.abspath(args.lists))
-    uses_collection = lambda g: g.startswith(("lists", "one", "cpu0-lists", "cpu01-lists"))
-    uses_synthetic = any(not uses_collection(g) for g in chosen)
-    uses_collection = any(uses_collection(g) for g in chosen)
-    if uses_synthetic:
+    on_collection = [g.startswith(("lists", "one", "cpu0-lists", "cpu01-lists")) for g in chosen]
+    if not all(on_collection):
         synthetic.Make(synthetic.Write, synthetic.DigestFiles)
-    if uses_collection:
+    if any(on_collection):
         collection.Make(collection.Write, collection.DigestFiles)
 
     # Outputs go to a directory of this run's own, beside the corpora.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "platform/block_reader.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
@@ -85,7 +86,7 @@ Reading ReferenceReading(std::string_view raw) {
 // line must be the reference line that holds the byte.
 void CheckBlocks(MemoryHost& host, size_t buffer_size, const Reading& expected, uint32_t seed) {
   FileSystem files(host);
-  LineReader reader(kAt, buffer_size);
+  BlockReader reader(kAt, buffer_size);
   std::minstd_rand choose(seed);
   const std::vector<size_t>& starts = expected.starts;
   size_t block_start = 0;  // where the block starts in the stream
@@ -111,7 +112,7 @@ void CheckBlocks(MemoryHost& host, size_t buffer_size, const Reading& expected, 
           break;
         }
         if (pick % 4 == 0) at += (pick >> 8) % (block.size() - at);
-        const LineReader::Line line = reader.TakeLineAt(at);
+        const BlockReader::Line line = reader.TakeLineAt(at);
         const size_t held = block_start + at;
         const size_t j = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), held) -
                                              starts.begin() - 1);

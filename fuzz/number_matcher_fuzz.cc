@@ -14,6 +14,7 @@
 
 #include "directory/dial_directory.h"
 #include "fuzz_check.h"
+#include "platform/block_reader.h"
 #include "platform/console_device.h"
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
@@ -66,7 +67,7 @@ void Run(std::string_view areacode, const std::vector<std::string>& lines, bool 
   NumberMatcher matcher(areacode, exchanges, seen, listed);
   matcher.StartSourceFile();
   if (by_file) {
-    LineReader reader(kAt, LineReader::kMinBuffer);
+    BlockReader reader(kAt, LineReader::kMinBuffer);
     reader.Open(files.OpenForReading("A.LST", kAt));
     matcher.MatchSourceFile(reader);
   } else {

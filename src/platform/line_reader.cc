@@ -49,7 +49,9 @@ size_t FindLast(const char* data, size_t from, size_t to, char c) {
 }  // namespace
 
 LineReader::LineReader(CodeAddress at, size_t buffer_size)
-    : at_(at), size_(std::max(buffer_size, kMinBuffer)), buffer_(new char[size_]) {}
+    : buffer_(new char[std::max(buffer_size, kMinBuffer)]),
+      at_(at),
+      size_(std::max(buffer_size, kMinBuffer)) {}
 
 LineReader::LineReader(std::unique_ptr<InputFile> file, CodeAddress at) : LineReader(at) {
   Open(std::move(file));
@@ -59,7 +61,7 @@ LineReader::~LineReader() = default;
 
 void LineReader::Open(std::unique_ptr<InputFile> file) {
   file_ = std::move(file);
-  begin_ = block_end_ = end_ = block_ = 0;
+  begin_ = block_end_ = end_ = 0;
   eof_ = file_ == nullptr;
   cancelled_ = false;
   ctrl_z_ = false;
@@ -285,45 +287,10 @@ std::string_view LineReader::ReadLine() {
   return line;
 }
 
-std::string_view LineReader::NextBlock() {
-  if (AtEnd()) return {};
-  block_ = begin_;
-  return std::string_view(buffer_.get() + begin_, block_end_ - begin_);
-}
-
 size_t LineReader::LineStartOf(size_t from, size_t at) const {
   size_t start = LastLineStart(from, at);
   // At the LF of a CR LF: the line is the one the CR before it ends.
   return start > at ? LastLineStart(from, at - 1) : start;
-}
-
-LineReader::Line LineReader::TakeLineAt(size_t at) {
-  const size_t target = block_ + at;
-  // Searched from the byte itself, the end of a line needs no start: only a
-  // line-end byte there could be the first of its line.
-  const char c = buffer_[target];
-  size_t start = target;
-  size_t from = target;
-  if (c == kCarriageReturn || c == kLineFeed) {
-    start = LineStartOf(begin_, target);
-    if (c == kLineFeed && target > start) from = target - 1;  // the CR of a CR LF, maybe
-  }
-  const size_t end = FindLineEnd(start, from, block_end_);
-  const size_t next = NextLineStart(end);
-  CheckLines(begin_, next);
-  Line line{end - block_, next - block_, begin_, target};
-  begin_ = next;
-  return line;
-}
-
-std::string_view LineReader::Text(const Line& line) const {
-  const size_t start = LineStartOf(line.from_, line.at_);
-  return std::string_view(buffer_.get() + start, block_ + line.end - start);
-}
-
-void LineReader::SkipBlock() {
-  CheckLines(begin_, block_end_);
-  begin_ = block_end_;
 }
 
 }  // namespace dialsift

@@ -7,9 +7,8 @@
 // line, an empty file has no lines, and a line longer than 32767 characters
 // stops the run with "Line too long".
 //
-// Lines are read one at a time (ReadLine), or a block at a time: a block is
-// the run of whole lines the buffer holds, searched as one text, from which
-// only the lines of interest are taken (TakeLineAt). Memory stays flat: one
+// Lines are read one at a time (ReadLine); BlockReader (block_reader.h) reads
+// the same lines a buffer at a time, for the scan. Memory stays flat: one
 // fixed buffer, allocated once and reused for every file the reader is given.
 #pragma once
 
@@ -71,33 +70,29 @@ class LineReader {
   // when AtEnd() is false.
   std::string_view ReadLine();
 
-  // The lines not read yet that the buffer holds whole, line ends included,
-  // reading more when it holds none; empty at the end of the file. Valid until
-  // the next call of NextBlock, AtEnd or ReadLine.
-  std::string_view NextBlock();
-
-  // A line of the current block: where its content ends and the next line
-  // starts (block offsets). Its text is looked up on demand (Text), until
-  // the next block is read.
-  struct Line {
-    size_t end;
-    size_t next;
-    size_t from_;  // where the search for its start begins
-    size_t at_;    // a byte of it
-  };
-  // The line of the current block that holds the byte at block offset `at`
-  // (at or past the lines already taken); it and the lines before it count as
-  // read. A byte of a line end belongs to the line it ends.
-  Line TakeLineAt(size_t at);
-  // The text of a line taken from the current block, without its line end.
-  std::string_view Text(const Line& line) const;
-  // Counts the rest of the current block as read.
-  void SkipBlock();
-
   static constexpr size_t kMaxLine = 32767;
   static constexpr size_t kBuffer = 256 * 1024;
   // Room for an unfinished line of the longest kind and as much again to read.
   static constexpr size_t kMinBuffer = 64 * 1024;
+
+ protected:
+  // The helpers and the state a reader by blocks works with.
+
+  // Where the content of the line that starts at `start` ends: the first byte
+  // of its line end found at or after `from`, or `to` when there is none
+  // before it.
+  size_t FindLineEnd(size_t start, size_t from, size_t to) const;
+  // The start of the line after the line end that begins at `end`.
+  size_t NextLineStart(size_t end) const;
+  // Checks every line from the line start `from` up to the line start `to`.
+  void CheckLines(size_t from, size_t to) const;
+  // The start of the line that holds `at`, which lies past the line start
+  // `from`; where its line end begins, when `at` is in it, goes to end.
+  size_t LineStartOf(size_t from, size_t at) const;
+
+  std::unique_ptr<char[]> buffer_;
+  size_t begin_ = 0;      // the next line not read yet
+  size_t block_end_ = 0;  // the end of the whole lines in the buffer
 
  private:
   // Stops the run with "Line too long".
@@ -107,32 +102,17 @@ class LineReader {
   bool Load();
   // Appends the next bytes that count: NULs dropped, Ctrl-Z ends the file.
   void ReadMore();
-  // Where the content of the line that starts at `start` ends: the first byte
-  // of its line end found at or after `from`, or `to` when there is none
-  // before it.
-  size_t FindLineEnd(size_t start, size_t from, size_t to) const;
-  // The start of the line after the line end that begins at `end`.
-  size_t NextLineStart(size_t end) const;
   // The start of the last line that begins after `from` (a line start) and
   // by `to`; `from` itself when none does.
   size_t LastLineStart(size_t from, size_t to) const;
   // True when the CR at `at` ends a line (PC line ends); `from` is a line
   // start before it.
   bool CrEndsLine(size_t from, size_t at) const;
-  // Checks every line from the line start `from` up to the line start `to`.
-  void CheckLines(size_t from, size_t to) const;
-  // The start of the line that holds `at`, which lies past the line start
-  // `from`; where its line end begins, when `at` is in it, goes to end.
-  size_t LineStartOf(size_t from, size_t at) const;
 
   std::unique_ptr<InputFile> file_;
   CodeAddress at_;
   size_t size_;
-  std::unique_ptr<char[]> buffer_;
-  size_t begin_ = 0;      // the next line not read yet
-  size_t block_end_ = 0;  // the end of the whole lines in the buffer
-  size_t end_ = 0;        // the end of the data
-  size_t block_ = 0;      // where the current block started
+  size_t end_ = 0;  // the end of the data
   bool eof_ = true;
   const std::atomic<bool>* cancel_ = nullptr;
   bool cancelled_ = false;

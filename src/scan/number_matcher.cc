@@ -1,6 +1,6 @@
 #include "scan/number_matcher.h"
 
-#include "platform/line_reader.h"
+#include "platform/block_reader.h"
 #include "platform/text_rules.h"
 #include "scan/listing.h"
 #include "scan/seen_number_table.h"
@@ -18,7 +18,7 @@ void NumberMatcher::StartSourceFile(std::string_view name) {
   StartSourceFile();
 }
 
-void NumberMatcher::MatchSourceFile(LineReader& source) { search_.SearchFile(source, *this); }
+void NumberMatcher::MatchSourceFile(BlockReader& source) { search_.SearchFile(source, *this); }
 
 void NumberMatcher::MatchLine(std::string_view line) { search_.SearchLine(line, *this); }
 

@@ -17,7 +17,7 @@
 namespace dialsift {
 
 class ExchangeTable;
-class LineReader;
+class BlockReader;
 class Listing;
 class SeenNumberTable;
 
@@ -31,7 +31,7 @@ class NumberMatcher : public SearchResults {
   // The same, with the file's beginning marked in the listing.
   void StartSourceFile(std::string_view name);
   // Reads the rest of source and lists each new local board.
-  void MatchSourceFile(LineReader& source);
+  void MatchSourceFile(BlockReader& source);
   // The same for one line already read (as it stands in the file).
   void MatchLine(std::string_view line);
 

@@ -48,14 +48,14 @@ void NumberSearch::SearchLine(std::string_view line, SearchResults& results) con
   if (at != kNone) CheckWindow(line.substr(at, kWindow), FoundLine(line), results);
 }
 
-bool NumberSearch::SearchFile(LineReader& reader, SearchResults& results) const {
+bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const {
   const TextSearch* name = header_lines_ ? &name_ : nullptr;
   for (std::string_view block; !(block = reader.NextBlock()).empty();) {
     // One pass over the block finds the area code and NAME; a line without
     // either is never looked at.
     size_t hit = areacode_.FindEither(block, 0, name);
     while (hit != kNone) {
-      const LineReader::Line line = reader.TakeLineAt(hit);
+      const BlockReader::Line line = reader.TakeLineAt(hit);
       // The first hit of each text in the line is its first occurrence there,
       // unless it runs past the line's end (a text holding a line-end byte).
       size_t area_at = kNone, name_at = kNone;

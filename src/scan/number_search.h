@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/line_reader.h"
+#include "platform/block_reader.h"
 #include "scan/text_search.h"
 
 namespace dialsift {
@@ -23,14 +23,14 @@ class ExchangeTable;
 class FoundLine {
  public:
   explicit FoundLine(std::string_view text) : text_(text) {}
-  FoundLine(const LineReader& reader, const LineReader::Line& line)
+  FoundLine(const BlockReader& reader, const BlockReader::Line& line)
       : reader_(&reader), line_(line) {}
   // The line as read, without its line end.
   std::string_view Text() const { return reader_ ? reader_->Text(line_) : text_; }
 
  private:
-  const LineReader* reader_ = nullptr;
-  LineReader::Line line_{};
+  const BlockReader* reader_ = nullptr;
+  BlockReader::Line line_{};
   std::string_view text_;
 };
 
@@ -61,7 +61,7 @@ class NumberSearch {
   void SearchLine(std::string_view line, SearchResults& results) const;
   // Searches the rest of the file; false when the reader was cancelled
   // before the file's end.
-  bool SearchFile(LineReader& reader, SearchResults& results) const;
+  bool SearchFile(BlockReader& reader, SearchResults& results) const;
 
  private:
   // The window is the up-to-13 bytes from the area code to the line's end.

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "platform/block_reader.h"
 #include "platform/file_system.h"
-#include "platform/line_reader.h"
 #include "scan/number_search.h"
 
 namespace dialsift {
@@ -184,7 +184,7 @@ ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& sear
     settled_sets_.reserve(workers);
     threads_.reserve(workers);
     while (readers_.size() < std::max<size_t>(workers, 1)) {
-      auto reader = std::make_unique<LineReader>(read_at_, kWorkerBuffer);
+      auto reader = std::make_unique<BlockReader>(read_at_, kWorkerBuffer);
       reader->SetCancel(&stopping_);
       settled_sets_.push_back(std::make_unique<SettledSet>());
       readers_.push_back(std::move(reader));
@@ -244,7 +244,7 @@ bool ParallelSearch::WaitForRoom(std::unique_lock<std::mutex>& lock, const Job& 
   return !stopping_;
 }
 
-void ParallelSearch::Work(LineReader& reader, SettledSet& settled) {
+void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
   Recorder recorder(*this, settled);
   std::vector<Staged> staged;
   std::vector<Job*> batch;
@@ -290,7 +290,7 @@ void ParallelSearch::Work(LineReader& reader, SettledSet& settled) {
   }
 }
 
-bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
+bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
                             std::vector<Staged>& staged) {
   if (job.whole) return SearchPiece(job, reader, recorder, staged);
   std::unique_ptr<InputFile> file = std::move(job.opened_file);
@@ -338,7 +338,7 @@ bool ParallelSearch::Search(Job& job, LineReader& reader, Recorder& recorder,
   return !stopping_.load(std::memory_order_relaxed);
 }
 
-bool ParallelSearch::SearchPiece(Job& job, LineReader& reader, Recorder& recorder,
+bool ParallelSearch::SearchPiece(Job& job, BlockReader& reader, Recorder& recorder,
                                  std::vector<Staged>& staged) {
   const InputFile& whole = *job.whole;
   // Where a line start is looked for: a bound with none near it leaves the

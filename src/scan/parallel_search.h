@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/block_reader.h"
 #include "platform/error_stop.h"
-#include "platform/line_reader.h"
 #include "scan/settled_numbers.h"
 
 namespace dialsift {
@@ -85,12 +85,12 @@ class ParallelSearch {
   struct Staged;
   class Recorder;
 
-  void Work(LineReader& reader, SettledSet& settled);
+  void Work(BlockReader& reader, SettledSet& settled);
   // Opens, reads and searches one file, its results staged; false when the
   // search is stopping.
-  bool Search(Job& job, LineReader& reader, Recorder& recorder, std::vector<Staged>& staged);
+  bool Search(Job& job, BlockReader& reader, Recorder& recorder, std::vector<Staged>& staged);
   // The same for a piece of a file.
-  bool SearchPiece(Job& job, LineReader& reader, Recorder& recorder, std::vector<Staged>& staged);
+  bool SearchPiece(Job& job, BlockReader& reader, Recorder& recorder, std::vector<Staged>& staged);
   // Hands the staged results over to the applying thread.
   void Publish(std::vector<Staged>& staged);
   // Queues one job as a batch of its own.
@@ -121,7 +121,7 @@ class ParallelSearch {
   SettledLog seen_;  // numbers the workers drop lines with
   // Each worker's own: its read buffer and its copy of the settled numbers,
   // had before any thread starts.
-  std::vector<std::unique_ptr<LineReader>> readers_;
+  std::vector<std::unique_ptr<BlockReader>> readers_;
   std::vector<std::unique_ptr<SettledSet>> settled_sets_;
   std::vector<std::thread> threads_;
 };

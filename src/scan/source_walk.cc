@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/block_reader.h"
 #include "platform/file_system.h"
-#include "platform/line_reader.h"
 #include "scan/number_matcher.h"
 #include "scan/parallel_search.h"
 
@@ -45,7 +45,7 @@ std::vector<Listed> ListFiles(FileSystem& files, std::string_view pattern,
 size_t WalkInTurn(const FileSystem& files, const std::vector<Listed>& listed, size_t next,
                   NumberMatcher& matcher) {
   if (next >= listed.size()) return 0;
-  LineReader source(kReadAt);  // one buffer for every file read on this thread
+  BlockReader source(kReadAt);  // one buffer for every file read on this thread
   size_t files_read = 0;
   for (; next < listed.size(); ++next) {
     source.Close();

@@ -338,6 +338,18 @@ TEST_P(FileSystemTest, SeeksAndWritesOverTheStart) {
   EXPECT_EQ(world_->Contents("work/dialsift.fon"), std::string("ab\0\0xy", 6));
 }
 
+// Says which cases of the tables above this host left out, and why.
+TEST_P(FileSystemTest, TheHostHoldsEveryCaseOfTheTables) {
+  std::string left_out;
+  if (!abilities_.case_sensitive)
+    left_out += " names that differ in case alone (the file system folds case);";
+  if (!abilities_.links)
+    left_out += " symbolic links (none can be made here: Wine, or no right to);";
+  if (abilities_.drive_d) left_out += " drive D: missing (the system has one);";
+  if (abilities_.drive_z) left_out += " drive Z: missing (the system has one);";
+  if (!left_out.empty()) GTEST_SKIP() << "left out:" << left_out;
+}
+
 TEST_P(FileSystemTest, FullDeviceStopsWithDiskFull) {
   if (!world_->FullDevice("work/full"))
     GTEST_SKIP() << "the host has no device that is always full";

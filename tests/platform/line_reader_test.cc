@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/block_reader.h"
 #include "platform/file_system.h"
 #include "support/memory_host.h"
 
@@ -170,7 +171,7 @@ class EndlessNuls : public HostFile {
 TEST(LineReaderTest, ACancelIsSeenAtTheNextReadWhateverTheBufferHolds) {
   std::atomic<bool> cancel = false;
   int reads = 0;
-  LineReader reader(kReadAt, LineReader::kMinBuffer);
+  BlockReader reader(kReadAt, LineReader::kMinBuffer);
   reader.SetCancel(&cancel);
   reader.Open(std::make_unique<InputFile>(std::make_unique<EndlessNuls>(cancel, reads), "nul",
                                           kReadAt, nullptr));
@@ -287,7 +288,7 @@ TEST(LineReaderTest, BlocksHoldTheLinesOfTheRules) {
       host.AddFile("in.txt", file);
       FileSystem files(host);
       // Reads of a whole file go to the smallest buffer.
-      LineReader reader(kReadAt, chunk == 1 << 20 ? LineReader::kMinBuffer : LineReader::kBuffer);
+      BlockReader reader(kReadAt, chunk == 1 << 20 ? LineReader::kMinBuffer : LineReader::kBuffer);
       reader.Open(files.OpenForReading("in.txt", kOpenAt));
       SCOPED_TRACE(testing::Message() << "round " << round << " reads of " << chunk);
       bool stopped = false;
@@ -299,7 +300,7 @@ TEST(LineReaderTest, BlocksHoldTheLinesOfTheRules) {
           const size_t base = ref.lines[taken].start;
           ASSERT_EQ(block, std::string_view(ref.bytes).substr(base, block.size()));
           for (size_t at = rng() % 30; at < block.size(); at += rng() % 30) {
-            LineReader::Line line = reader.TakeLineAt(at);
+            BlockReader::Line line = reader.TakeLineAt(at);
             while (ref.lines[taken].next <= base + at) ++taken;
             const ReferenceLine& want = ref.lines[taken++];
             ASSERT_LT(taken - 1, ref.first_too_long);

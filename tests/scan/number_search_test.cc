@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/block_reader.h"
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
 #include "scan/exchange_table.h"
@@ -81,7 +82,7 @@ Outcome SearchByLines(MemoryHost& host, const NumberSearch& search) {
 
 Outcome SearchByBlocks(MemoryHost& host, const NumberSearch& search) {
   FileSystem files(host);
-  LineReader reader(files.OpenForReading("in.lst", kAt), kAt);
+  BlockReader reader(files.OpenForReading("in.lst", kAt), kAt);
   Recorder recorder;
   Outcome outcome;
   try {

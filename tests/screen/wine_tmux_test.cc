@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +78,9 @@ class WineTmuxTest : public ::testing::Test {
     if (!socket_.empty()) Tmux("kill-server >/dev/null 2>&1");
   }
   // Starts one build with the arguments (as typed at a shell) in a fresh
-  // 80 x 25 pane; the pane then shows "rc=<status>" and keeps still. The
+  // pane of 80 columns and the rows; the pane then shows "rc=<status>" and keeps still. The
   // shell outlives a Ctrl-C: Wine passes it on as a signal, as a terminal does.
-  void Start(bool wine, const std::string& arguments) {
+  void Start(bool wine, const std::string& arguments, int rows = 25) {
     // A server of its own for each run: one just told to go may still be
     // going when the next starts.
     Kill();
@@ -89,10 +90,9 @@ class WineTmuxTest : public ::testing::Test {
     std::string program = wine ? "WINEPREFIX=" + ShellQuoted(WinePrefix()) +
                                      " WINEDEBUG=-all wine " + ShellQuoted(WindowsProgram())
                                : ShellQuoted(DIALSIFT_BINARY);
-    fs::remove(dir_ / "OUT.TXT");
     WriteFile(dir_ / "run.sh", "cd " + ShellQuoted(dir_.string()) + "\ntrap true INT\n" + program +
                                    " " + arguments + "\necho \"rc=$?\"\nexec sleep 600\n");
-    ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
+    ASSERT_EQ(Tmux("-f /dev/null new-session -d -x 80 -y " + std::to_string(rows) + " -s main " +
                    ShellQuoted("sh " + ShellQuoted((dir_ / "run.sh").string()))),
               0);
   }
@@ -138,11 +138,12 @@ class WineTmuxTest : public ::testing::Test {
   // Gives the POSIX build's screens; the Windows build's last one, with its
   // colours, is in wine_colours_.
   std::vector<Screen> Both(const std::string& arguments,
-                           const std::function<std::vector<Screen>()>& drive) {
+                           const std::function<std::vector<Screen>()>& drive, int rows = 25) {
     std::vector<Screen> screens[2];
     int status[2];
     for (int wine = 0; wine < 2; ++wine) {
-      Start(wine == 1, arguments);
+      fs::remove(dir_ / "OUT.TXT");
+      Start(wine == 1, arguments, rows);
       screens[wine] = drive();
       status[wine] = ExitStatus();
       screens[wine].push_back(Capture());
@@ -233,6 +234,61 @@ TEST_F(WineTmuxTest, CtrlCAtAPromptBreaksAsInThePosixBuild) {
   EXPECT_EQ(screens[0][0], "Enter the Area Code : 30*Break*");
   EXPECT_EQ(screens[0][1], "Hit any key to return to system");
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
+}
+
+TEST_F(WineTmuxTest, AConsoleSmallerThan80By24GetsThePlainFormAsInThePosixBuild) {
+  std::vector<Screen> screens = Both(
+      "'[INPUT]' LOCAL.TXT A.LST OUT.TXT N",
+      [&] {
+        // The line editor in the plain form: the typing echoed on its row.
+        EXPECT_TRUE(WaitFor("Enter the Area Code :"));
+        Keys({"3", "3", "Left", "0", "X", "BSpace"});
+        EXPECT_TRUE(WaitFor("Enter the Area Code : 303"));
+        Screen prompt = Capture();
+        Keys({"Enter"});
+        return std::vector<Screen>{prompt};
+      },
+      20);
+  EXPECT_EQ(screens[0][0], "Enter the Area Code : 303");
+  // The plain form's lines, the summary's last, above the shell's line.
+  const Screen& shown = screens[1];
+  EXPECT_EQ(shown[11], "BBS local board finder.  Version 1.04ß");
+  EXPECT_EQ(shown[14], "Number of boards found : 25");
+  EXPECT_EQ(shown[16], "[END OF RUN]");
+  EXPECT_EQ(shown[18], "rc=0");
+}
+
+TEST_F(WineTmuxTest, CtrlCDuringTheScanKeepsTheListingInWholeLines) {
+  // 1000 local boards on lines of 8 KB. The listing is a FIFO this test reads:
+  // when it stops reading, the scan waits in mid-list, and Ctrl-C comes then.
+  std::string list;
+  for (int n = 0; n < 1000; ++n) {
+    std::string digits = std::to_string(1000 + n).substr(1);
+    list += "b" + digits + " 303-555-0" + digits + " " + std::string(8000, 'x') + "\r\n";
+  }
+  WriteFile(dir_ / "BIG.LST", list);
+  Start(false, "303 LOCAL.TXT BIG.LST OUT.TXT N");  // the whole listing, from the POSIX build
+  ASSERT_EQ(ExitStatus(), 0);
+  const std::string listing = ReadFile(dir_ / "OUT.TXT");
+  ListingFifo fifo(dir_ / "OUT.TXT");
+  ASSERT_TRUE(fifo.ok());
+  Start(true, "303 LOCAL.TXT BIG.LST OUT.TXT N");
+  ASSERT_TRUE(fifo.ReadAtLeast(256 * 1024));
+  Keys({"C-c"});
+  fifo.ReadRest();
+  const std::string& kept = fifo.bytes();
+  EXPECT_NE(ExitStatus(), 0);
+  // The shell's line comes below the scan screen, which stays as it was.
+  Screen shown = Capture();
+  auto rc = std::find_if(shown.begin(), shown.end(),
+                         [](const std::string& row) { return row.rfind("rc=", 0) == 0; });
+  ASSERT_NE(rc, shown.end());
+  ASSERT_GE(rc - shown.begin(), 2);
+  EXPECT_EQ(rc[-1], "MODE : Normal mode");
+  EXPECT_EQ(rc - shown.begin(), 23) << rc[0];
+  EXPECT_LT(kept.size(), listing.size() / 2);
+  EXPECT_EQ(listing.compare(0, kept.size(), kept), 0);
+  EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
 }
 
 }  // namespace

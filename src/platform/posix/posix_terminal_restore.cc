@@ -102,8 +102,17 @@ void OnSignal(int signal_number) {
     if (state.saved) tcsetattr(state.fd, TCSANOW, &state.modes[state.mode]);
     state.resized = 1;
   } else {
+    // The shell may already hold the terminal again (it saw the rest of the
+    // job stop first): putting its modes back must not stop this program
+    // with SIGTTOU, or it would stop once more as soon as it is continued.
+    sigset_t ttou;
+    sigset_t previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &previous);
     RestoreModes();
     WriteReset();
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     // Stop or die of the same signal once this handler returns.
     Catch(signal_number, SIG_DFL, 0);
     raise(signal_number);

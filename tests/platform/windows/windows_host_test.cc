@@ -89,6 +89,26 @@ TEST_F(WindowsHostTest, HiddenAndSystemFilesAreNeverListed) {
   SetFileAttributesA((dir_ / "readonly.lst").string().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(WindowsHostTest, AReadOnlyFileIsReadAndRefusedAsTheListing) {
+  const fs::path file = dir_ / "readonly.lst";
+  WriteFile(file, "555\r\n");
+  SetFileAttributesA(file.string().c_str(), FILE_ATTRIBUTE_READONLY);
+  HANDLE probe = CreateFileA(file.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  const bool writable = probe != INVALID_HANDLE_VALUE;
+  if (writable) CloseHandle(probe);
+  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  if (writable && wine) {
+    SetFileAttributesA(file.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "Wine keeps the attribute as Unix permissions, which root passes";
+  }
+  EXPECT_EQ(StopMessage([&] { files_.OpenForReading("READONLY.LST", kAt); }), "no stop");
+  EXPECT_EQ(StopMessage([&] { files_.OpenForWriting("READONLY.LST", kAt); }),
+            "Path/File access error");
+  SetFileAttributesA(file.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadFile(file), "555\r\n");
+}
+
 TEST_F(WindowsHostTest, TheSystemsDrivesNetworkNamesAndBothSeparators) {
   WriteFile(dir_ / "local.txt", "555\r\n");
   const DWORD drives = GetLogicalDrives();
