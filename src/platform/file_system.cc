@@ -259,6 +259,13 @@ std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress rea
   return OpenListed(FoundIndex(), at, read_at);
 }
 
+std::optional<uint64_t> FileSystem::ListedSize(size_t index) const {
+  if (found_[index].size) return found_[index].size;
+  HostStat stat;
+  if (host_.Stat(JoinHostPath(found_directory_, found_[index].entry), stat)) return std::nullopt;
+  return stat.size;
+}
+
 std::unique_ptr<InputFile> FileSystem::OpenListed(size_t index, CodeAddress at,
                                                   CodeAddress read_at) const {
   if (index >= found_.size()) throw ErrorStop(msg::kIllegalFunctionCall, at);
@@ -394,7 +401,7 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
 
 std::string FileSystem::FindNext() {
   current_found_ = next_found_ < found_.size() ? &found_[next_found_++] : nullptr;
-  return current_found_ != nullptr ? current_found_->name : std::string();
+  return current_found_ != nullptr ? UpperCaseName(current_found_->entry) : std::string();
 }
 
 std::string FileSystem::FoundPath() const {

@@ -15,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/host_error.h"
 #include "platform/host_path.h"
+#include "platform/pc_name.h"
 
 namespace dialsift {
 
@@ -191,8 +192,13 @@ class FileSystem {
   // FindNext gave last.
   size_t FoundCount() const { return found_.size(); }
   size_t FoundIndex() const { return next_found_ - 1; }
+  // The name of the index-th file listed, as FindFirst or FindNext gave it.
+  std::string FoundName(size_t index) const { return UpperCaseName(found_[index].entry); }
   // The size of the index-th file listed, when the listing gave it.
   std::optional<uint64_t> FoundSize(size_t index) const { return found_[index].size; }
+  // The same, asking the host when the listing did not say; nothing when the
+  // host cannot tell (opening the file then says why).
+  std::optional<uint64_t> ListedSize(size_t index) const;
   // The host path of the file that FindFirst or FindNext gave last, in the
   // host's spelling (what messages show); empty when there is none.
   std::string FoundPath() const;

@@ -103,16 +103,14 @@ HostError ResolveDirectory(Host& host, const PcName& name, std::string& director
 HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
                             std::vector<ListedFile>& files) {
   files.clear();
-  std::vector<HostEntry> listed;
-  if (HostError error = host.List(JoinHostPath(directory, ""), listed)) return error;
+  std::vector<HostEntry> entries;
+  if (HostError error = host.List(JoinHostPath(directory, ""), entries)) return error;
   // Entries the host hides and names the pattern does not match go first. A
   // name the PC could not hold ("Denver, CO.lst") is listed like any other:
   // the file is opened by its host entry, never by the name given back.
-  std::vector<HostEntry> entries;
-  entries.reserve(listed.size());
-  for (HostEntry& entry : listed) {
-    if (!entry.hidden && WildcardMatch(pattern, entry.name)) entries.push_back(std::move(entry));
-  }
+  std::erase_if(entries, [&](const HostEntry& entry) {
+    return entry.hidden || !WildcardMatch(pattern, entry.name);
+  });
   // Byte order of the upper-cased names, the order listed; spellings of one
   // upper-cased name (a.lst beside A.LST) are each listed, in byte order of
   // their host names.
@@ -142,7 +140,7 @@ HostError ListMatchingFiles(Host& host, const std::string& directory, std::strin
       entry.size = stat.size;
     }
     if (entry.kind == HostKind::kFile) {
-      files.push_back({UpperCaseName(entry.name), std::move(entry.name), entry.size});
+      files.push_back({std::move(entry.name), entry.size});
     }
   }
   return {};

@@ -32,11 +32,10 @@ HostError FindEntry(Host& host, const std::string& directory, std::string_view n
 // directory part as given (for the messages).
 HostError ResolveDirectory(Host& host, const PcName& name, std::string& directory);
 
-// A file found by a wildcard lookup: the name as listed (the host name
-// upper-cased), the host entry it stands for and its size when the listing
-// gave one.
+// A file found by a wildcard lookup: the host entry it stands for (listed as
+// its name upper-cased, UpperCaseName) and its size when the listing gave
+// one.
 struct ListedFile {
-  std::string name;
   std::string entry;
   std::optional<uint64_t> size;  // when the listing gave it
 };

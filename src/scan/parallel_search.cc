@@ -20,9 +20,9 @@ namespace {
 // kMaxAllWaiting (the file being applied always goes on, so the wait ends).
 constexpr size_t kBatchBytes = 128 * 1024;
 constexpr size_t kMaxWaiting = 512 * 1024;
-constexpr size_t kMaxAllWaiting = 2 * 1024 * 1024;
+constexpr size_t kMaxAllWaiting = 1024 * 1024;
 // A worker hands over the files it has finished once they found this much.
-constexpr size_t kStagedBytes = 64 * 1024;
+constexpr size_t kStagedBytes = 32 * 1024;
 // How far from a piece's bound its first line start is looked for.
 constexpr size_t kWindow = 64 * 1024;
 // A worker's read buffer: with many reading at once, small buffers that stay
@@ -251,16 +251,21 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
   try {
     for (;;) {
       {
+        // A new batch only while the results waiting in all are below their
+        // cap: the worker of the file being applied never waits here, as its
+        // batch was taken before any later one.
         std::unique_lock<std::mutex> lock(mutex_);
         ++idle_workers_;
-        work_ready_.wait(lock, [&] { return stopping_ || !batches_.empty(); });
+        work_ready_.wait(lock, [&] {
+          return stopping_ || (!batches_.empty() && waiting_bytes_ < kMaxAllWaiting);
+        });
         --idle_workers_;
         if (stopping_) return;
         batch = std::move(batches_.front());
         batches_.pop_front();
       }
       for (Job* job : batch) {
-        if (!Search(*job, reader, recorder, staged)) return;
+        if (!WaitToStart(*job, staged) || !Search(*job, reader, recorder, staged)) return;
       }
       Publish(staged);
     }
@@ -288,6 +293,22 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
     }
     result_ready_.notify_one();
   }
+}
+
+bool ParallelSearch::WaitToStart(const Job& job, std::vector<Staged>& staged) {
+  const auto room = [&] {
+    return stopping_ || waiting_bytes_ < kMaxAllWaiting || jobs_.front().get() == &job;
+  };
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (room()) return !stopping_;
+  }
+  Publish(staged);  // what it holds may be what the applying thread waits for
+  std::unique_lock<std::mutex> lock(mutex_);
+  ++room_waiters_;
+  room_.wait(lock, room);
+  --room_waiters_;
+  return !stopping_;
 }
 
 bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
@@ -477,11 +498,15 @@ bool ParallelSearch::Deliver(SearchResults* results) {
     AwaitResults(lock, [&] { return job.next_batch < job.batches.size() || job.done; });
     if (job.next_batch == job.batches.size()) break;
     Batch batch = std::move(job.batches[job.next_batch++]);
+    const bool was_full = waiting_bytes_ >= kMaxAllWaiting;
     job.waiting_bytes -= batch.Bytes();
     waiting_bytes_ -= batch.Bytes();
     const bool wake = room_waiters_ > 0;
+    // Workers that wait to take a batch until there is room again.
+    const bool wake_idle = was_full && waiting_bytes_ < kMaxAllWaiting && idle_workers_ > 0;
     lock.unlock();
     if (wake) room_.notify_all();
+    if (wake_idle) work_ready_.notify_all();
     if (results == nullptr) batch.found.clear();  // discarded
     for (const Found& found : batch.found) {
       if (found.header) {

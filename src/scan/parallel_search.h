@@ -86,6 +86,10 @@ class ParallelSearch {
   class Recorder;
 
   void Work(BlockReader& reader, SettledSet& settled);
+  // Waits, before a worker starts on job, until the results waiting in all
+  // are below their cap or job is the one being applied; false when the
+  // search is stopping.
+  bool WaitToStart(const Job& job, std::vector<Staged>& staged);
   // Opens, reads and searches one file, its results staged; false when the
   // search is stopping.
   bool Search(Job& job, BlockReader& reader, Recorder& recorder, std::vector<Staged>& staged);

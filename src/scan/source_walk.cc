@@ -19,10 +19,10 @@ constexpr CodeAddress kFindAt = CodeAddress::Named("scan.walk-find");
 constexpr CodeAddress kOpenAt = CodeAddress::Named("scan.walk-open");
 constexpr CodeAddress kReadAt = CodeAddress::Named("scan.walk-read");
 
-// A file to read: its place in the lookup and its name as listed.
+// A file to read: its place in the lookup and its size when known.
 struct Listed {
   size_t index;
-  std::string name;
+  std::optional<uint64_t> size;
 };
 
 // The files listed, in order; the destination is left out, and each file
@@ -35,7 +35,7 @@ std::vector<Listed> ListFiles(FileSystem& files, std::string_view pattern,
     if (name == destination) {
       skipped.push_back(files.FoundPath());
     } else {
-      listed.push_back(Listed{files.FoundIndex(), std::move(name)});
+      listed.push_back(Listed{files.FoundIndex(), std::nullopt});
     }
   }
   return listed;
@@ -51,7 +51,7 @@ size_t WalkInTurn(const FileSystem& files, const std::vector<Listed>& listed, si
     source.Close();
     source.Open(files.OpenListed(listed[next].index, kOpenAt, kReadAt));
     ++files_read;
-    matcher.StartSourceFile(listed[next].name);
+    matcher.StartSourceFile(files.FoundName(listed[next].index));
     matcher.MatchSourceFile(source);
   }
   return files_read;
@@ -66,9 +66,13 @@ constexpr uint64_t kMaxBatchBytes = 1024 * 1024;
 // The first bytes of a large file, where its line ends are looked for.
 constexpr size_t kFormBytes = 64 * 1024;
 
-// Where the listing gives no sizes, the walk opens the files itself when
-// there are at most this many, to find the large ones it splits.
+// Where the listing gives no sizes, the walk asks for them when there are at
+// most this many files: to find the large ones it splits, and to read a few
+// small ones in turn.
 constexpr size_t kFewFiles = 16;
+// Files of fewer bytes than this in all are read in turn: starting the
+// workers would cost more than it gains.
+constexpr uint64_t kParallelBytes = 512 * 1024;
 
 // Out of file handles: a walk in turn, holding only its own, may still open it.
 bool IsOutOfHandles(const ErrorStop& stop) {
@@ -133,8 +137,8 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
     if (queued_up_to < listed.size() && queued.size() <= ahead / 2) {
       batches.clear();
       while (queued_up_to < listed.size() && queued.size() < ahead) {
-        const std::optional<uint64_t> size = files.FoundSize(listed[queued_up_to].index);
-        if (size ? *size >= 2 * piece_bytes : listed.size() <= kFewFiles) {
+        const std::optional<uint64_t> size = listed[queued_up_to].size;
+        if (size && *size >= 2 * piece_bytes) {
           // Opened here, after the batches before it.
           search->AddBatches(batches);
           batches.clear();
@@ -148,7 +152,7 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
         uint64_t bytes = 0;
         while (queued_up_to < listed.size() && batch.size() < files_in_batch &&
                bytes < kMaxBatchBytes) {
-          const std::optional<uint64_t> file_size = files.FoundSize(listed[queued_up_to].index);
+          const std::optional<uint64_t> file_size = listed[queued_up_to].size;
           if (file_size && *file_size >= 2 * piece_bytes) break;  // split, not batched
           bytes += file_size.value_or(0);
           queued.push_back(Queued{queued_up_to, 0, nullptr});
@@ -166,7 +170,7 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
         return files_read;
       case ParallelSearch::Opened::kOpen:
         ++files_read;
-        matcher.StartSourceFile(listed[next].name);
+        matcher.StartSourceFile(files.FoundName(listed[next].index));
         break;
       case ParallelSearch::Opened::kFailed:
         break;
@@ -196,13 +200,24 @@ WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
                            std::string_view destination, NumberMatcher& matcher, size_t workers,
                            uint64_t piece_bytes) {
   WalkResult result;
-  const std::vector<Listed> listed = ListFiles(files, pattern, destination, result.skipped);
+  std::vector<Listed> listed = ListFiles(files, pattern, destination, result.skipped);
   result.files_matched = files.FoundCount();
   size_t next = 0;
   // A single file is worth the workers when it is large enough to split.
-  const bool split = listed.size() == 1 &&
-                     files.FoundSize(listed[0].index).value_or(2 * piece_bytes) >= 2 * piece_bytes;
-  if (workers > 1 && (listed.size() > 1 || split)) {
+  // Sizes as the listing gives them, or, for a few files, as the host does.
+  bool all_known = true;
+  bool one_to_split = false;
+  uint64_t bytes = 0;
+  for (Listed& file : listed) {
+    file.size =
+        listed.size() <= kFewFiles ? files.ListedSize(file.index) : files.FoundSize(file.index);
+    all_known = all_known && file.size.has_value();
+    bytes += file.size.value_or(0);
+    one_to_split = one_to_split || file.size.value_or(0) >= 2 * piece_bytes;
+  }
+  const bool small = all_known && bytes < kParallelBytes && !one_to_split;
+  const bool one_small = listed.size() == 1 && listed[0].size.value_or(0) < 2 * piece_bytes;
+  if (workers > 1 && !listed.empty() && !small && !one_small) {
     result.files_read = WalkInParallel(files, listed, matcher, workers, piece_bytes, next);
   }
   result.files_read += WalkInTurn(files, listed, next, matcher);

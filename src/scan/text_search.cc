@@ -13,14 +13,7 @@ TextSearch::TextSearch(std::string_view text, bool fold_case, const VectorScan& 
     }
   }
   pattern_ = BytePattern(text_, fold_);
-}
-
-bool TextSearch::At(std::string_view haystack, size_t at) const {
-  if (at > haystack.size() || text_.size() > haystack.size() - at) return false;
-  for (size_t i = 0; i < text_.size(); ++i) {
-    if (static_cast<char>(haystack[at + i] | fold_[i]) != text_[i]) return false;
-  }
-  return true;
+  whole_ = text_.size() <= 3;
 }
 
 size_t TextSearch::FindEither(std::string_view haystack, size_t from,
@@ -34,6 +27,7 @@ size_t TextSearch::FindEither(std::string_view haystack, size_t from,
   for (size_t at = from;; ++at) {
     at = scan_->find_pattern(haystack.data(), size, at, pattern_, second);
     if (at >= size) return std::string_view::npos;
+    if (other == nullptr && whole_) return at;
     if (At(haystack, at) || (other != nullptr && other->At(haystack, at))) return at;
   }
 }

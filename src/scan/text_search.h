@@ -27,13 +27,20 @@ class TextSearch {
   // stands; both searched in the same pass.
   size_t FindEither(std::string_view haystack, size_t from, const TextSearch* other) const;
   // True when the text stands whole at index at.
-  bool At(std::string_view haystack, size_t at) const;
+  bool At(std::string_view haystack, size_t at) const {
+    if (at > haystack.size() || text_.size() > haystack.size() - at) return false;
+    for (size_t i = 0; i < text_.size(); ++i) {
+      if (static_cast<char>(haystack[at + i] | fold_[i]) != text_[i]) return false;
+    }
+    return true;
+  }
   size_t size() const { return text_.size(); }
 
  private:
   std::string text_;  // each byte with its fold bit set
   std::string fold_;  // 0x20 for a letter that matches in either case, else 0
   BytePattern pattern_;
+  bool whole_;  // at most three bytes: stands wherever its pattern matches
   const VectorScan* scan_;
 };
 

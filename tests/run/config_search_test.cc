@@ -63,6 +63,20 @@ TEST(FindConfigFileTest, DirectoriesAndOtherNamesNeverMatch) {
   EXPECT_EQ(FindConfigFile(world.files, ".;"), "\\dialsift.cfg");
 }
 
+TEST(FindConfigFileTest, AProbeWhoseDirectoryCannotBeSearchedIsAMiss) {
+  RunWorld world;
+  world.host.AddLink("/LOOP1", "/LOOP2");
+  world.host.AddLink("/LOOP2", "/LOOP1");
+  world.host.AddFile("/FILE", "x");
+  world.host.AddDirectory("/DENIED");
+  world.host.Fail("/DENIED", MemoryHost::Operation::kList, HostErrorKind::kAccessDenied);
+  world.host.AddFile("/BIN/dialsift.cfg", "x");
+  // A link loop, a loop on the way, a file, a directory that may not be
+  // listed: each probe finds nothing, and the search goes on.
+  world.environment.variables["PATH"] = "C:\\LOOP1;C:\\LOOP1\\SUB;C:\\FILE;C:\\DENIED;C:\\BIN";
+  EXPECT_EQ(FindConfigFile(world.files, BuildPathList(world.environment)), "C:\\BIN\\dialsift.cfg");
+}
+
 TEST(FindConfigFileTest, ABadProbeNameStopsTheRun) {
   const std::pair<const char*, const char*> cases[] = {
       {"E:\\BIN", "Device unavailable"},

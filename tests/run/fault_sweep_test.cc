@@ -390,9 +390,9 @@ TEST_P(FaultSweepTest, AThreadThatCannotStartChangesNothing) {
   uint64_t n = 0;
   const Outcome complete = RunInjected(kind, injected::Fault::kThreadStart, 0, 4, &n);
   ASSERT_EQ(complete.status, 0) << complete.screen;
-  if (kind.name == std::string("large source files")) {
-    EXPECT_EQ(n, 4u);  // one per worker
-  }
+  // One per worker; lists of less than half a megabyte in all are read in
+  // turn, no thread started.
+  EXPECT_EQ(n, kind.name == std::string("large source files") ? 4u : 0u);
   for (uint64_t k = 1; k <= n; ++k) {
     for (bool and_later : {false, true}) {
       SCOPED_TRACE("thread " + std::to_string(k) + " of " + std::to_string(n) +

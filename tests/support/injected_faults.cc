@@ -44,7 +44,8 @@ Counter& CounterOf(Fault fault) { return counters[static_cast<int>(fault)]; }
 
 bool Available(Fault fault) {
 #if defined(DIALSIFT_SANITIZED)
-  return fault != fault;
+  (void)fault;
+  return false;
 #elif defined(DIALSIFT_THREAD_STARTS)
   return fault == Fault::kAllocation || fault == Fault::kThreadStart;
 #else

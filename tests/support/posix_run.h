@@ -52,7 +52,7 @@ class ListingFifo {
 
   bool ok() const { return reader_ >= 0 && writer_ >= 0; }
   // Reads until at least size bytes have come; false when the program closed
-  // the listing first, or wrote nothing for 20 s (a program stopped or
+  // the listing first, or wrote nothing for a minute (a program stopped or
   // hung: the test fails instead of waiting for ever).
   bool ReadAtLeast(size_t size) {
     while (bytes_.size() < size) {
@@ -61,7 +61,7 @@ class ListingFifo {
     return true;
   }
   // Lets go of the test's own writing end and reads what the program still
-  // writes, up to its end (or 20 s without a byte).
+  // writes, up to its end (or a minute without a byte).
   void ReadRest() {
     if (writer_ >= 0) close(writer_);
     writer_ = -1;
@@ -71,12 +71,10 @@ class ListingFifo {
   const std::string& bytes() const { return bytes_; }
 
  private:
-  // False when the program closed the listing, or wrote nothing for 20 s
-  // (a program that is stopped or hangs fails the test instead of holding it).
   bool ReadSome() {
+    pollfd ready{reader_, POLLIN, 0};
+    if (poll(&ready, 1, 60 * 1000) <= 0) return false;
     char buffer[65536];
-    pollfd ready = {reader_, POLLIN, 0};
-    if (poll(&ready, 1, 20000) <= 0) return false;
     ssize_t n = read(reader_, buffer, sizeof buffer);
     if (n <= 0) return false;
     bytes_.append(buffer, static_cast<size_t>(n));

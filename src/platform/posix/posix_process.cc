@@ -31,8 +31,12 @@ unsigned StartPosixProcess() {
   signal(SIGXFSZ, SIG_IGN);
 #if defined(__GLIBC__)
   // glibc gives every scan worker a heap of its own, each keeping what it
-  // freed: a few shared heaps keep the run's memory small and flat.
+  // freed: a few shared heaps keep the run's memory small and flat. Fixed
+  // thresholds, not ones that grow with the largest block freed, so that
+  // large blocks are mapped and given back, and the heaps trimmed.
   mallopt(M_ARENA_MAX, 4);
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024);
 #endif
   terminal_restore::InstallHandlers();
   return closed;

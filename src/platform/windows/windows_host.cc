@@ -146,6 +146,22 @@ std::string Native(std::string path) {
   return path;
 }
 
+// One entry as FindFirstFile/FindNextFile found it. What the listing tells
+// spares opening every file; a link (a reparse point) is left to Stat, which
+// follows it.
+void AddEntry(const WIN32_FIND_DATAA& data, std::vector<HostEntry>& entries) {
+  HostEntry& entry = entries.emplace_back();
+  entry.name = data.cFileName;
+  entry.hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    entry.kind = HostKind::kDirectory;
+  } else {
+    entry.kind = HostKind::kFile;
+    entry.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+}
+
 // The upper-case letter of the current directory's drive; 0 when it has none
 // (a network directory).
 char CurrentDrive() {
@@ -175,20 +191,13 @@ HostError WindowsHost::List(const std::string& directory, std::vector<HostEntry>
   }
   DWORD code = 0;
   do {
-    if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
-    HostEntry& entry = entries.emplace_back();
-    entry.name = data.cFileName;
-    entry.hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-    // What the listing tells spares opening every file; a link (a reparse
-    // point) is left to Stat, which follows it.
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      entry.kind = HostKind::kDirectory;
-    } else {
-      entry.kind = HostKind::kFile;
-      entry.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0) {
+      AddEntry(data, entries);
     }
-  } while (FindNextFileA(find, &data) || (code = GetLastError()) != ERROR_NO_MORE_FILES);
+    // A failure that says nothing of itself is no end of the listing.
+    if (!FindNextFileA(find, &data))
+      code = GetLastError() != 0 ? GetLastError() : ERROR_GEN_FAILURE;
+  } while (code == 0);
   FindClose(find);
   return code == ERROR_NO_MORE_FILES ? HostError{} : WindowsHostError(code);
 }
@@ -234,9 +243,12 @@ HostError WindowsHost::CheckDrive(char letter) const {
     return {HostErrorKind::kDriveMissing};
   }
   const char root[] = {letter, ':', '\\', '\0'};
-  if (GetDriveTypeA(root) == DRIVE_NO_ROOT_DIR) return {HostErrorKind::kDriveMissing};
-  // A drive without its medium, or one whose medium cannot be read.
-  if (!GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+  const UINT type = GetDriveTypeA(root);
+  if (type == DRIVE_NO_ROOT_DIR) return {HostErrorKind::kDriveMissing};
+  // A drive of removable media without its medium, or whose medium cannot
+  // be read. (Other drives are not asked: a network drive answers slowly.)
+  if ((type == DRIVE_REMOVABLE || type == DRIVE_CDROM) &&
+      !GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
     const HostError error = LastWindowsHostError();
     if (error.Is(HostErrorKind::kDiskNotReady) || error.Is(HostErrorKind::kDiskMedia)) {
       return error;
