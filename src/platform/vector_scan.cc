@@ -51,7 +51,6 @@ size_t Reach(const BytePattern& a, const BytePattern* b) {
 
 // The portable form: the compiler's 16-byte vectors (SSE2 on x86-64, NEON on
 // ARM, plain words elsewhere).
-static_assert(std::endian::native == std::endian::little, "lane order assumes little-endian");
 typedef unsigned char Bytes16 __attribute__((vector_size(16)));
 
 Bytes16 Load16(const char* at) {
@@ -68,10 +67,17 @@ Bytes16 Splat16(char c) {
 
 // The first lane of a comparison result that is set (0xFF), or 16.
 size_t FirstLane16(Bytes16 hits) {
+  // Lane 0 is the word's first byte in memory: its low byte on a
+  // little-endian processor, its high byte on a big-endian one.
+  auto first = [](uint64_t word) {
+    const int bits = std::endian::native == std::endian::little ? std::countr_zero(word)
+                                                                : std::countl_zero(word);
+    return static_cast<size_t>(bits / 8);
+  };
   uint64_t lanes[2];
   std::memcpy(lanes, &hits, sizeof lanes);
-  if (lanes[0] != 0) return static_cast<size_t>(std::countr_zero(lanes[0]) / 8);
-  if (lanes[1] != 0) return 8 + static_cast<size_t>(std::countr_zero(lanes[1]) / 8);
+  if (lanes[0] != 0) return first(lanes[0]);
+  if (lanes[1] != 0) return 8 + first(lanes[1]);
   return 16;
 }
 

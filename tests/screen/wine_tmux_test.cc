@@ -291,5 +291,20 @@ TEST_F(WineTmuxTest, CtrlCDuringTheScanKeepsTheListingInWholeLines) {
   EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
 }
 
+TEST_F(WineTmuxTest, WithTheOutputInAFileThePromptsShowOnTheConsoleAsInThePosixBuild) {
+  // The log is the Windows build's, the second run.
+  std::vector<Screen> screens = Both("'[INPUT]' LOCAL.TXT A.LST OUT.TXT N > log", [&] {
+    EXPECT_TRUE(WaitFor("Enter the Area Code :"));
+    Keys({"3", "3", "Left", "0", "Enter"});
+    return std::vector<Screen>{};
+  });
+  EXPECT_EQ(screens[0][0], "Enter the Area Code : 303");
+  EXPECT_EQ(screens[0][1], "rc=0");
+  // The file holds the plain form, the prompt with the answer as typed.
+  const std::string log = ReadFile(dir_ / "log");
+  EXPECT_EQ(log.rfind("Enter the Area Code : 303\n", 0), 0u) << log;
+  EXPECT_NE(log.find("Number of boards found : 25\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace dialsift

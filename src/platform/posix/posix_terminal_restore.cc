@@ -38,7 +38,11 @@ struct State {
   // The threads in a host call that may wait (0: a free slot). A stop signal
   // is delivered to one thread of the process, most often one that is not
   // waiting; the others are nudged so that their calls end too.
-  std::atomic<pid_t> waiting[64] = {};
+  // A cache line each: the scan's workers come and go for every read.
+  struct alignas(64) Slot {
+    std::atomic<pid_t> thread{0};
+  };
+  Slot waiting[64];
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<pid_t>::is_always_lock_free);
@@ -53,8 +57,8 @@ void OnNudge(int) {}
 
 void NudgeWaitingThreads() {
   const pid_t process = getpid();
-  for (std::atomic<pid_t>& slot : state.waiting) {
-    const pid_t thread = slot.load();
+  for (const State::Slot& slot : state.waiting) {
+    const pid_t thread = slot.thread.load();
     if (thread != 0) syscall(SYS_tgkill, process, thread, SIGURG);
   }
 }
@@ -172,16 +176,19 @@ int PendingStopSignal() { return state.pending.load(); }
 
 bool BeginWait() {
   if (this_thread == 0) this_thread = static_cast<pid_t>(syscall(SYS_gettid));
-  for (int i = 0; i < static_cast<int>(std::size(state.waiting)) && wait_slot < 0; ++i) {
+  // Each thread starts looking at a slot of its own.
+  const int slots = static_cast<int>(std::size(state.waiting));
+  for (int i = 0; i < slots && wait_slot < 0; ++i) {
+    const int at = (static_cast<int>(this_thread) + i) % slots;
     pid_t free_slot = 0;
-    if (state.waiting[i].compare_exchange_strong(free_slot, this_thread)) wait_slot = i;
+    if (state.waiting[at].thread.compare_exchange_strong(free_slot, this_thread)) wait_slot = at;
   }
   // Checked once registered: a stop recorded before then nudged no one.
   return state.pending.load() == 0;
 }
 
 void EndWait() {
-  if (wait_slot >= 0) state.waiting[wait_slot].store(0);
+  if (wait_slot >= 0) state.waiting[wait_slot].thread.store(0);
   wait_slot = -1;
 }
 
