@@ -3,7 +3,9 @@
 // send-keys types, capture-pane shows the screen (with -e, its colours).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +50,56 @@ struct BigList {
   std::string listing;
 };
 
+// Waits (up to the deadline) until the condition holds; a loaded machine may
+// be slow, but a test never waits for ever.
+bool Within(int seconds, const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// A file of /proc: empty once the process is gone.
+std::string ProcFile(const std::string& path) {
+  std::string bytes;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return bytes;
+}
+
+// The fields of /proc/<pid>/stat after the command name: the state first
+// ("R", "S", "T" ...), then the parent, the process group, the session.
+std::vector<std::string> ProcessStat(pid_t pid) {
+  const std::string stat = ProcFile("/proc/" + std::to_string(pid) + "/stat");
+  std::vector<std::string> fields;
+  const size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return fields;
+  std::istringstream rest(stat.substr(name_end + 1));
+  for (std::string field; fields.size() < 4 && rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+// The processes of the session whose leader is the pid.
+std::vector<pid_t> SessionProcesses(pid_t leader) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::atoi(name.c_str()));
+    std::vector<std::string> fields = ProcessStat(pid);
+    if (fields.size() == 4 && std::atoi(fields[3].c_str()) == leader) found.push_back(pid);
+  }
+  return found;
+}
+
 class TmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,12 +111,25 @@ class TmuxTest : public ::testing::Test {
   }
   void TearDown() override {
     if (socket_.empty()) return;
-    Tmux("kill-server >/dev/null 2>&1");
+    KillServer();
   }
 
   void Write(const std::string& name, const std::string& bytes) { WriteFile(dir_ / name, bytes); }
   int Tmux(const std::string& arguments) {
     return std::system(("tmux -L " + socket_ + " " + arguments).c_str());
+  }
+  // Ends the server and everything started in its pane: a failed test may
+  // leave the program stopped (Ctrl-Z) or waiting, and a stopped program does
+  // not die of the hangup the server's end sends, so all get SIGKILL.
+  void KillServer() {
+    const std::string panes =
+        CommandOutput("tmux -L " + socket_ + " list-panes -a -F '#{pane_pid}' 2>/dev/null");
+    std::istringstream leaders(panes);
+    for (pid_t leader; leaders >> leader;) {
+      if (leader <= 1) continue;
+      for (pid_t pid : SessionProcesses(leader)) kill(pid, SIGKILL);
+    }
+    Tmux("kill-server >/dev/null 2>&1");
   }
   // Starts the program with the arguments (as typed at a shell) in a pane of
   // 80 columns and the rows, with the variables set (NAME=value ...); the
@@ -103,7 +168,7 @@ class TmuxTest : public ::testing::Test {
   }
   // Starts a tmux server of its own for the next part of a test.
   void NextServer() {
-    Tmux("kill-server >/dev/null 2>&1");
+    KillServer();
     socket_ += "+";
     for (const char* file : {"stty.before", "stty.after", "stty.stopped", "bell", "log"}) {
       fs::remove(dir_ / file);
@@ -118,8 +183,7 @@ class TmuxTest : public ::testing::Test {
               0);
   }
   bool Rang() {
-    for (int tries = 0; tries < 40 && !fs::exists(dir_ / "bell"); ++tries) Pause(50);
-    return fs::exists(dir_ / "bell");
+    return Within(5, [&] { return fs::exists(dir_ / "bell"); });
   }
   // How many rows of the screen are the text.
   int RowsHolding(const std::string& text) {
@@ -141,28 +205,98 @@ class TmuxTest : public ::testing::Test {
         CommandOutput("tmux -L " + socket_ + " display -p -t main '#{pane_height}' 2>/dev/null")
             .c_str());
   }
-  // Waits (at most 20 s) until the screen holds the text.
-  bool WaitFor(const std::string& text) {
-    for (int tries = 0; tries < 400; ++tries) {
-      for (const std::string& row : Screen()) {
-        if (row.find(text) != std::string::npos) return true;
+  // The screen and the rows scrolled off it, and the processes of the pane
+  // with their states, for a failure's message.
+  std::string Shown() {
+    std::string shown =
+        CommandOutput("tmux -L " + socket_ + " capture-pane -p -S -50 -t main 2>&1 | sed 's/^/|/'");
+    std::istringstream leaders(
+        CommandOutput("tmux -L " + socket_ + " list-panes -a -F '#{pane_pid}' 2>/dev/null"));
+    for (pid_t leader; leaders >> leader;) {
+      for (pid_t pid : SessionProcesses(leader)) {
+        shown += ProcFile("/proc/" + std::to_string(pid) + "/stat").substr(0, 60) + "\n";
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return shown;
+  }
+  // Waits (at most 30 s) until the screen holds the text; with scrolled, the
+  // rows scrolled off the top count too.
+  ::testing::AssertionResult WaitFor(const std::string& text, bool scrolled = false) {
+    if (Within(30, [&] {
+          if (scrolled) {
+            return CommandOutput("tmux -L " + socket_ + " capture-pane -p -S - -t main")
+                       .find(text) != std::string::npos;
+          }
+          for (const std::string& row : Screen()) {
+            if (row.find(text) != std::string::npos) return true;
+          }
+          return false;
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no \"" << text << "\" on the screen:\n" << Shown();
   }
   // The exit status the pane shows, once it shows one; -1 when none came.
   int ExitStatus() {
-    if (!WaitFor("rc=")) return -1;
+    if (!WaitFor("rc=")) {
+      ADD_FAILURE() << "the run did not end:\n" << Shown();
+      return -1;
+    }
     for (const std::string& row : Screen()) {
       if (row.rfind("rc=", 0) == 0) return std::atoi(row.c_str() + 3);
     }
     return -1;
   }
-  bool TerminalAsFound() {
-    for (int tries = 0; tries < 100 && !fs::exists(dir_ / "stty.after"); ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The program running in the pane (0 when there is none).
+  pid_t Program() {
+    const std::string panes =
+        CommandOutput("tmux -L " + socket_ + " list-panes -a -F '#{pane_pid}' 2>/dev/null");
+    std::istringstream leaders(panes);
+    std::error_code error;
+    for (pid_t leader; leaders >> leader;) {
+      for (pid_t pid : SessionProcesses(leader)) {
+        const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        if (!error && fs::equivalent(exe, DIALSIFT_BINARY, error)) return pid;
+      }
     }
+    return 0;
+  }
+  // Waits until the program is stopped (state T), as Ctrl-Z leaves it.
+  ::testing::AssertionResult WaitForStop() {
+    pid_t pid = 0;
+    if (Within(30, [&] {
+          if (pid == 0) pid = Program();
+          std::vector<std::string> fields = ProcessStat(pid);
+          return pid != 0 && !fields.empty() && fields[0] == "T";
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the program (pid " << pid << ") never stopped:\n"
+                                         << Shown();
+  }
+  // Waits until the program, showing "Hit any key", is past its pause and
+  // reads the keyboard: a key typed earlier is thrown away. It then waits in
+  // poll or read; during the pause it sleeps.
+  ::testing::AssertionResult WaitForKeyWait() {
+    if (!WaitFor("Hit any key to return to system")) return WaitFor("Hit any key");
+    pid_t pid = Program();
+    const std::string calls = "/proc/" + std::to_string(pid) + "/syscall";
+    auto reading = [&] {
+      std::istringstream call(ProcFile(calls));
+      long number = -1;
+      if (!(call >> number)) return false;
+#ifdef SYS_poll
+      if (number == SYS_poll) return true;
+#endif
+      return number == SYS_ppoll || number == SYS_read || number == SYS_pselect6;
+    };
+    if (pid != 0 && Within(30, reading)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the program (pid " << pid << ") never read the keyboard: " << ProcFile(calls) << "\n"
+           << Shown();
+  }
+  bool TerminalAsFound() {
+    Within(30, [&] { return ReadFile(dir_ / "stty.after").find('\n') != std::string::npos; });
     std::string before = ReadFile(dir_ / "stty.before");
     return !before.empty() && before == ReadFile(dir_ / "stty.after");
   }
@@ -220,7 +354,7 @@ TEST_F(TmuxTest, TheScanScreenAndAnErrorStopThatWaitsForAKey) {
   EXPECT_NE(colours[23].find("\x1b[44mMODE : Normal mode"), std::string::npos) << colours[23];
   for (const std::string& row : colours) EXPECT_EQ(row.find("\x1b[31m"), std::string::npos);
 
-  Pause(1200);  // past the pause; the program still waits
+  ASSERT_TRUE(WaitForKeyWait());  // past the pause; the program still waits
   EXPECT_EQ(Row(23), "");
   Keys("Up");
   EXPECT_EQ(ExitStatus(), 255);
@@ -264,7 +398,7 @@ TEST_F(TmuxTest, CtrlCAtAPromptBreaksAndEndsWithStatusZero) {
   ASSERT_TRUE(WaitFor("Hit any key to return to system"));
   EXPECT_EQ(Row(1), "Enter the Area Code : 30*Break*");
   EXPECT_EQ(Row(2), "Hit any key to return to system");
-  Pause(1000);
+  ASSERT_TRUE(WaitForKeyWait());
   Keys("x");
   EXPECT_EQ(ExitStatus(), 0);
   EXPECT_EQ(Row(3), "rc=0");  // the shell below the screen
@@ -302,7 +436,7 @@ TEST_F(TmuxTest, At80By24TheScanScreenFillsRows1To24AndTheStopWaitsForAKey) {
   EXPECT_EQ(rows[22], "");
   EXPECT_EQ(rows[23], "MODE : Normal mode");  // the status line on the bottom row
   EXPECT_NE(Screen(true)[23].find("\x1b[44mMODE : Normal mode"), std::string::npos);
-  Pause(1000);  // past the pause before the key counts
+  ASSERT_TRUE(WaitForKeyWait());  // past the pause before the key counts
   Keys("x");
   EXPECT_EQ(ExitStatus(), 255);
   // Standard error and the shell below the screen, which moved up for them.
@@ -333,7 +467,7 @@ TEST_F(TmuxTest, WithNoColorTheSameScreenHasNoColourAndReverseBands) {
   EXPECT_EQ(colours[23].rfind("\x1b[7mMODE : Normal mode", 0), 0u) << colours[23];
   for (const std::string& row : colours) EXPECT_FALSE(HoldsColour(row)) << row;
   EXPECT_EQ(Screen()[3], "BOARD 14            SYSOP 14     303-555-0114 2400");
-  Pause(1000);
+  ASSERT_TRUE(WaitForKeyWait());
   Keys("x");
   EXPECT_EQ(ExitStatus(), 255);
   for (const std::string& row : Screen(true)) EXPECT_FALSE(HoldsColour(row)) << row;
@@ -391,7 +525,7 @@ TEST_F(TmuxTest, AResizeRedrawsTheWholeScreenClippedToWhatFits) {
   EXPECT_EQ(rows[15], std::string(80, '='));
   EXPECT_EQ(rows[21], "Hit any key to return to system");
   EXPECT_EQ(rows[23], "MODE : Normal mode");
-  Pause(500);
+  ASSERT_TRUE(WaitForKeyWait());
   Keys("x");
   EXPECT_EQ(ExitStatus(), 255);
   EXPECT_TRUE(TerminalAsFound());
@@ -459,23 +593,33 @@ TEST_F(TmuxTest, CtrlZAndFgDuringTheScanDrawTheWholeScreenAgain) {
   Command("303 LOCAL.TXT BIG.LST OUT.TXT N");
   // Frames are drawn while the scan writes; it waits once the test stops
   // reading.
-  for (int tries = 0; tries < 200 && RowsHolding("MODE : Normal mode") == 0; ++tries) {
+  // A slow machine draws fewer frames: the test reads on, a little at a time,
+  // until one shows (or half the listing has come).
+  while (RowsHolding("MODE : Normal mode") == 0) {
+    ASSERT_LT(fifo.bytes().size(), big.listing.size() / 2) << Shown();
     ASSERT_TRUE(fifo.ReadAtLeast(fifo.bytes().size() + 16 * 1024));
     Pause(20);
   }
   ASSERT_EQ(RowsHolding("MODE : Normal mode"), 1);
   Keys("C-z");
-  ASSERT_TRUE(WaitFor("Stopped"));
+  ASSERT_TRUE(WaitForStop());
+  // The shell's report; it may come before the program has put the terminal
+  // back, which moves the cursor down and can scroll the report off.
+  ASSERT_TRUE(WaitFor("Stopped", true));
   // While stopped, the terminal is as the shell had it.
   Keys("'stty -g > stty.stopped' Enter");
-  for (int tries = 0; tries < 100 && !fs::exists(dir_ / "stty.stopped"); ++tries) Pause(50);
-  Pause(100);
+  EXPECT_TRUE(
+      Within(30, [&] { return ReadFile(dir_ / "stty.stopped").find('\n') != std::string::npos; }));
   EXPECT_EQ(ReadFile(dir_ / "stty.stopped"), ReadFile(dir_ / "stty.before"));
   Keys("fg Enter");
   // The scan goes on and its next frame is whole: the banner and the status
   // line are back, the shell's lines gone.
   ASSERT_TRUE(fifo.ReadAtLeast(fifo.bytes().size() + 128 * 1024));
-  ASSERT_TRUE(WaitFor("BBS local board finder."));
+  // The last frame may still be on its way to the pane.
+  Within(30, [&] {
+    std::vector<std::string> shown = Screen();
+    return shown[0].rfind("BBS local board finder.", 0) == 0 && shown[23] == "MODE : Normal mode";
+  });
   std::vector<std::string> rows = Screen();
   EXPECT_EQ(rows[0], "BBS local board finder.  Version 1.04ß");
   EXPECT_EQ(rows[23], "MODE : Normal mode");
@@ -511,13 +655,20 @@ TEST_F(TmuxTest, CtrlZAtAPromptSuspendsAndFgDrawsTheScreenForItsSize) {
     Command("'[INPUT]' LOCAL.TXT A.LST OUT.TXT N");
     ASSERT_TRUE(WaitFor("Enter the Area Code :"));
     Keys("30 C-z");
-    ASSERT_TRUE(WaitFor("Stopped"));
+    ASSERT_TRUE(WaitForStop());
+    ASSERT_TRUE(WaitFor("Stopped", true));  // it may have scrolled off
+
     ASSERT_EQ(Tmux("resize-window -t main -x " + std::to_string(c.columns) + " -y " +
                    std::to_string(c.rows)),
               0);
     Keys("fg Enter");
-    ASSERT_TRUE(WaitFor("Enter the Area Code : 30"));
-    Pause(200);
+    // The prompt shows before the stop too: the redraw is the shell's lines
+    // gone.
+    Within(30, [&] {
+      std::vector<std::string> shown = Screen();
+      return shown[0] == "Enter the Area Code : 30" &&
+             std::all_of(shown.begin() + 1, shown.end(), [](auto& row) { return row.empty(); });
+    });
     std::vector<std::string> rows = Screen();
     EXPECT_EQ(rows[0], "Enter the Area Code : 30");
     for (size_t row = 1; row < rows.size(); ++row) EXPECT_EQ(rows[row], "") << row + 1;
@@ -639,8 +790,7 @@ TEST_F(TmuxTest, AfterEveryEndingTheShellGoesOnBelowTheScreen) {
     if (&c != cases) NextServer();
     Start(c.arguments, c.rows, "", "", c.columns);
     if (c.key_wait) {
-      ASSERT_TRUE(WaitFor("Hit any key to return to system"));
-      Pause(1000);  // past the pause before the key counts
+      ASSERT_TRUE(WaitForKeyWait());  // past the pause before the key counts
       Keys("x");
     }
     ASSERT_EQ(ExitStatus(), c.status);
