@@ -489,6 +489,8 @@ TEST_F(LimitsTest, UnderAMemoryLimitTheRunCompletesWhereOneWorkerDoesOrStopsClea
     const int status = Shell(limit + kRun + " >.out");
     const std::string out = File(".out");
     const std::string listing = File("OUT.TXT");
+    // Too little for the dynamic loader: the program never ran.
+    if (status == 127 && out.empty()) continue;
     if (in_turn == 0) {
       EXPECT_EQ(status, 0);
     }
