@@ -328,8 +328,7 @@ TEST_F(ProcessTest, TheDestinationIsJudgedByWhatItIs) {
   if (getuid() != 0) GTEST_SKIP() << "a block device and a private namespace need root";
   if (Shell("mknod DISK b 7 0") == 0) {
     EXPECT_EQ(Shell(run + "DISK N TELIX"), 255);
-    EXPECT_NE(stdout_.find("\nFile already exists in module DIALSIFT at address "),
-              std::string::npos);
+    EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
     EXPECT_FALSE(fs::exists(dir_ / "dialsift.fon"));
     fs::remove(dir_ / "DISK");
   } else {
@@ -342,8 +341,7 @@ TEST_F(ProcessTest, TheDestinationIsJudgedByWhatItIs) {
                   "LOCAL.TXT ALPHA.LST /proc/sys/kernel/hostname N; echo $? && hostname'"),
             0);
   EXPECT_TRUE(stdout_.ends_with("\n255\ndialsift-test\n")) << stdout_;
-  EXPECT_NE(stdout_.find("\nFile already exists in module DIALSIFT at address "),
-            std::string::npos);
+  EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
   EXPECT_EQ(stderr_,
             "dialsift: File already exists: /proc/sys/kernel/hostname: not a listing; quote the "
             "source file pattern so that the shell does not expand it\n");
@@ -353,7 +351,7 @@ TEST_F(ProcessTest, TheDestinationIsJudgedByWhatItIs) {
 // scan: the directory keeps the zeros of its header's place, no header.
 TEST_F(ProcessTest, AFullDeviceStopsTheRunAtTheFirstWrite) {
   EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT '*.LST' /dev/full S TELIX"), 255);
-  EXPECT_NE(stdout_.find("\nDisk full in module DIALSIFT at address "), std::string::npos);
+  EXPECT_TRUE(HasStopLine(stdout_, "Disk full"));
   EXPECT_EQ(File("dialsift.fon"), std::string(64, '\0'));
   EXPECT_EQ(stdout_.find("(303)"), std::string::npos);  // no board echoed
 }
@@ -506,7 +504,7 @@ TEST_F(LimitsTest, UnderAMemoryLimitTheRunCompletesWhereOneWorkerDoesOrStopsClea
     } else {
       // Never an abort: the error stop, with what was written kept.
       EXPECT_EQ(status, 255) << out;
-      EXPECT_NE(out.find("Out of memory in module DIALSIFT at address"), std::string::npos) << out;
+      EXPECT_TRUE(HasStopLine(out, "Out of memory"));
       EXPECT_EQ(stderr_, "dialsift: Out of memory\n");
       EXPECT_EQ(listing_.compare(0, listing.size(), listing), 0);
     }
