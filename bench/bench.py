@@ -225,16 +225,18 @@ class Command:
             sys.exit("%s failed with status %d" % (" ".join(self.argv), code))
         return elapsed
 
-    def MeasurePeak(self, stdout_path):
-        """The peak resident memory of one run, by /usr/bin/time: the
-        rusage of a child forked from this Python would count the Python's
-        pages too."""
+    def MeasurePeak(self, stdout_path, runs=3):
+        """The highest peak resident memory of a few runs, by /usr/bin/time
+        (the rusage of a child forked from this Python would count the
+        Python's pages too). With workers the peak moves from run to run
+        with how far they get ahead; the goal is for every run."""
         report = stdout_path + ".time"
-        with open(stdout_path, "wb") as out:
-            subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + self.argv,
-                           cwd=self.cwd, stdout=out, stderr=subprocess.DEVNULL,
-                           env=dict(os.environ, LC_ALL="C"), check=True)
-        self.peak_kb = int(open(report).read().split()[-1])
+        for _ in range(runs):
+            with open(stdout_path, "wb") as out:
+                subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + self.argv,
+                               cwd=self.cwd, stdout=out, stderr=subprocess.DEVNULL,
+                               env=dict(os.environ, LC_ALL="C"), check=True)
+            self.peak_kb = max(self.peak_kb, int(open(report).read().split()[-1]))
 
     def Median(self):
         return statistics.median(self.times)

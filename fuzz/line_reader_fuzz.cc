@@ -2,10 +2,14 @@
 // line by line and block by block (lines taken at bytes the input picks, the
 // rest of a block skipped now and then, as the scan does). The first input
 // byte sets the size of each host read (line ends then fall across reads) and
-// of the reader's buffer, and may repeat the rest to reach the line limit.
+// of the reader's buffer, and may repeat the rest to reach the line limit. The
+// same bytes read in pieces, as a large list is split across workers, give
+// the same lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -137,6 +141,45 @@ void CheckBlocks(MemoryHost& host, size_t buffer_size, const Reading& expected, 
   FUZZ_CHECK(block_start == starts.back());
 }
 
+// Reads the file split into pieces of about piece bytes, as the parallel scan
+// splits a large list: each piece holds the lines that start in it, its
+// bounds moved on to the next line start the bytes there show for sure, read
+// with the line ends the file's first bytes decide. Together the pieces give
+// the reference lines, up to a Ctrl-Z or the line beyond the limit.
+void CheckPieces(MemoryHost& host, std::string_view bytes, const Reading& expected, size_t piece) {
+  const LineReader::LineEnds form = LineReader::FormOf(bytes.substr(0, 64 * 1024));
+  if (form == LineReader::LineEnds::kUnknown) return;  // such a file is read whole
+  FileSystem files(host);
+  const size_t window = std::max<size_t>(1, piece / 2);
+  std::vector<std::string> lines;
+  bool too_long = false;
+  try {
+    std::unique_ptr<InputFile> whole = files.OpenForReading("A.LST", kAt);
+    LineReader reader(kAt, LineReader::kMinBuffer);
+    for (uint64_t begin = 0; begin == 0 || begin < whole->size(); begin += piece) {
+      const std::optional<uint64_t> start =
+          begin == 0 ? std::optional<uint64_t>(0)
+                     : LineReader::FindLineStart(*whole, form, begin, window);
+      uint64_t end = whole->size();
+      for (uint64_t bound = begin + piece; bound < whole->size(); bound += piece) {
+        if (auto next = LineReader::FindLineStart(*whole, form, bound, window)) {
+          end = *next;
+          break;
+        }
+      }
+      if (!start || *start >= end) continue;
+      reader.Open(whole->Piece(*start, end), form);
+      while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine());
+      if (reader.EndedByCtrlZ()) break;
+    }
+  } catch (const ErrorStop& stop) {
+    FUZZ_CHECK(stop.message() == msg::kLineTooLong);
+    too_long = true;
+  }
+  FUZZ_CHECK(too_long == expected.too_long);
+  FUZZ_CHECK(lines == expected.lines);
+}
+
 }  // namespace
 }  // namespace dialsift
 
@@ -169,5 +212,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const size_t buffer_size = (data[0] & 0x10) != 0 ? LineReader::kMinBuffer : LineReader::kBuffer;
   CheckBlocks(host, buffer_size, expected, static_cast<uint32_t>(size * 2654435761u + data[0]));
+  CheckPieces(host, bytes, expected, 2 + (static_cast<size_t>(data[0]) * 131 + size) % 997);
   return 0;
 }

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 
 #include "platform/block_reader.h"
 #include "platform/file_system.h"
@@ -30,6 +29,38 @@ constexpr size_t kWindow = 64 * 1024;
 constexpr size_t kWorkerBuffer = 64 * 1024;
 // The numbers of a file whose line has been kept, at most this many.
 constexpr size_t kMaxRemembered = 4096;
+
+// The numbers of one file whose line has been kept: at most kMaxRemembered,
+// in a table twice that size that one file's numbers are cleared from, so
+// that a file of few costs little and no number costs an allocation.
+class FileNumbers {
+ public:
+  FileNumbers() : slots_(2 * kMaxRemembered, 0) { used_.reserve(kMaxRemembered); }
+  // True when the number is not among those remembered (it is remembered
+  // from now on while there is room).
+  bool Insert(uint64_t number) {
+    const uint64_t key = number + 1;
+    // Fibonacci hashing: the product's top 13 bits (8192 slots) pick it.
+    size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> (64 - 13));
+    for (;; slot = (slot + 1) & (slots_.size() - 1)) {
+      if (slots_[slot] == key) return false;
+      if (slots_[slot] == 0) break;
+    }
+    if (used_.size() < kMaxRemembered) {
+      slots_[slot] = key;
+      used_.push_back(static_cast<uint32_t>(slot));
+    }
+    return true;
+  }
+  void Clear() {
+    for (uint32_t slot : used_) slots_[slot] = 0;
+    used_.clear();
+  }
+
+ private:
+  std::vector<uint64_t> slots_;  // number + 1; 0 is free
+  std::vector<uint32_t> used_;   // the slots taken, for Clear
+};
 
 struct Found {
   bool header;
@@ -108,7 +139,7 @@ class ParallelSearch::Recorder : public SearchResults {
     job_ = &job;
     staged_ = &staged;
     batch_ = Batch{};
-    numbers_.clear();
+    numbers_.Clear();
     settled_.CatchUp(owner_.seen_);
   }
 
@@ -120,8 +151,7 @@ class ParallelSearch::Recorder : public SearchResults {
     std::memcpy(found.ten_digits, ten_digits.data(), sizeof found.ten_digits);
     const uint64_t number = NumberValue(ten_digits);
     if (settled_.Contains(number)) return;  // dropped, whatever it holds
-    const bool first = numbers_.size() < kMaxRemembered ? numbers_.insert(number).second
-                                                        : numbers_.count(number) == 0;
+    const bool first = numbers_.Insert(number);
     if (first) {
       std::string_view text = line.Text();
       found.line_start = static_cast<uint32_t>(batch_.lines.size());
@@ -170,7 +200,7 @@ class ParallelSearch::Recorder : public SearchResults {
   Job* job_ = nullptr;
   std::vector<Staged>* staged_ = nullptr;
   Batch batch_;
-  std::unordered_set<uint64_t> numbers_;
+  FileNumbers numbers_;
 };
 
 ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& search, size_t workers,
@@ -191,14 +221,21 @@ ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& sear
     }
   } catch (const std::bad_alloc&) {
   }
+  const size_t possible = std::min(readers_.size(), settled_sets_.size());
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    live_workers_ = possible;
+  }
   try {
-    for (size_t i = 0; i < std::min(readers_.size(), settled_sets_.size()); ++i) {
+    for (size_t i = 0; i < possible; ++i) {
       threads_.emplace_back(
           [this, &reader = *readers_[i], &settled = *settled_sets_[i]] { Work(reader, settled); });
     }
   } catch (const std::system_error&) {
   } catch (const std::bad_alloc&) {
   }
+  std::lock_guard<std::mutex> lock(mutex_);
+  live_workers_ -= possible - threads_.size();
 }
 
 ParallelSearch::~ParallelSearch() {
@@ -245,10 +282,10 @@ bool ParallelSearch::WaitForRoom(std::unique_lock<std::mutex>& lock, const Job& 
 }
 
 void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
-  Recorder recorder(*this, settled);
   std::vector<Staged> staged;
   std::vector<Job*> batch;
   try {
+    Recorder recorder(*this, settled);
     for (;;) {
       {
         // A new batch only while the results waiting in all are below their
@@ -290,8 +327,9 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         job->short_of_resources = short_of_memory;
         job->stop = std::current_exception();
       }
+      --live_workers_;  // the files nobody takes now are the walk's again
     }
-    result_ready_.notify_one();
+    result_ready_.notify_all();
   }
 }
 
@@ -473,8 +511,11 @@ ParallelSearch::Opened ParallelSearch::AwaitOpen() {
   // Until the file is done, unless its results fill their queue: a worker
   // short of memory then may still leave the whole file to a walk in turn.
   AwaitResults(lock, [&] {
-    return job.opened && (job.done || job.whole || job.waiting_bytes >= kMaxWaiting);
+    return live_workers_ == 0 ||
+           (job.opened && (job.done || job.whole || job.waiting_bytes >= kMaxWaiting));
   });
+  // No worker left to read it: nothing of it was applied yet.
+  if (!job.done && !job.whole && live_workers_ == 0) return Opened::kShortOfResources;
   if (job.done && job.short_of_resources) return Opened::kShortOfResources;
   return job.open_failed ? Opened::kFailed : Opened::kOpen;
 }
@@ -495,7 +536,10 @@ bool ParallelSearch::Deliver(SearchResults* results) {
   std::unique_lock<std::mutex> lock(mutex_);
   Job& job = *jobs_.front();
   for (;;) {
-    AwaitResults(lock, [&] { return job.next_batch < job.batches.size() || job.done; });
+    AwaitResults(lock, [&] {
+      return job.next_batch < job.batches.size() || job.done || live_workers_ == 0;
+    });
+    if (job.next_batch == job.batches.size() && !job.done) throw std::bad_alloc();  // none left
     if (job.next_batch == job.batches.size()) break;
     Batch batch = std::move(job.batches[job.next_batch++]);
     const bool was_full = waiting_bytes_ >= kMaxAllWaiting;

@@ -119,6 +119,7 @@ class ParallelSearch {
   size_t waiting_bytes_ = 0;               // results not applied, of all jobs
   // Who waits, so that nobody is woken in vain (a wake is a system call).
   size_t idle_workers_ = 0;
+  size_t live_workers_ = 0;  // started and not ended by a failure
   size_t room_waiters_ = 0;
   bool applier_waiting_ = false;
   std::atomic<bool> stopping_ = false;

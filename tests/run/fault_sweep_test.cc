@@ -382,6 +382,34 @@ TEST_P(FaultSweepTest, AnAllocationThatFailsIsTheStopOutOfMemory) {
   std::cout << "fault sweep, " << kind.name << ": allocation " << n << " (every " << step << ")\n";
 }
 
+// With four workers, an allocation that fails, wherever it falls (in a
+// worker or on the walk's thread, in whatever order they run), ends the run
+// either as without it (a worker short of memory leaves its file to a walk
+// in turn) or with the stop "Out of memory", what was written kept; never a
+// hang or an abort.
+TEST(FaultSweepOfWorkersTest, AnAllocationThatFailsWithWorkersEndsOneOfTwoWays) {
+  if (!injected::Available(injected::Fault::kAllocation)) GTEST_SKIP() << "under a sanitizer";
+  const RunKind& kind = kRunKinds[4];  // four large lists
+  uint64_t n = 0;
+  const Outcome complete = RunInjected(kind, injected::Fault::kAllocation, 0, 4, &n);
+  ASSERT_EQ(complete.status, 0) << complete.screen;
+  const OperationKind op{Operation::kRead, "allocation", HostErrorKind::kNone, "Out of memory"};
+  int completed = 0;
+  for (uint64_t k = 1; k <= n; k += std::max<uint64_t>(1, n / 60)) {
+    SCOPED_TRACE("allocation " + std::to_string(k) + " of " + std::to_string(n));
+    const Outcome faulted = RunInjected(kind, injected::Fault::kAllocation, k, 4);
+    if (faulted.status == 0) {
+      ++completed;
+      EXPECT_EQ(faulted.screen, complete.screen);
+      EXPECT_TRUE(faulted.after == complete.after) << "files differ";
+    } else {
+      CheckFaultedRun(complete, faulted, op);
+    }
+    if (HasFailure()) return;
+  }
+  std::cout << "allocations with workers: " << completed << " of the faulted runs complete\n";
+}
+
 // A worker thread that cannot start leaves its share to the others, or,
 // with none started, the files to a walk in turn: the run is the same.
 TEST_P(FaultSweepTest, AThreadThatCannotStartChangesNothing) {

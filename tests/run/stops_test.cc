@@ -182,7 +182,7 @@ TEST_F(StopsTest, AStopSignalThatEndsAWaitingCallEndsTheRunWithItsListing) {
     cut.signals.arrive_after_polls = first.signals.polls;  // at B.LST, the call ended
     EXPECT_EQ(cut.Run("303 LOCAL.TXT *.LST OUT.TXT N"), 128 + SIGTERM);
     EXPECT_EQ(cut.File("OUT.TXT")->substr(0, listing.size()), listing);
-    EXPECT_EQ(cut.screen_device.output.find(" in module DIALSIFT"), std::string::npos);
+    EXPECT_FALSE(HasStopLine(cut.screen_device.output));
     EXPECT_EQ(cut.diagnostics.output, "");
   }
 }

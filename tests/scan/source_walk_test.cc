@@ -15,6 +15,7 @@
 #include "scan/number_matcher.h"
 #include "scan/seen_number_table.h"
 #include "screen/plain_console.h"
+#include "support/listing_text.h"
 #include "support/memory_console_device.h"
 #include "support/memory_host.h"
 
@@ -135,9 +136,7 @@ TEST(SourceWalkTest, AFileThatCannotBeOpenedStopsTheWalkAtItsOpen) {
   }
   listing.End();
   // What the first file gave is kept; the second was never begun.
-  EXPECT_EQ(*host.Contents("/work/OUT.TXT"), std::string(80, '=') + "\r\nSOURCE FILE - A.LST\r\n" +
-                                                 std::string(80, '-') +
-                                                 "\r\nA  303-555-0001  X\r\n");
+  EXPECT_EQ(*host.Contents("/work/OUT.TXT"), SourceFileHeader("A.LST") + "A  303-555-0001  X\r\n");
   EXPECT_EQ(seen.BoardsFound(), 1);
 }
 

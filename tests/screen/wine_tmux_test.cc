@@ -19,6 +19,7 @@
 #include "support/echo_list.h"
 #include "support/posix_run.h"
 #include "support/scratch_directory.h"
+#include "support/stop_line.h"
 
 namespace dialsift {
 namespace {
@@ -180,7 +181,7 @@ TEST_F(WineTmuxTest, TheScanScreenWithAScrolledEchoWindowIsThatOfThePosixBuild) 
   EXPECT_EQ(stop[0], "BBS local board finder.  Version 1.04ß");
   EXPECT_EQ(stop[13], "BOARD 24            SYSOP 24     303-555-0124 2400");
   EXPECT_EQ(stop[14], "EVIL ←[2J←[31MRED•☺ BBS   303-555-0125 2400");
-  EXPECT_EQ(stop[19].rfind("Line too long in module DIALSIFT at address ", 0), 0u) << stop[19];
+  EXPECT_TRUE(HasStopLine(stop[19], "Line too long"));
   EXPECT_EQ(stop[21], "Hit any key to return to system");
   EXPECT_EQ(stop[23], "MODE : Normal mode");
 }

@@ -4,6 +4,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
@@ -35,6 +36,16 @@ unsigned StartPosixProcess() {
   // thresholds, not ones that grow with the largest block freed, so that
   // large blocks are mapped and given back, and the heaps trimmed.
   mallopt(M_ARENA_MAX, 4);
+  // Scan workers need little stack: a small one for every thread started,
+  // instead of one as large as the main thread's limit (8 MB, commonly), so
+  // that under a memory limit their stacks leave the run its memory.
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) == 0) {
+    if (pthread_attr_setstacksize(&attributes, 512 * 1024) == 0) {
+      pthread_setattr_default_np(&attributes);
+    }
+    pthread_attr_destroy(&attributes);
+  }
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   mallopt(M_TRIM_THRESHOLD, 256 * 1024);
 #endif
