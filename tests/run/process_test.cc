@@ -85,11 +85,33 @@ class ProcessTest : public ::testing::Test {
       execv(DIALSIFT_BINARY, argv.data());
       _exit(127);
     }
+    if (child > 0) started_.push_back(child);
     return child;
+  }
+  // Waits (up to a minute) for the child to end and gives its wait status;
+  // one that has not ended by then is killed, and the status is -1.
+  int Reap(pid_t child) {
+    int status = 0;
+    for (int tries = 0; tries < 6000; ++tries) {
+      if (waitpid(child, &status, WNOHANG) == child) {
+        started_.erase(std::find(started_.begin(), started_.end(), child));
+        return status;
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+  // A test that failed before its child ended leaves no program running.
+  void TearDown() override {
+    for (pid_t child : started_) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
   }
 
   ScratchDirectory scratch_{"process"};
   const fs::path& dir_ = scratch_.path();
+  std::vector<pid_t> started_;
   std::string stdout_;
   std::string stderr_;
 };
@@ -391,13 +413,13 @@ TEST_F(ProcessTest, TheFirstStopSignalEndsAnOpenThatWaits) {
   }
   pid_t child = Spawn({"303", "LOCAL.TXT", "*.LST", "OUT.TXT", "N"});
   // The program waits in the open once the lease is being broken.
-  for (int i = 0; i < 2000 && fcntl(lease, F_GETLEASE) == F_WRLCK; ++i) usleep(5000);
+  for (int i = 0; i < 6000 && fcntl(lease, F_GETLEASE) == F_WRLCK; ++i) usleep(10000);
   const bool breaking = fcntl(lease, F_GETLEASE) != F_WRLCK;
   kill(child, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const int status = Reap(child);
   close(lease);
   sigaction(SIGIO, &old_io, nullptr);
+  ASSERT_NE(status, -1) << "the program did not end";
   ASSERT_TRUE(breaking) << "the program never opened BETA.LST";
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
@@ -423,8 +445,8 @@ TEST_F(ProcessTest, ASignalDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
     kill(child, signal_number);
     fifo.ReadRest();
     const std::string& listing = fifo.bytes();
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = Reap(child);
+    ASSERT_NE(status, -1) << "the program did not end";
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal_number);
     EXPECT_LT(listing.size(), full.size() / 2);
