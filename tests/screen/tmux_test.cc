@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "screen/key_wait.h"
 #include "support/echo_list.h"
 #include "support/listing_text.h"
 #include "support/posix_run.h"
@@ -278,9 +279,16 @@ class TmuxTest : public ::testing::Test {
   // reads the keyboard: a key typed earlier is thrown away. It then waits in
   // poll or read; during the pause it sleeps.
   ::testing::AssertionResult WaitForKeyWait() {
-    if (!WaitFor("Hit any key to return to system")) return WaitFor("Hit any key");
+    ::testing::AssertionResult shown = WaitFor("Hit any key to return to system");
+    if (!shown) return shown;
     pid_t pid = Program();
     const std::string calls = "/proc/" + std::to_string(pid) + "/syscall";
+    if (pid != 0 && ProcFile(calls).empty()) {
+      // Another user's process whose calls may not be seen: a generous
+      // pause instead.
+      Pause(4 * kKeyWaitPauseMs);
+      return ::testing::AssertionSuccess();
+    }
     auto reading = [&] {
       std::istringstream call(ProcFile(calls));
       long number = -1;
