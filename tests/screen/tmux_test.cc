@@ -509,7 +509,7 @@ TEST_F(TmuxTest, ATerminalThatCannotShowTheScreenGetsThePlainForm) {
     EXPECT_EQ(rc[-4], "Number of boards found : 25");
     EXPECT_EQ(rc[-2], "[END OF RUN]");
     for (const std::string& row : Screen(true)) EXPECT_FALSE(HoldsColour(row)) << row;
-    Tmux("kill-server >/dev/null 2>&1");
+    KillServer();
   }
 }
 
