@@ -212,6 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const size_t buffer_size = (data[0] & 0x10) != 0 ? LineReader::kMinBuffer : LineReader::kBuffer;
   CheckBlocks(host, buffer_size, expected, static_cast<uint32_t>(size * 2654435761u + data[0]));
-  CheckPieces(host, bytes, expected, 2 + (static_cast<size_t>(data[0]) * 131 + size) % 997);
+  // At most about 64 pieces: each piece looks for the next line start at
+  // every bound after it, so many tiny pieces of a long input cost the
+  // square of their count.
+  const size_t piece = 2 + (static_cast<size_t>(data[0]) * 131 + size) % 997;
+  CheckPieces(host, bytes, expected, std::max(piece, bytes.size() / 64));
   return 0;
 }
