@@ -56,4 +56,12 @@ size_t UsableCpus(size_t affinity_cpus, std::optional<size_t> quota_cpus) {
   return cpus;
 }
 
+size_t CpusWithinAddressSpace(size_t cpus, std::optional<uint64_t> limit_bytes) {
+  cpus = std::max<size_t>(cpus, 1);
+  if (!limit_bytes) return cpus;
+  if (*limit_bytes < kAddressSpaceForTurn) return 1;
+  const uint64_t fit = 1 + (*limit_bytes - kAddressSpaceForTurn) / kAddressSpacePerWorker;
+  return fit < cpus ? static_cast<size_t>(fit) : cpus;
+}
+
 }  // namespace dialsift

@@ -502,7 +502,7 @@ TEST_F(LimitsTest, UnderAMemoryLimitTheRunCompletesWhereOneWorkerDoesOrStopsClea
   // One CPU allowed: the files read in turn, no worker started.
   const bool one_cpu = Shell("command -v taskset >/dev/null") == 0;
   int completed = 0;
-  for (int kb : {6000, 7000, 8000, 10000, 14000, 20000, 30000, 40000, 60000}) {
+  for (int kb : {6000, 7000, 8000, 10000, 14000, 20000, 30000, 40000, 60000, 100000}) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kb));
     const std::string limit = "ulimit -v " + std::to_string(kb) + " && ";
     int in_turn = -1;
@@ -512,11 +512,9 @@ TEST_F(LimitsTest, UnderAMemoryLimitTheRunCompletesWhereOneWorkerDoesOrStopsClea
     const std::string listing = File("OUT.TXT");
     // Too little for the dynamic loader: the program never ran.
     if (status == 127 && out.empty()) continue;
-    // Where the run in turn completes, so does the default one; close to the
-    // least it needs the workers' own memory may still tip it into the stop
-    // below (a heap a finished worker keeps), so from 30 MB on, the limit
-    // at which it once aborted.
-    if (in_turn == 0 && kb >= 30000) {
+    // Where the run in turn completes, so does the default one: under a
+    // small limit it reads in turn too, above it only the workers that fit.
+    if (in_turn == 0) {
       EXPECT_EQ(status, 0);
     }
     if (status == 0) {

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,7 +137,12 @@ size_t PosixUsableCpus() {
     long online = sysconf(_SC_NPROCESSORS_ONLN);
     affinity = online > 0 ? static_cast<size_t>(online) : 1;
   }
-  return UsableCpus(affinity, CgroupQuotaCpus());
+  std::optional<uint64_t> address_space;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    address_space = static_cast<uint64_t>(limit.rlim_cur);
+  }
+  return CpusWithinAddressSpace(UsableCpus(affinity, CgroupQuotaCpus()), address_space);
 }
 
 void PosixStopSignals::Hold() { terminal_restore::HoldStopSignals(true); }
