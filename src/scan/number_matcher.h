@@ -44,7 +44,6 @@ class NumberMatcher : public SearchResults {
   const NumberSearch& search() const { return search_; }
   bool HeaderLineSeen() const { return header_line_seen_; }
   int16_t NameColumn() const { return name_column_; }
-  Listing& listing() { return listing_; }
 
  private:
   NumberSearch search_;
