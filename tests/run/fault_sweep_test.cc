@@ -131,23 +131,17 @@ struct Outcome {
   uint64_t counts[static_cast<int>(Operation::kTruncate) + 1] = {};
 };
 
-// fault fails the nth operation of its kind or, given fail_path, every one
-// on that file.
-Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth,
-                size_t scan_workers = 1, const std::string& fail_path = "") {
+// Builds the run kind's world, lets arm set its fault up, runs it and keeps
+// what the run left.
+template <typename Arm>
+Outcome RunArmed(const RunKind& kind, size_t scan_workers, Arm arm) {
   RunWorld world;
   world.scan_workers = scan_workers;
   world.host.SetReadChunk(kind.read_chunk);
   kind.build(world);
   Outcome outcome;
   outcome.before = world.host.AllFiles();
-  if (fault != nullptr && !fail_path.empty()) {
-    world.host.Fail(fail_path, fault->operation, fault->error);
-  } else if (fault != nullptr) {
-    world.host.FailAt(fault->operation, nth, fault->error);
-    if (fault->then_failing != fault->operation)
-      world.host.FailAfterFailure(fault->then_failing, HostErrorKind::kDeviceIo);
-  }
+  arm(world);
   outcome.status = world.Run(kind.tail);
   outcome.screen = world.screen_device.output;
   outcome.diagnostics = world.diagnostics.output;
@@ -157,6 +151,21 @@ Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth,
     outcome.counts[static_cast<int>(op.operation)] = world.host.Count(op.operation);
   }
   return outcome;
+}
+
+// fault fails the nth operation of its kind or, given fail_path, every one
+// on that file.
+Outcome RunOnce(const RunKind& kind, const OperationKind* fault, uint64_t nth,
+                size_t scan_workers = 1, const std::string& fail_path = "") {
+  return RunArmed(kind, scan_workers, [&](RunWorld& world) {
+    if (fault != nullptr && !fail_path.empty()) {
+      world.host.Fail(fail_path, fault->operation, fault->error);
+    } else if (fault != nullptr) {
+      world.host.FailAt(fault->operation, nth, fault->error);
+      if (fault->then_failing != fault->operation)
+        world.host.FailAfterFailure(fault->then_failing, HostErrorKind::kDeviceIo);
+    }
+  });
 }
 
 std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
@@ -348,21 +357,12 @@ TEST(FaultSweepOfWorkersTest, AWorkerOutOfFileHandlesLeavesTheRestToAWalkInTurn)
 // stop. With one scan worker, so that the nth allocation is the same each run.
 Outcome RunInjected(const RunKind& kind, injected::Fault fault, uint64_t nth, size_t scan_workers,
                     uint64_t* calls = nullptr, bool and_later = false) {
-  RunWorld world;
-  world.scan_workers = scan_workers;
-  world.host.SetReadChunk(kind.read_chunk);
-  kind.build(world);
-  Outcome outcome;
-  outcome.before = world.host.AllFiles();
   uint64_t counted = 0;
-  world.on_run_start = [&] { injected::Arm(fault, nth, and_later); };
-  world.on_run_end = [&] { counted = injected::Disarm(fault); };
-  outcome.status = world.Run(kind.tail);
+  Outcome outcome = RunArmed(kind, scan_workers, [&](RunWorld& world) {
+    world.on_run_start = [&] { injected::Arm(fault, nth, and_later); };
+    world.on_run_end = [&] { counted = injected::Disarm(fault); };
+  });
   if (calls != nullptr) *calls = counted;
-  outcome.screen = world.screen_device.output;
-  outcome.diagnostics = world.diagnostics.output;
-  outcome.after = world.host.AllFiles();
-  outcome.effects = world.host.effects();
   return outcome;
 }
 
