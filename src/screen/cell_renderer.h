@@ -4,10 +4,9 @@
 // placed. Only what fits the console's view is drawn.
 #pragma once
 
-#include <array>
-
 #include "platform/console_device.h"
 #include "screen/screen_console.h"
+#include "screen/shown_frame.h"
 
 namespace dialsift {
 
@@ -18,7 +17,7 @@ class CellRenderer {
   explicit CellRenderer(bool colour = true) : colour_(colour) {}
 
   // The view shows rows x columns; the next frame starts afresh.
-  void Fit(int rows, int columns);
+  void Fit(int rows, int columns) { shown_.Fit(rows, columns); }
 
   // Brings the display from the last frame to this state: the first frame
   // clears the view and draws every row, later ones only the rows that
@@ -27,17 +26,10 @@ class CellRenderer {
   void Frame(const ScreenConsole& screen, CellDisplay& display);
 
  private:
-  static constexpr int kCells = ScreenConsole::kColumns * ScreenConsole::kRows;
-
   ConsoleCell Shown(const ScreenConsole::Cell& cell) const;
 
   bool colour_;
-  int rows_ = ScreenConsole::kRows;
-  int columns_ = ScreenConsole::kColumns;
-  bool first_ = true;
-  std::array<ScreenConsole::Cell, kCells> shown_{};
-  int cursor_row_ = 0;
-  int cursor_column_ = 0;
+  ShownFrame shown_;
 };
 
 }  // namespace dialsift

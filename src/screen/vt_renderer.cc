@@ -1,7 +1,5 @@
 #include "screen/vt_renderer.h"
 
-#include <algorithm>
-
 #include "screen/cp437.h"
 
 namespace dialsift {
@@ -26,12 +24,6 @@ void AppendCursor(std::string& out, int row, int column) {
 
 }  // namespace
 
-void VtRenderer::Fit(int rows, int columns) {
-  rows_ = std::clamp(rows, 1, ScreenConsole::kRows);
-  columns_ = std::clamp(columns, 1, ScreenConsole::kColumns);
-  first_ = true;
-}
-
 void VtRenderer::AppendLook(std::string& out, const ScreenConsole::Cell& cell) const {
   if (!colour_) {
     out += cell.background != 0 ? "\x1b[7m" : "\x1b[27m";
@@ -51,41 +43,37 @@ bool VtRenderer::LooksAlike(const ScreenConsole::Cell& a, const ScreenConsole::C
 }
 
 void VtRenderer::Frame(const ScreenConsole& screen, std::string& out) {
-  constexpr int kColumns = ScreenConsole::kColumns;
-  const int row = std::min(screen.CursorRow(), rows_);
-  const int column = std::min({screen.CursorColumn(), kColumns, columns_});
+  int row = 0;
+  int column = 0;
+  shown_.Cursor(screen, row, column);
+  const bool first = shown_.First();
   const size_t start = out.size();
   out += "\x1b[?25l";
-  if (first_) out += "\x1b[0m\x1b[H\x1b[2J";
+  if (first) out += "\x1b[0m\x1b[H\x1b[2J";
   bool drawn = false;
-  for (int r = 1; r <= rows_; ++r) {
-    const ScreenConsole::Cell* shown = &shown_[(r - 1) * kColumns];
-    bool changed = first_;
-    for (int c = 1; c <= columns_ && !changed; ++c) changed = !(screen.At(r, c) == shown[c - 1]);
-    if (!changed) continue;
+  for (int r = 1; r <= shown_.Rows(); ++r) {
+    if (!shown_.RowChanged(screen, r)) continue;
+    shown_.TakeRow(screen, r);
     AppendCursor(out, r, 1);
     const ScreenConsole::Cell* look = nullptr;
-    for (int c = 1; c <= columns_; ++c) {
+    for (int c = 1; c <= shown_.Columns(); ++c) {
       const ScreenConsole::Cell& cell = screen.At(r, c);
       if (!look || !LooksAlike(cell, *look)) {
         AppendLook(out, cell);
         look = &cell;
       }
       out += Cp437Glyph(static_cast<unsigned char>(cell.byte));
-      shown_[(r - 1) * kColumns + (c - 1)] = cell;
     }
     drawn = true;
   }
-  if (!drawn && !first_ && row == cursor_row_ && column == cursor_column_) {
+  if (!drawn && !first && !shown_.CursorMoved(row, column)) {
     out.resize(start);
     return;
   }
   if (drawn) out += "\x1b[0m";
   AppendCursor(out, row, column);
   out += "\x1b[?25h";
-  first_ = false;
-  cursor_row_ = row;
-  cursor_column_ = column;
+  shown_.Drawn(row, column);
 }
 
 }  // namespace dialsift

@@ -4,10 +4,10 @@
 // code page 437 glyph in UTF-8. Only what fits the terminal is drawn.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "screen/screen_console.h"
+#include "screen/shown_frame.h"
 
 namespace dialsift {
 
@@ -20,7 +20,7 @@ class VtRenderer {
   // The terminal shows rows x columns: frames draw the rows and columns of
   // the model that fit, and the next frame starts afresh (clears and draws
   // everything).
-  void Fit(int rows, int columns);
+  void Fit(int rows, int columns) { shown_.Fit(rows, columns); }
 
   // Appends to out the bytes that bring the terminal from the last frame to
   // this state: the first frame clears the terminal and draws every row, later
@@ -30,19 +30,12 @@ class VtRenderer {
   void Frame(const ScreenConsole& screen, std::string& out);
 
  private:
-  static constexpr int kCells = ScreenConsole::kColumns * ScreenConsole::kRows;
-
   // The bytes that give a cell its look; equal for cells that look alike.
   void AppendLook(std::string& out, const ScreenConsole::Cell& cell) const;
   bool LooksAlike(const ScreenConsole::Cell& a, const ScreenConsole::Cell& b) const;
 
   bool colour_;
-  int rows_ = ScreenConsole::kRows;
-  int columns_ = ScreenConsole::kColumns;
-  bool first_ = true;
-  std::array<ScreenConsole::Cell, kCells> shown_{};
-  int cursor_row_ = 0;
-  int cursor_column_ = 0;
+  ShownFrame shown_;
 };
 
 }  // namespace dialsift
