@@ -107,7 +107,7 @@ int RunSteps(RunState& state) {
     return 0;
   }
   if (std::string reason = UsageReason(parameters); !reason.empty()) {
-    if (reason == kNoParameters) {
+    if (NoParametersGiven(parameters)) {
       reason = config ? ShownText(*config) + " holds no parameters"
                       : "no parameters on the command line, and no dialsift.cfg was found";
     }

@@ -97,15 +97,21 @@ constexpr std::string_view kParameterNames[4] = {"the area code", "the exchange 
 
 }  // namespace
 
+bool NoParametersGiven(const RunParameters& parameters) {
+  return parameters.areacode.empty() && parameters.locallist.empty() &&
+         parameters.sourcefiles.empty() && parameters.outputfile.empty() &&
+         parameters.smartmode.empty();
+}
+
 std::string UsageReason(const RunParameters& parameters) {
   if (ValidateParameters(parameters)) return {};
+  if (NoParametersGiven(parameters)) return "no parameters were given";
   const std::string* fields[4] = {&parameters.areacode, &parameters.locallist,
                                   &parameters.sourcefiles, &parameters.outputfile};
   size_t given = 0;  // the positional parameters before the first empty one
   while (given < 4 && !fields[given]->empty()) ++given;
   const bool rest_empty =
       std::all_of(fields + given, fields + 4, [](const std::string* f) { return f->empty(); });
-  if (given == 0 && rest_empty && parameters.smartmode.empty()) return std::string(kNoParameters);
   if (given < 4 && rest_empty && !parameters.empty_answer) {
     // Too few words. On the command line the last of them was taken as the
     // mode word; a configuration file ends its last word with a space, so

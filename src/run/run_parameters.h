@@ -60,10 +60,12 @@ PromptOutcome PromptForMarkedParameters(RunParameters& parameters, Console& cons
 // are not empty. Stops the run with "Overflow" for a too large area code.
 bool ValidateParameters(const RunParameters& parameters);
 
+// True when no parameter at all was given (the parameter text was empty).
+bool NoParametersGiven(const RunParameters& parameters);
+
 // Why ValidateParameters finds the parameters unusable, as one sentence for
 // standard error ("the area code \"ABC\" is not a number"); empty when they
-// are usable, kNoParameters when the parameter text was empty.
-inline constexpr std::string_view kNoParameters = "no parameters were given";
+// are usable. When NoParametersGiven, the caller says where it looked.
 std::string UsageReason(const RunParameters& parameters);
 
 // A note for standard error when the area code holds anything but digits

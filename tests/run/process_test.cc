@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/posix_run.h"
+#include "support/sanitized.h"
 #include "support/scratch_directory.h"
 #include "support/stop_line.h"
 
@@ -456,20 +457,6 @@ TEST_F(ProcessTest, ASignalDuringTheScanKeepsTheListingAndEndsWithTheSignal) {
   }
 }
 
-// Under sanitizers the program maps far more than it uses, and needs more
-// stack: the limits below are for the plain build.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Eight lists of about 720 KB, a smart run with TELIX: the run of the memory
 // limit that once aborted. As in real lists, most boards are in several of
 // them.
@@ -477,6 +464,8 @@ class LimitsTest : public ProcessTest {
  protected:
   void SetUp() override {
     ProcessTest::SetUp();
+    // Under sanitizers the program maps far more than it uses, and needs more
+    // stack: the limits are for the plain build.
     if (kSanitized) GTEST_SKIP() << "memory and stack limits are for the plain build";
     for (int f = 0; f < 8; ++f) {
       std::string list;

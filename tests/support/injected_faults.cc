@@ -5,13 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define DIALSIFT_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define DIALSIFT_SANITIZED 1
-#endif
-#endif
+#include "support/sanitized.h"
 
 #if !defined(_WIN32) && !defined(DIALSIFT_SANITIZED)
 #include <dlfcn.h>

@@ -79,9 +79,7 @@ class PosixFile : public HostFile {
         got = static_cast<size_t>(n);
         return {};
       }
-      if (errno != EINTR || terminal_restore::PendingStopSignal() != 0) {
-        return LastPosixHostError();
-      }
+      if (!Again(errno)) return LastPosixHostError();
     }
   }
 

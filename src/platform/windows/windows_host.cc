@@ -51,35 +51,16 @@ class WindowsFile : public HostFile {
   }
 
   HostError Read(char* buffer, size_t size, size_t& got) override {
-    got = 0;
-    DWORD n = 0;
-    const DWORD ask = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
-    if (!ReadFile(handle_, buffer, ask, &n, nullptr)) {
-      const DWORD code = GetLastError();
-      // The writer of a pipe has gone: the input has ended.
-      if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return {};
-      return WindowsHostError(code);
-    }
-    got = n;
-    return {};
+    return ReadSome(buffer, size, got, nullptr);
   }
 
   // With the offset given in an OVERLAPPED, which a handle opened for
   // synchronous use takes as the place to read from.
   HostError ReadAt(uint64_t offset, char* buffer, size_t size, size_t& got) override {
-    got = 0;
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD n = 0;
-    const DWORD ask = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
-    if (!ReadFile(handle_, buffer, ask, &n, &at)) {
-      const DWORD code = GetLastError();
-      if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) return {};
-      return WindowsHostError(code);
-    }
-    got = n;
-    return {};
+    return ReadSome(buffer, size, got, &at);
   }
 
   HostError Write(const char* data, size_t size, size_t& written) override {
@@ -136,6 +117,21 @@ class WindowsFile : public HostFile {
   HANDLE handle() const { return handle_; }
 
  private:
+  HostError ReadSome(char* buffer, size_t size, size_t& got, OVERLAPPED* at) {
+    got = 0;
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    if (!ReadFile(handle_, buffer, ask, &n, at)) {
+      const DWORD code = GetLastError();
+      // The end of the file, or the writer of a pipe gone: the input has
+      // ended.
+      if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) return {};
+      return WindowsHostError(code);
+    }
+    got = n;
+    return {};
+  }
+
   HANDLE handle_;
 };
 

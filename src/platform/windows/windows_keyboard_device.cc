@@ -36,40 +36,46 @@ std::string Repeated(const char* bytes, int repeat) {
   return out;
 }
 
+// What an editing key sends whatever character the record carries; null for
+// the other keys.
+const char* KeySequence(uint16_t virtual_key) {
+  switch (virtual_key) {
+    case VK_LEFT:
+      return "\x1b[D";
+    case VK_RIGHT:
+      return "\x1b[C";
+    case VK_UP:
+      return "\x1b[A";
+    case VK_DOWN:
+      return "\x1b[B";
+    case VK_HOME:
+      return "\x1b[H";
+    case VK_END:
+      return "\x1b[F";
+    case VK_INSERT:
+      return "\x1b[2~";
+    case VK_DELETE:
+      return "\x1b[3~";
+    case VK_PRIOR:
+      return "\x1b[5~";
+    case VK_NEXT:
+      return "\x1b[6~";
+    case VK_ESCAPE:
+      return "\x1b";  // some consoles give no character for it
+    case VK_RETURN:
+      return "\r";
+    case VK_BACK:
+      return "\x08";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 std::string WindowsKeyBytes(uint16_t virtual_key, char16_t character, int repeat) {
   repeat = repeat < 1 ? 1 : repeat;
-  switch (virtual_key) {
-    case VK_LEFT:
-      return Repeated("\x1b[D", repeat);
-    case VK_RIGHT:
-      return Repeated("\x1b[C", repeat);
-    case VK_UP:
-      return Repeated("\x1b[A", repeat);
-    case VK_DOWN:
-      return Repeated("\x1b[B", repeat);
-    case VK_HOME:
-      return Repeated("\x1b[H", repeat);
-    case VK_END:
-      return Repeated("\x1b[F", repeat);
-    case VK_INSERT:
-      return Repeated("\x1b[2~", repeat);
-    case VK_DELETE:
-      return Repeated("\x1b[3~", repeat);
-    case VK_PRIOR:
-      return Repeated("\x1b[5~", repeat);
-    case VK_NEXT:
-      return Repeated("\x1b[6~", repeat);
-    case VK_ESCAPE:
-      return Repeated("\x1b", repeat);  // some consoles give no character for it
-    case VK_RETURN:
-      return Repeated("\r", repeat);
-    case VK_BACK:
-      return Repeated("\x08", repeat);
-    default:
-      break;
-  }
+  if (const char* sequence = KeySequence(virtual_key)) return Repeated(sequence, repeat);
   if (character == 0) {
     // Function keys send a sequence of their own, which the decoder passes
     // over; modifiers alone send nothing.
