@@ -1,5 +1,6 @@
 #include "scan/parallel_search.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -17,7 +18,7 @@ namespace {
 // waits while its file has more than kMaxWaiting of them unapplied, or, for
 // any file but the one being applied, while all files have more than
 // kMaxAllWaiting (the file being applied always goes on, so the wait ends).
-constexpr size_t kBatchBytes = 128 * 1024;
+constexpr size_t kBatchBytes = 32 * 1024;
 constexpr size_t kMaxWaiting = 512 * 1024;
 constexpr size_t kMaxAllWaiting = 1024 * 1024;
 // A worker hands over the files it has finished once they found this much.
@@ -27,8 +28,11 @@ constexpr size_t kWindow = 64 * 1024;
 // A worker's read buffer: with many reading at once, small buffers that stay
 // in the core's cache read faster.
 constexpr size_t kWorkerBuffer = 64 * 1024;
-// The numbers of a file whose line has been kept, at most this many.
-constexpr size_t kMaxRemembered = 4096;
+// The numbers of a file whose line has been kept, at most this many (a
+// number past them has its line kept again, which costs only its bytes): a
+// table every worker holds, 16 KiB.
+constexpr size_t kMaxRemembered = 1024;
+static_assert(std::has_single_bit(kMaxRemembered));
 
 // The numbers of one file whose line has been kept: at most kMaxRemembered,
 // in a table twice that size that one file's numbers are cleared from, so
@@ -40,8 +44,9 @@ class FileNumbers {
   // from now on while there is room).
   bool Insert(uint64_t number) {
     const uint64_t key = number + 1;
-    // Fibonacci hashing: the product's top 13 bits (8192 slots) pick it.
-    size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> (64 - 13));
+    // Fibonacci hashing: the product's top bits pick one of the slots.
+    constexpr int kShift = 64 - std::countr_zero(2 * kMaxRemembered);
+    size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> kShift);
     for (;; slot = (slot + 1) & (slots_.size() - 1)) {
       if (slots_[slot] == key) return false;
       if (slots_[slot] == 0) break;
