@@ -192,8 +192,8 @@ class ParallelSearch::Recorder : public SearchResults {
     owner_.AddWaiting(*job_, batch_.Bytes());
     job_->batches.push_back(std::move(batch_));
     batch_ = Batch{};
-    // The applying thread waits for the oldest job only.
-    if (owner_.applier_waiting_ && owner_.jobs_.front().get() == job_) {
+    // The applying thread waits for one job at a time.
+    if (owner_.awaited_.load(std::memory_order_relaxed) == job_) {
       owner_.result_ready_.notify_one();
     }
     return true;
@@ -429,9 +429,15 @@ bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
   // What was found before a stop is applied before it, as in turn.
   staged.push_back(recorder.Finish(std::move(stop)));
   staged.back().short_of_resources = short_of_memory;
+  // At once when the applying thread waits for one of them.
+  const Job* awaited = awaited_.load(std::memory_order_relaxed);
   size_t bytes = 0;
-  for (const Staged& finished : staged) bytes += finished.batch.Bytes();
-  if (bytes >= kStagedBytes) Publish(staged);
+  bool wanted = false;
+  for (const Staged& finished : staged) {
+    bytes += finished.batch.Bytes();
+    wanted = wanted || finished.job == awaited;
+  }
+  if (bytes >= kStagedBytes || wanted) Publish(staged);
   return !stopping_.load(std::memory_order_relaxed);
 }
 
@@ -522,7 +528,6 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
   bool waiting = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const Job* oldest = jobs_.front().get();
     for (Staged& finished : staged) {
       Job& job = *finished.job;
       job.opened = true;
@@ -535,8 +540,8 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
         job.batches.push_back(std::move(finished.batch));
       }
       job.done = finished.done;
-      // The applying thread waits for the oldest job only.
-      waiting = waiting || (applier_waiting_ && &job == oldest);
+      // The applying thread waits for one job at a time.
+      waiting = waiting || awaited_.load(std::memory_order_relaxed) == &job;
     }
   }
   staged.clear();
@@ -561,9 +566,9 @@ ParallelSearch::Opened ParallelSearch::AwaitOpen() {
 template <typename Ready>
 void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, Ready ready) {
   if (ready()) return;
-  applier_waiting_ = true;
+  awaited_.store(jobs_.front().get(), std::memory_order_relaxed);
   result_ready_.wait(lock, ready);
-  applier_waiting_ = false;
+  awaited_.store(nullptr, std::memory_order_relaxed);
 }
 
 bool ParallelSearch::DeliverNext(SearchResults& results) { return Deliver(&results); }

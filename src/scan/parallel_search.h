@@ -135,7 +135,9 @@ class ParallelSearch {
   size_t idle_workers_ = 0;
   size_t live_workers_ = 0;            // started and not ended by a failure
   std::vector<RoomWait*> room_waits_;  // each worker waiting for room, on its own
-  bool applier_waiting_ = false;
+  // The job the applying thread waits for, if it waits (set under mutex_;
+  // read without it by the workers, to hand that job over at once).
+  std::atomic<const Job*> awaited_ = nullptr;
   std::atomic<bool> stopping_ = false;
   SettledLog seen_;  // numbers the workers drop lines with
   // Each worker's own: its read buffer and its copy of the settled numbers,
