@@ -281,6 +281,7 @@ void ParallelSearch::AddBatches(const std::vector<std::vector<size_t>>& batches)
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& job : jobs) jobs_.push_back(std::move(job));
     for (auto& claim : claims) batches_.push_back(std::move(claim));
+    batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
     idle = idle_workers_;
   }
   // Only workers that wait need waking (a wake is a system call).
@@ -344,6 +345,7 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         if (stopping_) return;
         batch = std::move(batches_.front());
         batches_.pop_front();
+        batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
       }
       for (Job* job : batch) {
         if (!WaitToStart(*job, staged) || !Search(*job, reader, recorder, staged)) return;
@@ -517,6 +519,7 @@ void ParallelSearch::Queue(std::unique_ptr<Job> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     batches_.push_back({job.get()});
+    batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
     jobs_.push_back(std::move(job));
     idle = idle_workers_;
   }

@@ -49,6 +49,8 @@ class ParallelSearch {
   // of a batch are opened, read and searched one after the other by one
   // worker.
   void AddBatches(const std::vector<std::vector<size_t>>& batches);
+  // How many batches no worker has started yet.
+  size_t BatchesNotStarted() const { return batches_not_started_.load(std::memory_order_relaxed); }
 
   enum class Opened {
     kOpen,
@@ -122,11 +124,12 @@ class ParallelSearch {
   const CodeAddress open_at_;
   const CodeAddress read_at_;
   std::mutex mutex_;
-  std::condition_variable work_ready_;     // a batch to start, or stop
-  std::condition_variable result_ready_;   // the oldest job opened, or results of it
-  std::deque<std::unique_ptr<Job>> jobs_;  // in the order added
-  std::deque<std::vector<Job*>> batches_;  // not started yet
-  size_t waiting_bytes_ = 0;               // results not applied, of all jobs
+  std::condition_variable work_ready_;           // a batch to start, or stop
+  std::condition_variable result_ready_;         // the oldest job opened, or results of it
+  std::deque<std::unique_ptr<Job>> jobs_;        // in the order added
+  std::deque<std::vector<Job*>> batches_;        // not started yet
+  std::atomic<size_t> batches_not_started_ = 0;  // batches_.size(), to read without mutex_
+  size_t waiting_bytes_ = 0;                     // results not applied, of all jobs
   // Set when waiting_bytes_ reaches its cap and cleared only once it is
   // well below it again, so that the workers held back are woken together
   // once per stretch of results applied, not once per batch.
