@@ -1,5 +1,6 @@
 #include "scan/parallel_search.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -16,11 +17,13 @@ namespace {
 
 // A worker hands over what it found in batches of about this many bytes and
 // waits while its file has more than kMaxWaiting of them unapplied, or, for
-// any file but the one being applied, while all files have more than
-// kMaxAllWaiting (the file being applied always goes on, so the wait ends).
+// any file but the one being applied, once all files have more than
+// kMaxAllWaiting, until they are down to kResumeAllWaiting (the file being
+// applied always goes on, so the wait ends).
 constexpr size_t kBatchBytes = 32 * 1024;
 constexpr size_t kMaxWaiting = 512 * 1024;
 constexpr size_t kMaxAllWaiting = 1024 * 1024;
+constexpr size_t kResumeAllWaiting = kMaxAllWaiting / 2;
 // A worker hands over the files it has finished once they found this much.
 constexpr size_t kStagedBytes = 32 * 1024;
 // How far from a piece's bound its first line start is looked for.
@@ -28,18 +31,18 @@ constexpr size_t kWindow = 64 * 1024;
 // A worker's read buffer: with many reading at once, small buffers that stay
 // in the core's cache read faster.
 constexpr size_t kWorkerBuffer = 64 * 1024;
-// The numbers of a file whose line has been kept, at most this many (a
-// number past them has its line kept again, which costs only its bytes): a
-// table every worker holds, 16 KiB.
+// The numbers a worker remembers having handed over, at most this many (a
+// number past them is handed over again, which costs only its line's
+// bytes): a table every worker holds, 16 KiB.
 constexpr size_t kMaxRemembered = 1024;
 static_assert(std::has_single_bit(kMaxRemembered));
 
-// The numbers of one file whose line has been kept: at most kMaxRemembered,
-// in a table twice that size that one file's numbers are cleared from, so
-// that a file of few costs little and no number costs an allocation.
-class FileNumbers {
+// The numbers a worker has handed over: at most kMaxRemembered, in a table
+// twice that size that they are cleared from, so that no number costs an
+// allocation.
+class HandedNumbers {
  public:
-  FileNumbers() : slots_(2 * kMaxRemembered, 0) { used_.reserve(kMaxRemembered); }
+  HandedNumbers() : slots_(2 * kMaxRemembered, 0) { used_.reserve(kMaxRemembered); }
   // True when the number is not among those remembered (it is remembered
   // from now on while there is room).
   bool Insert(uint64_t number) {
@@ -57,6 +60,7 @@ class FileNumbers {
     }
     return true;
   }
+  bool Full() const { return used_.size() == kMaxRemembered; }
   void Clear() {
     for (uint32_t slot : used_) slots_[slot] = 0;
     used_.clear();
@@ -131,10 +135,22 @@ struct ParallelSearch::Staged {
   Batch batch;
 };
 
-// Keeps what the search finds in one file. A number's line is kept at its
-// first occurrence in the file only: a later one can never be listed, since
-// by then the number is either in the table or the table is full (and full
-// it stays).
+// A worker waiting for room for its job's results, woken on its own when it
+// has room, so that a batch applied wakes nobody who must wait on.
+struct ParallelSearch::RoomWait {
+  RoomWait(const Job& waiting_job, bool job_cap) : job(&waiting_job), own_cap(job_cap) {}
+  const Job* job;
+  bool own_cap;  // the job's own cap counts (its results are being handed over)
+  bool woken = false;
+  std::condition_variable wake;
+};
+
+// Keeps what the search finds in one file. A number is handed over at its
+// first occurrence only, in the file or in the files its worker searched
+// before (which are applied before it): once a number was applied it is
+// either in the table or the table is full (and full it stays), so a later
+// line of it changes nothing. Not after a piece, though: the pieces after a
+// Ctrl-Z are never applied.
 class ParallelSearch::Recorder : public SearchResults {
  public:
   Recorder(ParallelSearch& owner, SettledSet& settled) : owner_(owner), settled_(settled) {}
@@ -144,7 +160,8 @@ class ParallelSearch::Recorder : public SearchResults {
     job_ = &job;
     staged_ = &staged;
     batch_ = Batch{};
-    numbers_.Clear();
+    if (after_piece_ || numbers_.Full()) numbers_.Clear();
+    after_piece_ = job.whole != nullptr;
     settled_.CatchUp(owner_.seen_);
   }
 
@@ -156,13 +173,11 @@ class ParallelSearch::Recorder : public SearchResults {
     std::memcpy(found.ten_digits, ten_digits.data(), sizeof found.ten_digits);
     const uint64_t number = NumberValue(ten_digits);
     if (settled_.Contains(number)) return;  // dropped, whatever it holds
-    const bool first = numbers_.Insert(number);
-    if (first) {
-      std::string_view text = line.Text();
-      found.line_start = static_cast<uint32_t>(batch_.lines.size());
-      found.line_size = static_cast<uint32_t>(text.size());
-      batch_.lines.append(text);
-    }
+    if (!numbers_.Insert(number)) return;   // handed over before
+    std::string_view text = line.Text();
+    found.line_start = static_cast<uint32_t>(batch_.lines.size());
+    found.line_size = static_cast<uint32_t>(text.size());
+    batch_.lines.append(text);
     batch_.found.push_back(found);
   }
   // A stop is seen by the reader's next read.
@@ -177,14 +192,15 @@ class ParallelSearch::Recorder : public SearchResults {
   bool HandOver() {
     owner_.Publish(*staged_);
     std::unique_lock<std::mutex> lock(owner_.mutex_);
-    if (!owner_.WaitForRoom(lock, *job_)) return false;
+    if (!owner_.AwaitRoom(lock, *job_, true)) return false;
     job_->opened = true;
-    const size_t bytes = batch_.Bytes();
-    job_->waiting_bytes += bytes;
-    owner_.waiting_bytes_ += bytes;
+    owner_.AddWaiting(*job_, batch_.Bytes());
     job_->batches.push_back(std::move(batch_));
     batch_ = Batch{};
-    if (owner_.applier_waiting_) owner_.result_ready_.notify_one();
+    // The applying thread waits for one job at a time.
+    if (owner_.awaited_.load(std::memory_order_relaxed) == job_) {
+      owner_.result_ready_.notify_one();
+    }
     return true;
   }
 
@@ -205,7 +221,8 @@ class ParallelSearch::Recorder : public SearchResults {
   Job* job_ = nullptr;
   std::vector<Staged>* staged_ = nullptr;
   Batch batch_;
-  FileNumbers numbers_;
+  HandedNumbers numbers_;
+  bool after_piece_ = false;  // the last job was a piece
 };
 
 ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& search, size_t workers,
@@ -247,9 +264,9 @@ ParallelSearch::~ParallelSearch() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_.store(true);
+    WakeRoomWaiters();
   }
   work_ready_.notify_all();
-  room_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -269,21 +286,51 @@ void ParallelSearch::AddBatches(const std::vector<std::vector<size_t>>& batches)
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& job : jobs) jobs_.push_back(std::move(job));
     for (auto& claim : claims) batches_.push_back(std::move(claim));
+    batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
     idle = idle_workers_;
   }
   // Only workers that wait need waking (a wake is a system call).
   for (size_t i = 0; i < std::min(idle, claims.size()); ++i) work_ready_.notify_one();
 }
 
-bool ParallelSearch::WaitForRoom(std::unique_lock<std::mutex>& lock, const Job& job) {
-  ++room_waiters_;
-  room_.wait(lock, [&] {
-    if (stopping_) return true;
-    if (job.waiting_bytes >= kMaxWaiting) return false;
-    return waiting_bytes_ < kMaxAllWaiting || jobs_.front().get() == &job;
-  });
-  --room_waiters_;
+bool ParallelSearch::HasRoom(const Job& job, bool own_cap) const {
+  if (stopping_) return true;
+  if (own_cap && job.waiting_bytes >= kMaxWaiting) return false;
+  return !full_ || jobs_.front().get() == &job;
+}
+
+bool ParallelSearch::AwaitRoom(std::unique_lock<std::mutex>& lock, const Job& job, bool own_cap) {
+  if (!HasRoom(job, own_cap)) {
+    RoomWait wait(job, own_cap);
+    room_waits_.push_back(&wait);
+    do {
+      wait.woken = false;
+      wait.wake.wait(lock);
+    } while (!HasRoom(job, own_cap));
+    room_waits_.erase(std::find(room_waits_.begin(), room_waits_.end(), &wait));
+  }
   return !stopping_;
+}
+
+void ParallelSearch::WakeRoomWaiters() {
+  for (RoomWait* wait : room_waits_) {
+    if (!wait->woken && HasRoom(*wait->job, wait->own_cap)) {
+      wait->woken = true;
+      wait->wake.notify_one();
+    }
+  }
+}
+
+void ParallelSearch::AddWaiting(Job& job, size_t bytes) {
+  job.waiting_bytes += bytes;
+  waiting_bytes_ += bytes;
+  if (waiting_bytes_ >= kMaxAllWaiting) full_ = true;
+}
+
+void ParallelSearch::RemoveWaiting(Job& job, size_t bytes) {
+  job.waiting_bytes -= bytes;
+  waiting_bytes_ -= bytes;
+  if (waiting_bytes_ < kResumeAllWaiting) full_ = false;
 }
 
 void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
@@ -298,13 +345,12 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         // batch was taken before any later one.
         std::unique_lock<std::mutex> lock(mutex_);
         ++idle_workers_;
-        work_ready_.wait(lock, [&] {
-          return stopping_ || (!batches_.empty() && waiting_bytes_ < kMaxAllWaiting);
-        });
+        work_ready_.wait(lock, [&] { return stopping_ || (!batches_.empty() && !full_); });
         --idle_workers_;
         if (stopping_) return;
         batch = std::move(batches_.front());
         batches_.pop_front();
+        batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
       }
       for (Job* job : batch) {
         if (!WaitToStart(*job, staged) || !Search(*job, reader, recorder, staged)) return;
@@ -339,19 +385,13 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
 }
 
 bool ParallelSearch::WaitToStart(const Job& job, std::vector<Staged>& staged) {
-  const auto room = [&] {
-    return stopping_ || waiting_bytes_ < kMaxAllWaiting || jobs_.front().get() == &job;
-  };
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (room()) return !stopping_;
+    if (HasRoom(job, false)) return !stopping_;
   }
   Publish(staged);  // what it holds may be what the applying thread waits for
   std::unique_lock<std::mutex> lock(mutex_);
-  ++room_waiters_;
-  room_.wait(lock, room);
-  --room_waiters_;
-  return !stopping_;
+  return AwaitRoom(lock, job, false);
 }
 
 bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
@@ -396,9 +436,15 @@ bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
   // What was found before a stop is applied before it, as in turn.
   staged.push_back(recorder.Finish(std::move(stop)));
   staged.back().short_of_resources = short_of_memory;
+  // At once when the applying thread waits for one of them.
+  const Job* awaited = awaited_.load(std::memory_order_relaxed);
   size_t bytes = 0;
-  for (const Staged& finished : staged) bytes += finished.batch.Bytes();
-  if (bytes >= kStagedBytes) Publish(staged);
+  bool wanted = false;
+  for (const Staged& finished : staged) {
+    bytes += finished.batch.Bytes();
+    wanted = wanted || finished.job == awaited;
+  }
+  if (bytes >= kStagedBytes || wanted) Publish(staged);
   return !stopping_.load(std::memory_order_relaxed);
 }
 
@@ -478,6 +524,7 @@ void ParallelSearch::Queue(std::unique_ptr<Job> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     batches_.push_back({job.get()});
+    batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
     jobs_.push_back(std::move(job));
     idle = idle_workers_;
   }
@@ -497,14 +544,13 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
       job.short_of_resources = finished.short_of_resources;
       job.stop = std::move(finished.stop);
       if (!finished.batch.found.empty()) {
-        const size_t bytes = finished.batch.Bytes();
-        job.waiting_bytes += bytes;
-        waiting_bytes_ += bytes;
+        AddWaiting(job, finished.batch.Bytes());
         job.batches.push_back(std::move(finished.batch));
       }
       job.done = finished.done;
+      // The applying thread waits for one job at a time.
+      waiting = waiting || awaited_.load(std::memory_order_relaxed) == &job;
     }
-    waiting = applier_waiting_;
   }
   staged.clear();
   if (waiting) result_ready_.notify_one();
@@ -528,9 +574,9 @@ ParallelSearch::Opened ParallelSearch::AwaitOpen() {
 template <typename Ready>
 void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, Ready ready) {
   if (ready()) return;
-  applier_waiting_ = true;
+  awaited_.store(jobs_.front().get(), std::memory_order_relaxed);
   result_ready_.wait(lock, ready);
-  applier_waiting_ = false;
+  awaited_.store(nullptr, std::memory_order_relaxed);
 }
 
 bool ParallelSearch::DeliverNext(SearchResults& results) { return Deliver(&results); }
@@ -547,14 +593,12 @@ bool ParallelSearch::Deliver(SearchResults* results) {
     if (job.next_batch == job.batches.size() && !job.done) throw std::bad_alloc();  // none left
     if (job.next_batch == job.batches.size()) break;
     Batch batch = std::move(job.batches[job.next_batch++]);
-    const bool was_full = waiting_bytes_ >= kMaxAllWaiting;
-    job.waiting_bytes -= batch.Bytes();
-    waiting_bytes_ -= batch.Bytes();
-    const bool wake = room_waiters_ > 0;
+    const bool was_full = full_;
+    RemoveWaiting(job, batch.Bytes());
+    WakeRoomWaiters();
     // Workers that wait to take a batch until there is room again.
-    const bool wake_idle = was_full && waiting_bytes_ < kMaxAllWaiting && idle_workers_ > 0;
+    const bool wake_idle = was_full && !full_ && idle_workers_ > 0;
     lock.unlock();
-    if (wake) room_.notify_all();
     if (wake_idle) work_ready_.notify_all();
     if (results == nullptr) batch.found.clear();  // discarded
     for (const Found& found : batch.found) {
@@ -573,9 +617,8 @@ bool ParallelSearch::Deliver(SearchResults* results) {
   const bool ctrl_z = job.ctrl_z;
   std::unique_ptr<Job> delivered = std::move(jobs_.front());
   jobs_.pop_front();
-  const bool wake = room_waiters_ > 0;
+  if (!jobs_.empty()) WakeRoomWaiters();  // another job is the one being applied now
   lock.unlock();
-  if (wake) room_.notify_all();  // another job is the one being applied now
   delivered.reset();
   if (stop && results != nullptr) std::rethrow_exception(stop);
   return ctrl_z;
