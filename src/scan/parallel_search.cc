@@ -1,6 +1,7 @@
 #include "scan/parallel_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -19,7 +20,7 @@ namespace {
 // any file but the one being applied, once all files have more than
 // kMaxAllWaiting, until they are down to kResumeAllWaiting (the file being
 // applied always goes on, so the wait ends).
-constexpr size_t kBatchBytes = 128 * 1024;
+constexpr size_t kBatchBytes = 32 * 1024;
 constexpr size_t kMaxWaiting = 512 * 1024;
 constexpr size_t kMaxAllWaiting = 1024 * 1024;
 constexpr size_t kResumeAllWaiting = kMaxAllWaiting / 2;
@@ -30,8 +31,11 @@ constexpr size_t kWindow = 64 * 1024;
 // A worker's read buffer: with many reading at once, small buffers that stay
 // in the core's cache read faster.
 constexpr size_t kWorkerBuffer = 64 * 1024;
-// The numbers a worker remembers having handed over, at most this many.
-constexpr size_t kMaxRemembered = 4096;
+// The numbers a worker remembers having handed over, at most this many (a
+// number past them is handed over again, which costs only its line's
+// bytes): a table every worker holds, 16 KiB.
+constexpr size_t kMaxRemembered = 1024;
+static_assert(std::has_single_bit(kMaxRemembered));
 
 // The numbers a worker has handed over: at most kMaxRemembered, in a table
 // twice that size that they are cleared from, so that no number costs an
@@ -43,8 +47,9 @@ class HandedNumbers {
   // from now on while there is room).
   bool Insert(uint64_t number) {
     const uint64_t key = number + 1;
-    // Fibonacci hashing: the product's top 13 bits (8192 slots) pick it.
-    size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> (64 - 13));
+    // Fibonacci hashing: the product's top bits pick one of the slots.
+    constexpr int kShift = 64 - std::countr_zero(2 * kMaxRemembered);
+    size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> kShift);
     for (;; slot = (slot + 1) & (slots_.size() - 1)) {
       if (slots_[slot] == key) return false;
       if (slots_[slot] == 0) break;
