@@ -238,9 +238,9 @@ class ParallelSearch::Recorder : public SearchResults {
 ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& search, size_t workers,
                                CodeAddress open_at, CodeAddress read_at)
     : files_(files), search_(search), open_at_(open_at), read_at_(read_at) {
-  // Every worker's buffer first, then all threads at once, before any of
-  // them reads: starting a thread while others fault their pages in costs
-  // far more. A buffer or a thread that cannot be had leaves fewer workers.
+  // Every worker's buffer first, then all threads at once (Start): starting
+  // a thread while others fault their buffers in costs far more. A buffer
+  // or a thread that cannot be had leaves fewer workers.
   try {
     readers_.reserve(workers);
     settled_sets_.reserve(workers);
@@ -253,6 +253,9 @@ ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& sear
     }
   } catch (const std::bad_alloc&) {
   }
+}
+
+void ParallelSearch::Start() {
   const size_t possible = std::min(readers_.size(), settled_sets_.size());
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -37,12 +37,15 @@ class ParallelSearch {
   // code addresses of the stops of opening and reading.
   ParallelSearch(const FileSystem& files, const NumberSearch& search, size_t workers,
                  CodeAddress open_at, CodeAddress read_at);
+  // Starts the workers: once the first files are queued, so that each
+  // starts on them at once.
+  void Start();
   // Stops the workers at their next read; files not searched are closed.
   ~ParallelSearch();
   ParallelSearch(const ParallelSearch&) = delete;
   ParallelSearch& operator=(const ParallelSearch&) = delete;
 
-  // False when not a single worker thread could start.
+  // False when not a single worker thread could start (or none was started).
   bool Running() const { return !threads_.empty(); }
   size_t Workers() const { return threads_.size(); }
   // Queues batches of listed files (their indices in the lookup): the files

@@ -128,8 +128,7 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
   next = 0;
   auto search =
       std::make_unique<ParallelSearch>(files, matcher.search(), workers, kOpenAt, kReadAt);
-  if (!search->Running()) return 0;
-  workers = search->Workers();
+  bool started = false;
   size_t files_read = 0;
   size_t queued_up_to = 0;
   std::deque<Queued> queued;
@@ -169,6 +168,13 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
         if (batch.empty()) batches.pop_back();
       }
       search->AddBatches(batches);
+    }
+    if (!started) {
+      // The workers start on the first files dealt; without any, a walk in
+      // turn reads them all.
+      started = true;
+      search->Start();
+      if (!search->Running()) return 0;
     }
     const Queued current = std::move(queued.front());
     queued.pop_front();
