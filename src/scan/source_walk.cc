@@ -30,8 +30,9 @@ struct Listed {
 std::vector<Listed> ListFiles(FileSystem& files, std::string_view pattern,
                               std::string_view destination, std::vector<std::string>& skipped) {
   std::vector<Listed> listed;
-  for (std::string name = files.FindFirst(pattern, kFindAt); !name.empty();
-       name = files.FindNext()) {
+  std::string name = files.FindFirst(pattern, kFindAt);
+  listed.reserve(files.FoundCount());  // one block, not the garbage of its growth
+  for (; !name.empty(); name = files.FindNext()) {
     if (name == destination) {
       skipped.push_back(files.FoundPath());
     } else {
