@@ -215,7 +215,16 @@ TEST_F(ParallelWalkTest, ASplitFileGivesWhatAWalkInTurnGives) {
     for (int variant = 0; variant < 6; ++variant) {
       SCOPED_TRACE(std::string(kVariants[variant]) + (lf_form ? ", LF" : ", PC"));
       Write("BIG.LST", SplitCase(rng, lf_form, variant));
-      Write("SMALL.LST", "Small  (303) 555-0999 x\r\n");
+      // Then every number the pieces may hold: those found only after a
+      // Ctrl-Z are listed from here.
+      std::string small = "Small  (303) 555-0999 x\r\n";
+      for (unsigned n = 0; n < 900; ++n) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Again %u  (303) %s-%04u\r\n", n, n % 2 ? "555" : "556",
+                      n);
+        small += text;
+      }
+      Write("SMALL.LST", small);
       for (bool smart : {false, true}) {
         const Result in_turn = Walk(1, smart);
         EXPECT_EQ(in_turn.stop.empty(), variant != 3) << in_turn.stop;
