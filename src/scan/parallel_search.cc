@@ -165,7 +165,13 @@ class ParallelSearch::Recorder : public SearchResults {
     settled_.CatchUp(owner_.seen_);
   }
 
+  // Of header lines with no line handed over between them only the last
+  // counts: each sets what the one before set.
   void HeaderLine(int16_t name_column) override {
+    if (!batch_.found.empty() && batch_.found.back().header) {
+      batch_.found.back().name_column = name_column;
+      return;
+    }
     batch_.found.push_back(Found{true, name_column, {}, 0, 0});
   }
   void CandidateLine(const FoundLine& line, std::string_view ten_digits) override {
