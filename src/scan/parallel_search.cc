@@ -83,6 +83,14 @@ struct Batch {
   std::string lines;
   std::vector<Found> found;
   size_t Bytes() const { return lines.size() + found.size() * sizeof(Found); }
+  // Gives back the room its growth left unused, before it waits to be
+  // applied: what waits is then about what the caps count, not up to twice
+  // that.
+  void Trim() {
+    constexpr size_t kSlack = 4096;
+    if (lines.capacity() - lines.size() >= kSlack) lines.shrink_to_fit();
+    if ((found.capacity() - found.size()) * sizeof(Found) >= kSlack) found.shrink_to_fit();
+  }
 };
 
 uint64_t NumberValue(std::string_view ten_digits) {
@@ -197,6 +205,7 @@ class ParallelSearch::Recorder : public SearchResults {
   // search is stopping.
   bool HandOver() {
     owner_.Publish(*staged_);
+    batch_.Trim();
     std::unique_lock<std::mutex> lock(owner_.mutex_);
     if (!owner_.AwaitRoom(lock, *job_, true)) return false;
     job_->opened = true;
@@ -217,6 +226,7 @@ class ParallelSearch::Recorder : public SearchResults {
     finished.done = true;
     finished.stop = std::move(stop);
     finished.batch = std::move(batch_);
+    finished.batch.Trim();
     batch_ = Batch{};
     return finished;
   }
