@@ -91,6 +91,7 @@ bool IsOutOfHandles(const ErrorStop& stop) {
 
 struct ParallelSearch::Job {
   size_t listed = 0;
+  uint64_t order = 0;                      // its place among the jobs, in walk order
   std::unique_ptr<InputFile> opened_file;  // opened by the walk already
   // A piece of a file split across the workers: the lines that start in
   // [begin, end), the bounds moved on to the next line start the bytes there
@@ -127,9 +128,10 @@ struct ParallelSearch::Staged {
 };
 
 // Keeps what the search finds in one file. A number's line is kept at its
-// first occurrence in the file only: a later one can never be listed, since
-// by then the number is either in the table or the table is full (and full
-// it stays).
+// first occurrence in the file only, and not at all when an earlier file
+// keeps one: once that line is applied the number is settled (in the table,
+// or counted as left out with the table full, and full it stays), so a later
+// line of it changes nothing.
 class ParallelSearch::Recorder : public SearchResults {
  public:
   Recorder(ParallelSearch& owner, SettledSet& settled) : owner_(owner), settled_(settled) {}
@@ -151,14 +153,15 @@ class ParallelSearch::Recorder : public SearchResults {
     std::memcpy(found.ten_digits, ten_digits.data(), sizeof found.ten_digits);
     const uint64_t number = NumberValue(ten_digits);
     if (settled_.Contains(number)) return;  // dropped, whatever it holds
-    const bool first = numbers_.Insert(number);
-    if (first) {
-      std::string_view text = line.Text();
-      found.line_start = static_cast<uint32_t>(batch_.lines.size());
-      found.line_size = static_cast<uint32_t>(text.size());
-      batch_.lines.append(text);
-    }
+    if (!numbers_.Insert(number)) return;   // kept in this file already
+    if (owner_.claimed_.ClaimedBefore(number, job_->order)) return;
+    std::string_view text = line.Text();
+    found.line_start = static_cast<uint32_t>(batch_.lines.size());
+    found.line_size = static_cast<uint32_t>(text.size());
+    batch_.lines.append(text);
     batch_.found.push_back(found);
+    // Not for a piece: those after a Ctrl-Z are discarded.
+    if (!job_->whole) owner_.claimed_.Claim(number, job_->order);
   }
   // A stop is seen by the reader's next read.
   void BlockSearched() override {
@@ -262,7 +265,10 @@ void ParallelSearch::AddBatches(const std::vector<std::vector<size_t>>& batches)
   size_t idle = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& job : jobs) jobs_.push_back(std::move(job));
+    for (auto& job : jobs) {
+      job->order = next_order_++;
+      jobs_.push_back(std::move(job));
+    }
     for (auto& claim : claims) batches_.push_back(std::move(claim));
     idle = idle_workers_;
   }
@@ -447,6 +453,7 @@ void ParallelSearch::AddFailedOpen(std::exception_ptr stop, bool short_of_resour
   job->short_of_resources = short_of_resources;
   job->stop = std::move(stop);
   std::lock_guard<std::mutex> lock(mutex_);
+  job->order = next_order_++;
   jobs_.push_back(std::move(job));
 }
 
@@ -472,6 +479,7 @@ void ParallelSearch::Queue(std::unique_ptr<Job> job) {
   size_t idle = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    job->order = next_order_++;
     batches_.push_back({job.get()});
     jobs_.push_back(std::move(job));
     idle = idle_workers_;

@@ -32,8 +32,10 @@ class ParallelWalkTest : public ::testing::Test {
 
   // Lists of boards drawn from `numbers` local numbers (and as many others),
   // each recurring within and across files, some lists with LF line ends,
-  // some with header lines, one larger than a read buffer.
-  void WriteLists(int files, int numbers) {
+  // some with header lines, one larger than a read buffer; with
+  // name_the_file, each line names its file and place, so that the listing
+  // shows which line of a number was listed.
+  void WriteLists(int files, int numbers, bool name_the_file = false) {
     std::mt19937 rng(files * 1000 + numbers);
     for (int f = 1; f <= files; ++f) {
       std::string bytes;
@@ -43,8 +45,13 @@ class ParallelWalkTest : public ::testing::Test {
       for (int i = 0; i < lines; ++i) {
         const unsigned n = static_cast<unsigned>(rng() % (2 * numbers));
         char line[96];
-        std::snprintf(line, sizeof line, "Board %u %s  (303) %s-%04u  2400", n,
-                      n % 5 == 0 ? "Inc." : "BBS", n % 2 ? "555" : "556", n);
+        if (name_the_file) {
+          std::snprintf(line, sizeof line, "Board %u F%03d/%d  (303) %s-%04u  2400", n, f, i,
+                        n % 2 ? "555" : "556", n);
+        } else {
+          std::snprintf(line, sizeof line, "Board %u %s  (303) %s-%04u  2400", n,
+                        n % 5 == 0 ? "Inc." : "BBS", n % 2 ? "555" : "556", n);
+        }
         bytes += line;
         bytes += n % 7 == 0 ? "\r" : end;  // now and then a lone CR
       }
@@ -138,6 +145,21 @@ TEST_F(ParallelWalkTest, AFullTableCountsTheSameBoardsLeftOut) {
   EXPECT_TRUE(Walk(8, false) == in_turn);
 }
 
+// The workers drop the lines of a number that an earlier file keeps a line
+// of, whichever worker reads it first: the line listed is still the first in
+// walk order, and each number left out is counted once.
+TEST_F(ParallelWalkTest, AFullTableListsTheFirstLineOfEachNumberInWalkOrder) {
+  WriteLists(80, 1300, true);
+  for (bool smart : {false, true}) {
+    const Result in_turn = Walk(1, smart);
+    EXPECT_EQ(in_turn.boards, 1000);
+    EXPECT_GT(in_turn.left_out, 500u);
+    for (size_t workers : {2, 4, 12}) {
+      EXPECT_TRUE(Walk(workers, smart) == in_turn) << workers << " workers, smart " << smart;
+    }
+  }
+}
+
 TEST_F(ParallelWalkTest, AStopInTheMiddleFileIsTheStopOfAWalkInTurn) {
   WriteLists(60, 300);
   // A line too long in the middle file, after boards of its own.
@@ -209,13 +231,21 @@ std::string SplitCase(std::mt19937& rng, bool lf_form, int variant) {
 
 TEST_F(ParallelWalkTest, ASplitFileGivesWhatAWalkInTurnGives) {
   std::mt19937 rng(7);
+  // A list after it with every number of the split file, and one more: what
+  // the pieces after a Ctrl-Z held is listed from here.
+  std::string small = "Small  (303) 555-0999 x\r\n";
+  for (unsigned n = 0; n < 900; ++n) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Small %u  (303) %s-%04u x\r\n", n, n % 2 ? "555" : "556", n);
+    small += text;
+  }
   const char* kVariants[] = {"plain",         "Ctrl-Z",      "longest line",
                              "line too long", "NUL stretch", "NULs first"};
   for (bool lf_form : {false, true}) {
     for (int variant = 0; variant < 6; ++variant) {
       SCOPED_TRACE(std::string(kVariants[variant]) + (lf_form ? ", LF" : ", PC"));
       Write("BIG.LST", SplitCase(rng, lf_form, variant));
-      Write("SMALL.LST", "Small  (303) 555-0999 x\r\n");
+      Write("SMALL.LST", small);
       for (bool smart : {false, true}) {
         const Result in_turn = Walk(1, smart);
         EXPECT_EQ(in_turn.stop.empty(), variant != 3) << in_turn.stop;
