@@ -44,6 +44,20 @@ size_t FindPatternTail(const char* data, size_t size, size_t i, const BytePatter
   return size;
 }
 
+// The marks of the 64 starts from i, one start at a time.
+uint64_t TailMarks(const char* data, size_t size, size_t i, const BytePattern& a,
+                   const BytePattern* b) {
+  uint64_t marks = 0;
+  for (size_t j = 0; j < 64 && i + j < size; ++j) {
+    const size_t at = i + j;
+    if ((a.size <= size - at && MatchesAt(data + at, a)) ||
+        (b != nullptr && b->size <= size - at && MatchesAt(data + at, *b))) {
+      marks |= uint64_t{1} << j;
+    }
+  }
+  return marks;
+}
+
 // The bytes a start needs: the longer pattern's length.
 size_t Reach(const BytePattern& a, const BytePattern* b) {
   return std::max(a.size, b != nullptr ? b->size : size_t{0});
@@ -120,6 +134,43 @@ size_t FindPatternPortable(const char* data, size_t size, size_t from, const Byt
   return FindPatternTail(data, size, i, a, b);
 }
 
+// One bit per lane of a comparison result, lane 0 the lowest.
+uint64_t LaneBits16(Bytes16 hits) {
+  auto bits = [](uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    // The low bit of each byte, gathered into the top byte in lane order.
+    return ((word & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
+  };
+  uint64_t lanes[2];
+  std::memcpy(lanes, &hits, sizeof lanes);
+  return bits(lanes[0]) | bits(lanes[1]) << 8;
+}
+
+// How many words of marks from `from` have every start's bytes in the data
+// (at most words): those a whole vector step can mark.
+size_t WholeSteps(size_t size, size_t from, size_t reach, size_t words) {
+  if (from >= size || size - from < reach + 63) return 0;
+  return std::min(words, (size - reach - 63 - from) / 64 + 1);
+}
+
+void MarkPatternPortable(const char* data, size_t size, size_t from, const BytePattern& a,
+                         const BytePattern* b, uint64_t* marks, size_t words) {
+  const size_t whole = WholeSteps(size, from, Reach(a, b), words);
+  const Probes16 pa(a);
+  const Probes16 pb(b != nullptr ? *b : a);
+  for (size_t k = 0; k < whole; ++k) {
+    const char* at = data + from + 64 * k;
+    uint64_t word = 0;
+    for (int step = 0; step < 4; ++step) {
+      Bytes16 hits = pa.Hits(at + 16 * step);
+      if (b != nullptr) hits |= pb.Hits(at + 16 * step);
+      word |= LaneBits16(hits) << (16 * step);
+    }
+    marks[k] = word;
+  }
+  for (size_t k = whole; k < words; ++k) marks[k] = TailMarks(data, size, from + 64 * k, a, b);
+}
+
 size_t FindEitherPortable(const char* data, size_t size, char a, char b) {
   const Bytes16 va = Splat16(a), vb = Splat16(b);
   size_t i = 0;
@@ -133,7 +184,8 @@ size_t FindEitherPortable(const char* data, size_t size, char a, char b) {
   return size;
 }
 
-constexpr VectorScan kPortable{"portable", FindPatternPortable, FindEitherPortable};
+constexpr VectorScan kPortable{"portable", FindPatternPortable, MarkPatternPortable,
+                               FindEitherPortable};
 
 #ifdef DIALSIFT_VECTOR_AVX2
 
@@ -213,35 +265,57 @@ DIALSIFT_AVX2 size_t Steps32(const char* data, size_t& i, size_t last, const Byt
 // patterns' kinds (NoProbes when there is no second pattern).
 template <template <class, class> class Steps, template <bool, bool> class Probes, class None>
 struct ByKind {
-  template <class First>
-  DIALSIFT_AVX2 static size_t WithSecond(const char* data, size_t& i, size_t last,
-                                         const BytePattern& a, const BytePattern* b) {
-    if (b == nullptr) return Steps<First, None>::Run(data, i, last, a, a);
+  template <class First, class... Args>
+  DIALSIFT_AVX2 static auto WithSecond(const BytePattern& a, const BytePattern* b, Args&&... args) {
+    if (b == nullptr) return Steps<First, None>::Run(a, a, args...);
     if (Folds(*b)) {
-      return ThreeProbes(*b) ? Steps<First, Probes<true, true>>::Run(data, i, last, a, *b)
-                             : Steps<First, Probes<true, false>>::Run(data, i, last, a, *b);
+      return ThreeProbes(*b) ? Steps<First, Probes<true, true>>::Run(a, *b, args...)
+                             : Steps<First, Probes<true, false>>::Run(a, *b, args...);
     }
-    return ThreeProbes(*b) ? Steps<First, Probes<false, true>>::Run(data, i, last, a, *b)
-                           : Steps<First, Probes<false, false>>::Run(data, i, last, a, *b);
+    return ThreeProbes(*b) ? Steps<First, Probes<false, true>>::Run(a, *b, args...)
+                           : Steps<First, Probes<false, false>>::Run(a, *b, args...);
   }
-  DIALSIFT_AVX2 static size_t Run(const char* data, size_t& i, size_t last, const BytePattern& a,
-                                  const BytePattern* b) {
+  template <class... Args>
+  DIALSIFT_AVX2 static auto Run(const BytePattern& a, const BytePattern* b, Args&&... args) {
     if (Folds(a)) {
-      return ThreeProbes(a) ? WithSecond<Probes<true, true>>(data, i, last, a, b)
-                            : WithSecond<Probes<true, false>>(data, i, last, a, b);
+      return ThreeProbes(a) ? WithSecond<Probes<true, true>>(a, b, args...)
+                            : WithSecond<Probes<true, false>>(a, b, args...);
     }
-    return ThreeProbes(a) ? WithSecond<Probes<false, true>>(data, i, last, a, b)
-                          : WithSecond<Probes<false, false>>(data, i, last, a, b);
+    return ThreeProbes(a) ? WithSecond<Probes<false, true>>(a, b, args...)
+                          : WithSecond<Probes<false, false>>(a, b, args...);
   }
 };
 
 template <class First, class Second>
 struct Avx2Steps {
-  DIALSIFT_AVX2 static size_t Run(const char* data, size_t& i, size_t last, const BytePattern& a,
-                                  const BytePattern& b) {
+  DIALSIFT_AVX2 static size_t Run(const BytePattern& a, const BytePattern& b, const char* data,
+                                  size_t& i, size_t last) {
     return Steps32<First, Second>(data, i, last, a, b);
   }
 };
+
+// The marks of `whole` words of starts from `at`, 32 starts a step.
+template <class First, class Second>
+struct Avx2Marks {
+  DIALSIFT_AVX2 static int Run(const BytePattern& a, const BytePattern& b, const char* at,
+                               size_t whole, uint64_t* marks) {
+    const First pa(a);
+    const Second pb(b);
+    for (size_t k = 0; k < whole; ++k, at += 64) {
+      const __m256i low = _mm256_or_si256(pa.Hits(at), pb.Hits(at));
+      const __m256i high = _mm256_or_si256(pa.Hits(at + 32), pb.Hits(at + 32));
+      marks[k] = Lanes32(low) | uint64_t{Lanes32(high)} << 32;
+    }
+    return 0;
+  }
+};
+
+DIALSIFT_AVX2 void MarkPatternAvx2(const char* data, size_t size, size_t from, const BytePattern& a,
+                                   const BytePattern* b, uint64_t* marks, size_t words) {
+  const size_t whole = WholeSteps(size, from, Reach(a, b), words);
+  if (whole > 0) ByKind<Avx2Marks, Probes32, NoProbes32>::Run(a, b, data + from, whole, marks);
+  for (size_t k = whole; k < words; ++k) marks[k] = TailMarks(data, size, from + 64 * k, a, b);
+}
 
 DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
                                      const BytePattern& a, const BytePattern* b) {
@@ -250,7 +324,7 @@ DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
   const size_t reach = Reach(a, b);
   if (size - from >= reach + 31) {
     const size_t last = size - reach - 31;  // the last step's first start
-    const size_t at = ByKind<Avx2Steps, Probes32, NoProbes32>::Run(data, i, last, a, b);
+    const size_t at = ByKind<Avx2Steps, Probes32, NoProbes32>::Run(a, b, data, i, last);
     if (at != kNoHit) return at;
   }
   return FindPatternTail(data, size, i, a, b);
@@ -268,7 +342,7 @@ DIALSIFT_AVX2 size_t FindEitherAvx2(const char* data, size_t size, char a, char 
   return i + FindEitherPortable(data + i, size - i, a, b);
 }
 
-constexpr VectorScan kAvx2{"avx2", FindPatternAvx2, FindEitherAvx2};
+constexpr VectorScan kAvx2{"avx2", FindPatternAvx2, MarkPatternAvx2, FindEitherAvx2};
 
 // AVX-512 with byte lanes: 64 starts a step, each probe a compare under the
 // mask of the probes before it.
@@ -304,8 +378,8 @@ struct NoProbes64 {
 
 template <class First, class Second>
 struct Avx512Steps {
-  DIALSIFT_AVX512 static size_t Run(const char* data, size_t& i, size_t last, const BytePattern& a,
-                                    const BytePattern& b) {
+  DIALSIFT_AVX512 static size_t Run(const BytePattern& a, const BytePattern& b, const char* data,
+                                    size_t& i, size_t last) {
     const First pa(a);
     const Second pb(b);
     for (; i <= last; i += 64) {
@@ -323,10 +397,29 @@ DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t f
   const size_t reach = Reach(a, b);
   if (size - from >= reach + 63) {
     const size_t last = size - reach - 63;  // the last step's first start
-    const size_t at = ByKind<Avx512Steps, Probes64, NoProbes64>::Run(data, i, last, a, b);
+    const size_t at = ByKind<Avx512Steps, Probes64, NoProbes64>::Run(a, b, data, i, last);
     if (at != kNoHit) return at;
   }
   return FindPatternAvx2(data, size, i, a, b);
+}
+
+template <class First, class Second>
+struct Avx512Marks {
+  DIALSIFT_AVX512 static int Run(const BytePattern& a, const BytePattern& b, const char* at,
+                                 size_t whole, uint64_t* marks) {
+    const First pa(a);
+    const Second pb(b);
+    for (size_t k = 0; k < whole; ++k, at += 64) marks[k] = pa.Hits(at) | pb.Hits(at);
+    return 0;
+  }
+};
+
+DIALSIFT_AVX512 void MarkPatternAvx512(const char* data, size_t size, size_t from,
+                                       const BytePattern& a, const BytePattern* b, uint64_t* marks,
+                                       size_t words) {
+  const size_t whole = WholeSteps(size, from, Reach(a, b), words);
+  if (whole > 0) ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks);
+  for (size_t k = whole; k < words; ++k) marks[k] = TailMarks(data, size, from + 64 * k, a, b);
 }
 
 DIALSIFT_AVX512 size_t FindEitherAvx512(const char* data, size_t size, char a, char b) {
@@ -343,7 +436,7 @@ DIALSIFT_AVX512 size_t FindEitherAvx512(const char* data, size_t size, char a, c
 #undef DIALSIFT_AVX512
 #undef DIALSIFT_AVX2
 
-constexpr VectorScan kAvx512{"avx512bw", FindPatternAvx512, FindEitherAvx512};
+constexpr VectorScan kAvx512{"avx512bw", FindPatternAvx512, MarkPatternAvx512, FindEitherAvx512};
 
 bool HasAvx2() {
   __builtin_cpu_init();

@@ -27,6 +27,8 @@ class ExchangeTable {
     int value = ThreeDigitValue(exchange);
     return value >= 0 && local_.test(static_cast<size_t>(value));
   }
+  // The same for the value 0 to 999 of three digits.
+  bool IsLocalExchange(int value) const { return local_.test(static_cast<size_t>(value)); }
   // The value 0 to 999 of three digits; -1 for any other text.
   static int ThreeDigitValue(std::string_view text) {
     if (text.size() != 3) return -1;

@@ -1,6 +1,8 @@
 #include "scan/number_search.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/line_reader.h"
 #include "scan/exchange_table.h"
@@ -10,6 +12,37 @@ namespace {
 
 constexpr size_t kWindow = 13;
 constexpr size_t kNone = std::string_view::npos;
+
+// One bit per byte of the word that is a digit, the first byte the lowest:
+// eight bytes tested at once (the high bit clear, the low seven bits in
+// '0' to '9').
+uint32_t DigitBits(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  const uint64_t low = word & ~kHighs;
+  // The high bit of each byte: at least '0', and not past '9'.
+  const uint64_t digits =
+      (low + 0x5050505050505050u) & ~(low + 0x4646464646464646u) & ~word & kHighs;
+  return static_cast<uint32_t>(((digits >> 7) * 0x0102040810204080u) >> 56);
+}
+
+// The bits set in the low 16 of bits, in a few word operations (the build
+// targets processors without a population-count instruction).
+int CountBits16(uint32_t bits) {
+  bits = bits - ((bits >> 1) & 0x5555u);
+  bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+  bits = (bits + (bits >> 4)) & 0x0F0Fu;
+  return static_cast<int>((bits + (bits >> 8)) & 0x1Fu);
+}
+
+// The digit at the lowest bit of bits, which is then cleared.
+int TakeDigit(const char* window, uint32_t& bits) {
+  const int at = std::countr_zero(bits);
+  bits &= bits - 1;
+  return window[at] - '0';
+}
 
 }  // namespace
 
@@ -21,18 +54,26 @@ NumberSearch::NumberSearch(std::string_view areacode, const ExchangeTable& excha
       exchanges_(exchanges),
       header_lines_(header_lines) {}
 
-void NumberSearch::CheckWindow(std::string_view window, const FoundLine& line,
+void NumberSearch::CheckWindow(std::string_view window, size_t readable, const FoundLine& line,
                                SearchResults& results) const {
-  char digits[kWindow];
-  size_t count = 0;
-  for (char c : window) {
-    digits[count] = c;
-    count += c >= '0' && c <= '9';
+  const char* at = window.data();
+  uint32_t bits = 0;
+  if (readable >= 16) {
+    bits = (DigitBits(at) | DigitBits(at + 8) << 8) & ((uint32_t{1} << window.size()) - 1);
+  } else {
+    for (size_t i = 0; i < window.size(); ++i) bits |= uint32_t{at[i] >= '0' && at[i] <= '9'} << i;
   }
-  if (count != 10) return;
-  std::string_view ten_digits(digits, 10);
-  if (!exchanges_.IsLocalExchange(ten_digits.substr(3, 3))) return;
-  results.CandidateLine(line, ten_digits);
+  if (CountBits16(bits) != 10) return;
+  // Digits 4 to 6 are the exchange.
+  uint32_t exchange_bits = bits;
+  for (int skip = 0; skip < 3; ++skip) exchange_bits &= exchange_bits - 1;
+  int exchange = TakeDigit(at, exchange_bits) * 100;
+  exchange += TakeDigit(at, exchange_bits) * 10;
+  exchange += TakeDigit(at, exchange_bits);
+  if (!exchanges_.IsLocalExchange(exchange)) return;
+  char digits[10];
+  for (char& digit : digits) digit = static_cast<char>('0' + TakeDigit(at, bits));
+  results.CandidateLine(line, std::string_view(digits, sizeof digits));
 }
 
 void NumberSearch::SearchLine(std::string_view line, SearchResults& results) const {
@@ -45,7 +86,9 @@ void NumberSearch::SearchLine(std::string_view line, SearchResults& results) con
   // The window is cut at the end of the line, so a number that ends its line
   // counts.
   size_t at = areacode_.Find(line);
-  if (at != kNone) CheckWindow(line.substr(at, kWindow), FoundLine(line), results);
+  if (at != kNone) {
+    CheckWindow(line.substr(at, kWindow), line.size() - at, FoundLine(line), results);
+  }
 }
 
 bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const {
@@ -53,17 +96,18 @@ bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const
   for (std::string_view block; !(block = reader.NextBlock()).empty();) {
     // One pass over the block finds the area code and NAME; a line without
     // either is never looked at.
-    size_t hit = areacode_.FindEither(block, 0, name);
+    TextSearch::Walk walk(areacode_, name, block);
+    size_t hit = walk.Next(0);
     while (hit != kNone) {
       const BlockReader::Line line = reader.TakeLineAt(hit);
       // The first hit of each text in the line is its first occurrence there,
       // unless it runs past the line's end (a text holding a line-end byte).
       size_t area_at = kNone, name_at = kNone;
-      for (; hit < line.next; hit = areacode_.FindEither(block, hit + 1, name)) {
+      for (; hit < line.next; hit = walk.Next(hit + 1)) {
         if (area_at == kNone && areacode_.At(block, hit)) area_at = hit;
         if (name != nullptr && name_at == kNone && name_.At(block, hit)) name_at = hit;
         if (area_at != kNone && (name == nullptr || name_at != kNone)) {
-          hit = areacode_.FindEither(block, line.next, name);
+          hit = walk.Next(line.next);
           break;
         }
       }
@@ -76,7 +120,7 @@ bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const
       }
       if (area_at != kNone && area_at + areacode_.size() <= line.end) {
         CheckWindow(block.substr(area_at, std::min(kWindow, line.end - area_at)),
-                    FoundLine(reader, line), results);
+                    block.size() - area_at, FoundLine(reader, line), results);
       }
     }
     reader.SkipBlock();

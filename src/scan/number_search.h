@@ -64,8 +64,10 @@ class NumberSearch {
   bool SearchFile(BlockReader& reader, SearchResults& results) const;
 
  private:
-  // The window is the up-to-13 bytes from the area code to the line's end.
-  void CheckWindow(std::string_view window, const FoundLine& line, SearchResults& results) const;
+  // The window is the up-to-13 bytes from the area code to the line's end;
+  // readable bytes from its start may be read (at least the window's).
+  void CheckWindow(std::string_view window, size_t readable, const FoundLine& line,
+                   SearchResults& results) const;
 
   TextSearch areacode_;
   TextSearch name_;

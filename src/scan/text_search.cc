@@ -1,5 +1,7 @@
 #include "scan/text_search.h"
 
+#include <bit>
+
 #include "platform/text_rules.h"
 
 namespace dialsift {
@@ -29,6 +31,41 @@ size_t TextSearch::FindEither(std::string_view haystack, size_t from,
     if (at >= size) return std::string_view::npos;
     if (other == nullptr && whole_) return at;
     if (At(haystack, at) || (other != nullptr && other->At(haystack, at))) return at;
+  }
+}
+
+void TextSearch::Walk::Mark(size_t from) {
+  const BytePattern* second = other_ != nullptr ? &other_->pattern_ : nullptr;
+  first_.scan_->mark_pattern(haystack_.data(), haystack_.size(), from, first_.pattern_, second,
+                             marks_, kWords);
+  base_ = from;
+  limit_ = from + 64 * kWords;
+}
+
+size_t TextSearch::Walk::Next(size_t from) {
+  const size_t size = haystack_.size();
+  if (from >= size) return std::string_view::npos;
+  if (first_.text_.empty() || (other_ != nullptr && other_->text_.empty())) return from;
+  // Three bytes of a text match wherever it stands; a longer text is then
+  // compared whole.
+  const bool whole = other_ == nullptr && first_.whole_;
+  if (from < base_ || from >= limit_) Mark(from);
+  size_t k = (from - base_) / 64;
+  uint64_t marks = marks_[k] & (~uint64_t{0} << (from - base_) % 64);
+  for (;;) {
+    while (marks == 0) {
+      if (++k == kWords) {
+        if (limit_ >= size) return std::string_view::npos;
+        Mark(limit_);
+        k = 0;
+      }
+      marks = marks_[k];
+    }
+    const size_t at = base_ + 64 * k + static_cast<size_t>(std::countr_zero(marks));
+    if (whole || first_.At(haystack_, at) || (other_ != nullptr && other_->At(haystack_, at))) {
+      return at;
+    }
+    marks &= marks - 1;
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,30 @@ class TextSearch {
     return true;
   }
   size_t size() const { return text_.size(); }
+
+  // The places where this text or other (when given) stands in one haystack,
+  // in order: what FindEither finds from ever later offsets, from one vector
+  // pass that marks a stretch of starts at a time instead of searching anew
+  // after every place. Keeps the haystack's view.
+  class Walk {
+   public:
+    Walk(const TextSearch& first, const TextSearch* other, std::string_view haystack)
+        : first_(first), other_(other), haystack_(haystack) {}
+    // The first place at or after from, or npos.
+    size_t Next(size_t from);
+
+   private:
+    static constexpr size_t kWords = 16;  // the stretch: 1 KiB of starts
+    // Marks the stretch that begins at from.
+    void Mark(size_t from);
+
+    const TextSearch& first_;
+    const TextSearch* other_;
+    std::string_view haystack_;
+    size_t base_ = 0;   // the first start of the stretch marked
+    size_t limit_ = 0;  // the start after it; none marked while limit_ is 0
+    uint64_t marks_[kWords];
+  };
 
  private:
   std::string text_;  // each byte with its fold bit set

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -14,16 +16,21 @@ namespace {
 // The first offset at or after from where the three probe bytes of text (the
 // first, the second and the last, each with its fold bits set) match and the
 // whole text fits; size when none.
+bool ReferenceMatchesAt(const std::string& data, size_t i, const std::string& text,
+                        const std::string& fold) {
+  const size_t n = text.size();
+  if (i >= data.size() || data.size() - i < n) return false;
+  bool match = true;
+  for (size_t k : {size_t{0}, n > 1 ? size_t{1} : size_t{0}, n - 1}) {
+    match = match && (data[i + k] | fold[k]) == (text[k] | fold[k]);
+  }
+  return match;
+}
+
 size_t ReferenceFind(const std::string& data, size_t from, const std::string& text,
                      const std::string& fold) {
-  const size_t n = text.size();
   for (size_t i = from; i < data.size(); ++i) {
-    if (data.size() - i < n) break;
-    bool match = true;
-    for (size_t k : {size_t{0}, n > 1 ? size_t{1} : size_t{0}, n - 1}) {
-      match = match && (data[i + k] | fold[k]) == (text[k] | fold[k]);
-    }
-    if (match) return i;
+    if (ReferenceMatchesAt(data, i, text, fold)) return i;
   }
   return data.size();
 }
@@ -114,6 +121,37 @@ TEST_P(VectorScanTest, FindsAPatternAtEveryOffsetUpToTheEnd) {
         // Cut one byte short of its end, it no longer fits.
         if (at + a.text.size() == size) {
           ASSERT_EQ(scan.find_pattern(data.data(), size - 1, 0, pa, nullptr), size - 1);
+        }
+      }
+    }
+  }
+}
+
+TEST_P(VectorScanTest, MarksEveryStartOfOneOrTwoPatterns) {
+  const VectorScan& scan = *GetParam();
+  std::mt19937 random(64);
+  const Needle none{"", ""};
+  for (const Needle& a : kNeedles) {
+    for (const Needle* b : {&none, &kNeedles[0], &kNeedles[4], &kNeedles[9]}) {
+      const BytePattern pa(a.text, a.fold), pb(b->text, b->fold);
+      const BytePattern* second = b->text.empty() ? nullptr : &pb;
+      for (size_t size : {0, 1, 3, 63, 64, 65, 66, 127, 130, 200, 321}) {
+        const std::string data = Filler(random, size, a.text + b->text);
+        for (size_t from : {size_t{0}, size_t{1}, size_t{2}, size_t{63}, size / 2, size + 5}) {
+          for (size_t words : {1, 2, 5}) {
+            uint64_t marks[5];
+            std::fill(std::begin(marks), std::end(marks), ~uint64_t{0});
+            scan.mark_pattern(data.data(), size, from, pa, second, marks, words);
+            for (size_t i = 0; i < 64 * words; ++i) {
+              const size_t at = from + i;
+              const bool want =
+                  ReferenceMatchesAt(data, at, a.text, a.fold) ||
+                  (second != nullptr && ReferenceMatchesAt(data, at, b->text, b->fold));
+              ASSERT_EQ((marks[i / 64] >> (i % 64) & 1) != 0, want)
+                  << scan.name << " '" << a.text << "' or '" << b->text << "' size " << size
+                  << " from " << from << " start " << at;
+            }
+          }
         }
       }
     }
