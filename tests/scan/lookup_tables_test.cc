@@ -142,6 +142,28 @@ TEST(SeenNumberTableTest, AgreesWithALinearScanUpToAFullTableAndBeyond) {
   for (int16_t i = 0; i < table.BoardsFound(); ++i) {
     EXPECT_EQ(std::bit_cast<uint64_t>(table.Entry(i)), std::bit_cast<uint64_t>(entries[i])) << i;
   }
+  // Full: every number of ten digits found from now on is counted as left
+  // out once, unless it equals an entry (0 equals the entry -0.0 too).
+  EXPECT_TRUE(table.Full());
+  std::set<uint64_t> left_out;
+  auto settled = [&](uint64_t number) {
+    return left_out.count(number) == 1 || LinearContains(entries, static_cast<double>(number));
+  };
+  std::vector<uint64_t> numbers = {0, 1, 2, 9999999999};
+  for (double value : probes) {
+    if (value >= 0 && value < 1e10) numbers.push_back(static_cast<uint64_t>(value));
+  }
+  for (uint64_t number : numbers) {
+    ASSERT_EQ(table.Settled(number), settled(number)) << number;
+    table.NoteLeftOut(number);
+    if (!LinearContains(entries, static_cast<double>(number))) left_out.insert(number);
+    ASSERT_TRUE(table.Settled(number)) << number;
+  }
+  EXPECT_EQ(table.LeftOut(), left_out.size());
+  for (int i = 0; i < 2000; ++i) {
+    const uint64_t probe = random() % 10000000000;
+    ASSERT_EQ(table.Settled(probe), settled(probe)) << probe;
+  }
 }
 
 TEST(LeftOutSetTest, HoldsEachDistinctNumberOnceAsASetDoes) {
@@ -175,6 +197,8 @@ TEST(SeenNumberTableTest, ANumberIsSettledOnceLaterLinesWithItCanChangeNothing) 
   EXPECT_TRUE(table.Settled(3035550999));   // an entry
   EXPECT_FALSE(table.Settled(3035551000));  // new: it would be counted
   table.NoteLeftOut(3035551000);
+  table.NoteLeftOut(3035551000);
+  table.NoteLeftOut(3035550999);           // an entry: nothing to count
   EXPECT_TRUE(table.Settled(3035551000));  // counted once already
   EXPECT_FALSE(table.Settled(3035551001));
   EXPECT_FALSE(table.Settled(3035561000));  // another prefix
