@@ -113,21 +113,21 @@ HostError ListMatchingFiles(Host& host, const std::string& directory, std::strin
   });
   // Byte order of the upper-cased names, the order listed; spellings of one
   // upper-cased name (a.lst beside A.LST) are each listed, in byte order of
-  // their host names.
-  std::sort(entries.begin(), entries.end(), [](const HostEntry& x, const HostEntry& y) {
-    const std::string& a = x.name;
-    const std::string& b = y.name;
-    const auto upper_less = [](char p, char q) {
-      return static_cast<unsigned char>(UpperCaseByte(p)) <
-             static_cast<unsigned char>(UpperCaseByte(q));
-    };
-    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upper_less)) {
-      return true;
-    }
-    return SameNameIgnoringCase(a, b) && a < b;
+  // their host names. Each name is upper-cased once, not at every compare.
+  std::vector<std::pair<std::string, size_t>> order;  // upper-cased name, entry
+  order.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string upper = entries[i].name;
+    UpperCase(upper);
+    order.emplace_back(std::move(upper), i);
+  }
+  std::sort(order.begin(), order.end(), [&](const auto& x, const auto& y) {
+    if (const int c = x.first.compare(y.first); c != 0) return c < 0;
+    return entries[x.second].name < entries[y.second].name;
   });
   files.reserve(entries.size());
-  for (HostEntry& entry : entries) {
+  for (const auto& [upper, i] : order) {
+    HostEntry& entry = entries[i];
     if (!entry.kind) {
       // The listing did not say (a link, or a host that gives names only).
       HostStat stat;

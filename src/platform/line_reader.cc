@@ -197,34 +197,6 @@ bool LineReader::CrEndsLine(size_t from, size_t at) const {
   return at == from || data[at - 1] != kLineFeed;
 }
 
-size_t LineReader::FindLineEnd(size_t start, size_t from, size_t to) const {
-  const char* data = buffer_.get();
-  switch (form_) {
-    case LineEnds::kUnknown:
-      return to;
-    case LineEnds::kLf: {
-      size_t lf = Find(data, from, to, kLineFeed);
-      return lf < to && lf > start && data[lf - 1] == kCarriageReturn ? lf - 1 : lf;
-    }
-    case LineEnds::kPc:
-      // Within a line every LF is ordinary, so a CR after one is too.
-      for (;;) {
-        size_t cr = Find(data, from, to, kCarriageReturn);
-        if (cr == to || cr == start || data[cr - 1] != kLineFeed) return cr;
-        from = cr + 1;
-      }
-  }
-  return to;
-}
-
-size_t LineReader::NextLineStart(size_t end) const {
-  if (end >= block_end_) return block_end_;  // a last line without a line end
-  const char* data = buffer_.get();
-  size_t next = end + 1;
-  if (form_ == LineEnds::kLf) return data[end] == kCarriageReturn ? next + 1 : next;
-  return next < end_ && data[next] == kLineFeed ? next + 1 : next;
-}
-
 size_t LineReader::LastLineStart(size_t from, size_t to) const {
   const char* data = buffer_.get();
   switch (form_) {
@@ -254,9 +226,8 @@ size_t LineReader::LastLineStart(size_t from, size_t to) const {
   return from;
 }
 
-void LineReader::CheckLines(size_t from, size_t to) const {
-  // No line in a stretch of at most kMaxLine bytes is too long, so it is
-  // enough to find one line start in every such stretch.
+void LineReader::CheckLongLines(size_t from, size_t to) const {
+  // It is enough to find one line start in every stretch of kMaxLine bytes.
   while (to - from > kMaxLine) {
     size_t next = LastLineStart(from, from + kMaxLine);
     if (next == from) {

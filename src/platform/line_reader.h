@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,11 +82,39 @@ class LineReader {
   // Where the content of the line that starts at `start` ends: the first byte
   // of its line end found at or after `from`, or `to` when there is none
   // before it.
-  size_t FindLineEnd(size_t start, size_t from, size_t to) const;
+  // (Inline, as the next two: the scan asks for every line it looks at.)
+  size_t FindLineEnd(size_t start, size_t from, size_t to) const {
+    const char* data = buffer_.get();
+    switch (form_) {
+      case LineEnds::kUnknown:
+        return to;
+      case LineEnds::kLf: {
+        size_t lf = FindByte(data, from, to, '\n');
+        return lf < to && lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
+      }
+      case LineEnds::kPc:
+        // Within a line every LF is ordinary, so a CR after one is too.
+        for (;;) {
+          size_t cr = FindByte(data, from, to, '\r');
+          if (cr == to || cr == start || data[cr - 1] != '\n') return cr;
+          from = cr + 1;
+        }
+    }
+    return to;
+  }
   // The start of the line after the line end that begins at `end`.
-  size_t NextLineStart(size_t end) const;
+  size_t NextLineStart(size_t end) const {
+    if (end >= block_end_) return block_end_;  // a last line without a line end
+    const char* data = buffer_.get();
+    size_t next = end + 1;
+    if (form_ == LineEnds::kLf) return data[end] == '\r' ? next + 1 : next;
+    return next < end_ && data[next] == '\n' ? next + 1 : next;
+  }
   // Checks every line from the line start `from` up to the line start `to`.
-  void CheckLines(size_t from, size_t to) const;
+  // No line in a stretch of at most kMaxLine bytes is too long.
+  void CheckLines(size_t from, size_t to) const {
+    if (to - from > kMaxLine) CheckLongLines(from, to);
+  }
   // The start of the line that holds `at`, which lies past the line start
   // `from`; where its line end begins, when `at` is in it, goes to end.
   size_t LineStartOf(size_t from, size_t at) const;
@@ -97,6 +126,13 @@ class LineReader {
  private:
   // Stops the run with "Line too long".
   [[noreturn]] void LineTooLong() const;
+  // The offset of the first c in [from, to) of data, or to.
+  static size_t FindByte(const char* data, size_t from, size_t to, char c) {
+    const void* found = std::memchr(data + from, c, to - from);
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : to;
+  }
+  // CheckLines over more than kMaxLine bytes.
+  void CheckLongLines(size_t from, size_t to) const;
   // Reads until the buffer holds a whole line or the file ends; false when
   // nothing is left.
   bool Load();

@@ -1,6 +1,7 @@
 #include "run/numeric_value.h"
 
-#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/error_stop.h"
@@ -91,14 +92,14 @@ double Decimal(std::string_view text) {
   long magnitude = scale + static_cast<long>(mantissa.size());
   if (magnitude > 309) throw ErrorStop(msg::kOverflow, kOverflowAt);
   if (magnitude < -400) return 0.0;
-  std::string normal = mantissa + "e" + std::to_string(scale);
-  double value = 0;
-  auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  (void)end;
-  if (error == std::errc::result_out_of_range) {
-    if (magnitude > 0) throw ErrorStop(msg::kOverflow, kOverflowAt);
-    value = 0.0;
-  }
+  // Read as the C library's strtod reads it, correctly rounded: digits, "e"
+  // and the exponent only, so that no locale can change the reading.
+  // (std::from_chars of a double would bring in the maths library, whose
+  // pages every run would then map, for this one reading.) A value too
+  // large is infinite; one too small is 0 or denormal, as from_chars gives.
+  const std::string normal = mantissa + "e" + std::to_string(scale);
+  const double value = std::strtod(normal.c_str(), nullptr);
+  if (std::isinf(value)) throw ErrorStop(msg::kOverflow, kOverflowAt);
   return negative ? -value : value;
 }
 

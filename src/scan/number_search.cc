@@ -92,35 +92,34 @@ void NumberSearch::SearchLine(std::string_view line, SearchResults& results) con
 }
 
 bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const {
-  const TextSearch* name = header_lines_ ? &name_ : nullptr;
   for (std::string_view block; !(block = reader.NextBlock()).empty();) {
-    // One pass over the block finds the area code and NAME; a line without
-    // either is never looked at.
-    TextSearch::Walk walk(areacode_, name, block);
-    size_t hit = walk.Next(0);
-    while (hit != kNone) {
-      const BlockReader::Line line = reader.TakeLineAt(hit);
-      // The first hit of each text in the line is its first occurrence there,
+    // A pass over the block for each text finds where it stands; a line
+    // holding neither is never looked at. Each text's walk goes on from the
+    // line after the one that held its last place.
+    TextSearch::Walk areas(areacode_, nullptr, block);
+    TextSearch::Walk names(name_, nullptr, block);
+    size_t area = areas.Next(0);
+    size_t name = header_lines_ ? names.Next(0) : kNone;
+    while (area != kNone || name != kNone) {
+      const BlockReader::Line line = reader.TakeLineAt(std::min(area, name));
+      // The place of each text in the line is its first occurrence there,
       // unless it runs past the line's end (a text holding a line-end byte).
-      size_t area_at = kNone, name_at = kNone;
-      for (; hit < line.next; hit = walk.Next(hit + 1)) {
-        if (area_at == kNone && areacode_.At(block, hit)) area_at = hit;
-        if (name != nullptr && name_at == kNone && name_.At(block, hit)) name_at = hit;
-        if (area_at != kNone && (name == nullptr || name_at != kNone)) {
-          hit = walk.Next(line.next);
-          break;
+      if (name < line.next) {
+        if (name + name_.size() <= line.end) {
+          std::string_view text = reader.Text(line);
+          if (sysop_.Find(text) != kNone) {
+            const size_t start = static_cast<size_t>(text.data() - block.data());
+            results.HeaderLine(static_cast<int16_t>(name - start + 1));
+          }
         }
+        name = names.Next(line.next);
       }
-      if (name_at != kNone && name_at + name_.size() <= line.end) {
-        std::string_view text = reader.Text(line);
-        if (sysop_.Find(text) != kNone) {
-          const size_t start = static_cast<size_t>(text.data() - block.data());
-          results.HeaderLine(static_cast<int16_t>(name_at - start + 1));
+      if (area < line.next) {
+        if (area + areacode_.size() <= line.end) {
+          CheckWindow(block.substr(area, std::min(kWindow, line.end - area)), block.size() - area,
+                      FoundLine(reader, line), results);
         }
-      }
-      if (area_at != kNone && area_at + areacode_.size() <= line.end) {
-        CheckWindow(block.substr(area_at, std::min(kWindow, line.end - area_at)),
-                    block.size() - area_at, FoundLine(reader, line), results);
+        area = areas.Next(line.next);
       }
     }
     reader.SkipBlock();

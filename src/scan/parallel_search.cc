@@ -1,5 +1,7 @@
 #include "scan/parallel_search.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -15,11 +17,13 @@ namespace {
 
 // A worker hands over what it found in batches of about this many bytes and
 // waits while its file has more than kMaxWaiting of them unapplied, or, for
-// any file but the one being applied, while all files have more than
-// kMaxAllWaiting (the file being applied always goes on, so the wait ends).
-constexpr size_t kBatchBytes = 128 * 1024;
+// any file but the one being applied, once all files have more than
+// kMaxAllWaiting, until they are down to kResumeAllWaiting (the file being
+// applied always goes on, so the wait ends).
+constexpr size_t kBatchBytes = 32 * 1024;
 constexpr size_t kMaxWaiting = 512 * 1024;
 constexpr size_t kMaxAllWaiting = 1024 * 1024;
+constexpr size_t kResumeAllWaiting = kMaxAllWaiting / 2;
 // A worker hands over the files it has finished once they found this much.
 constexpr size_t kStagedBytes = 32 * 1024;
 // How far from a piece's bound its first line start is looked for.
@@ -27,21 +31,25 @@ constexpr size_t kWindow = 64 * 1024;
 // A worker's read buffer: with many reading at once, small buffers that stay
 // in the core's cache read faster.
 constexpr size_t kWorkerBuffer = 64 * 1024;
-// The numbers of a file whose line has been kept, at most this many.
-constexpr size_t kMaxRemembered = 4096;
+// The numbers a worker remembers having handed over, at most this many (a
+// number past them is handed over again, which costs only its line's
+// bytes): a table every worker holds, 16 KiB.
+constexpr size_t kMaxRemembered = 1024;
+static_assert(std::has_single_bit(kMaxRemembered));
 
-// The numbers of one file whose line has been kept: at most kMaxRemembered,
-// in a table twice that size that one file's numbers are cleared from, so
-// that a file of few costs little and no number costs an allocation.
-class FileNumbers {
+// The numbers a worker has handed over: at most kMaxRemembered, in a table
+// twice that size that they are cleared from, so that no number costs an
+// allocation.
+class HandedNumbers {
  public:
-  FileNumbers() : slots_(2 * kMaxRemembered, 0) { used_.reserve(kMaxRemembered); }
+  HandedNumbers() : slots_(2 * kMaxRemembered, 0) { used_.reserve(kMaxRemembered); }
   // True when the number is not among those remembered (it is remembered
   // from now on while there is room).
   bool Insert(uint64_t number) {
     const uint64_t key = number + 1;
-    // Fibonacci hashing: the product's top 13 bits (8192 slots) pick it.
-    size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> (64 - 13));
+    // Fibonacci hashing: the product's top bits pick one of the slots.
+    constexpr int kShift = 64 - std::countr_zero(2 * kMaxRemembered);
+    size_t slot = static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> kShift);
     for (;; slot = (slot + 1) & (slots_.size() - 1)) {
       if (slots_[slot] == key) return false;
       if (slots_[slot] == 0) break;
@@ -52,6 +60,7 @@ class FileNumbers {
     }
     return true;
   }
+  bool Full() const { return used_.size() == kMaxRemembered; }
   void Clear() {
     for (uint32_t slot : used_) slots_[slot] = 0;
     used_.clear();
@@ -74,6 +83,14 @@ struct Batch {
   std::string lines;
   std::vector<Found> found;
   size_t Bytes() const { return lines.size() + found.size() * sizeof(Found); }
+  // Gives back the room its growth left unused, before it waits to be
+  // applied: what waits is then about what the caps count, not up to twice
+  // that.
+  void Trim() {
+    constexpr size_t kSlack = 4096;
+    if (lines.capacity() - lines.size() >= kSlack) lines.shrink_to_fit();
+    if ((found.capacity() - found.size()) * sizeof(Found) >= kSlack) found.shrink_to_fit();
+  }
 };
 
 uint64_t NumberValue(std::string_view ten_digits) {
@@ -127,11 +144,23 @@ struct ParallelSearch::Staged {
   Batch batch;
 };
 
-// Keeps what the search finds in one file. A number's line is kept at its
-// first occurrence in the file only, and not at all when an earlier file
-// keeps one: once that line is applied the number is settled (in the table,
-// or counted as left out with the table full, and full it stays), so a later
-// line of it changes nothing.
+// A worker waiting for room for its job's results, woken on its own when it
+// has room, so that a batch applied wakes nobody who must wait on.
+struct ParallelSearch::RoomWait {
+  RoomWait(const Job& waiting_job, bool job_cap) : job(&waiting_job), own_cap(job_cap) {}
+  const Job* job;
+  bool own_cap;  // the job's own cap counts (its results are being handed over)
+  bool woken = false;
+  std::condition_variable wake;
+};
+
+// Keeps what the search finds in one file. A number is handed over at its
+// first occurrence only, in the file or in the files its worker searched
+// before (which are applied before it), and not at all when an earlier file
+// keeps a line of it (ClaimedNumbers): once a number was applied it is
+// either in the table or the table is full (and full it stays), so a later
+// line of it changes nothing. Not after a piece, though, and a piece claims
+// nothing: the pieces after a Ctrl-Z are never applied.
 class ParallelSearch::Recorder : public SearchResults {
  public:
   Recorder(ParallelSearch& owner, SettledSet& settled) : owner_(owner), settled_(settled) {}
@@ -141,7 +170,8 @@ class ParallelSearch::Recorder : public SearchResults {
     job_ = &job;
     staged_ = &staged;
     batch_ = Batch{};
-    numbers_.Clear();
+    if (after_piece_ || numbers_.Full()) numbers_.Clear();
+    after_piece_ = job.whole != nullptr;
     settled_.CatchUp(owner_.seen_);
   }
 
@@ -153,7 +183,7 @@ class ParallelSearch::Recorder : public SearchResults {
     std::memcpy(found.ten_digits, ten_digits.data(), sizeof found.ten_digits);
     const uint64_t number = NumberValue(ten_digits);
     if (settled_.Contains(number)) return;  // dropped, whatever it holds
-    if (!numbers_.Insert(number)) return;   // kept in this file already
+    if (!numbers_.Insert(number)) return;   // handed over before
     if (owner_.claimed_.ClaimedBefore(number, job_->order)) return;
     std::string_view text = line.Text();
     found.line_start = static_cast<uint32_t>(batch_.lines.size());
@@ -174,15 +204,17 @@ class ParallelSearch::Recorder : public SearchResults {
   // search is stopping.
   bool HandOver() {
     owner_.Publish(*staged_);
+    batch_.Trim();
     std::unique_lock<std::mutex> lock(owner_.mutex_);
-    if (!owner_.WaitForRoom(lock, *job_)) return false;
+    if (!owner_.AwaitRoom(lock, *job_, true)) return false;
     job_->opened = true;
-    const size_t bytes = batch_.Bytes();
-    job_->waiting_bytes += bytes;
-    owner_.waiting_bytes_ += bytes;
+    owner_.AddWaiting(*job_, batch_.Bytes());
     job_->batches.push_back(std::move(batch_));
     batch_ = Batch{};
-    if (owner_.applier_waiting_) owner_.result_ready_.notify_one();
+    // The applying thread waits for one job at a time.
+    if (owner_.awaited_.load(std::memory_order_relaxed) == job_) {
+      owner_.result_ready_.notify_one();
+    }
     return true;
   }
 
@@ -193,6 +225,7 @@ class ParallelSearch::Recorder : public SearchResults {
     finished.done = true;
     finished.stop = std::move(stop);
     finished.batch = std::move(batch_);
+    finished.batch.Trim();
     batch_ = Batch{};
     return finished;
   }
@@ -203,15 +236,16 @@ class ParallelSearch::Recorder : public SearchResults {
   Job* job_ = nullptr;
   std::vector<Staged>* staged_ = nullptr;
   Batch batch_;
-  FileNumbers numbers_;
+  HandedNumbers numbers_;
+  bool after_piece_ = false;  // the last job was a piece
 };
 
 ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& search, size_t workers,
                                CodeAddress open_at, CodeAddress read_at)
     : files_(files), search_(search), open_at_(open_at), read_at_(read_at) {
-  // Every worker's buffer first, then all threads at once, before any of
-  // them reads: starting a thread while others fault their pages in costs
-  // far more. A buffer or a thread that cannot be had leaves fewer workers.
+  // Every worker's buffer first, then all threads at once (Start): starting
+  // a thread while others fault their buffers in costs far more. A buffer
+  // or a thread that cannot be had leaves fewer workers.
   try {
     readers_.reserve(workers);
     settled_sets_.reserve(workers);
@@ -224,6 +258,9 @@ ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& sear
     }
   } catch (const std::bad_alloc&) {
   }
+}
+
+void ParallelSearch::Start() {
   const size_t possible = std::min(readers_.size(), settled_sets_.size());
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -245,9 +282,9 @@ ParallelSearch::~ParallelSearch() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_.store(true);
+    WakeRoomWaiters();
   }
   work_ready_.notify_all();
-  room_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -270,21 +307,51 @@ void ParallelSearch::AddBatches(const std::vector<std::vector<size_t>>& batches)
       jobs_.push_back(std::move(job));
     }
     for (auto& claim : claims) batches_.push_back(std::move(claim));
+    batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
     idle = idle_workers_;
   }
   // Only workers that wait need waking (a wake is a system call).
   for (size_t i = 0; i < std::min(idle, claims.size()); ++i) work_ready_.notify_one();
 }
 
-bool ParallelSearch::WaitForRoom(std::unique_lock<std::mutex>& lock, const Job& job) {
-  ++room_waiters_;
-  room_.wait(lock, [&] {
-    if (stopping_) return true;
-    if (job.waiting_bytes >= kMaxWaiting) return false;
-    return waiting_bytes_ < kMaxAllWaiting || jobs_.front().get() == &job;
-  });
-  --room_waiters_;
+bool ParallelSearch::HasRoom(const Job& job, bool own_cap) const {
+  if (stopping_) return true;
+  if (own_cap && job.waiting_bytes >= kMaxWaiting) return false;
+  return !full_ || jobs_.front().get() == &job;
+}
+
+bool ParallelSearch::AwaitRoom(std::unique_lock<std::mutex>& lock, const Job& job, bool own_cap) {
+  if (!HasRoom(job, own_cap)) {
+    RoomWait wait(job, own_cap);
+    room_waits_.push_back(&wait);
+    do {
+      wait.woken = false;
+      wait.wake.wait(lock);
+    } while (!HasRoom(job, own_cap));
+    room_waits_.erase(std::find(room_waits_.begin(), room_waits_.end(), &wait));
+  }
   return !stopping_;
+}
+
+void ParallelSearch::WakeRoomWaiters() {
+  for (RoomWait* wait : room_waits_) {
+    if (!wait->woken && HasRoom(*wait->job, wait->own_cap)) {
+      wait->woken = true;
+      wait->wake.notify_one();
+    }
+  }
+}
+
+void ParallelSearch::AddWaiting(Job& job, size_t bytes) {
+  job.waiting_bytes += bytes;
+  waiting_bytes_ += bytes;
+  if (waiting_bytes_ >= kMaxAllWaiting) full_ = true;
+}
+
+void ParallelSearch::RemoveWaiting(Job& job, size_t bytes) {
+  job.waiting_bytes -= bytes;
+  waiting_bytes_ -= bytes;
+  if (waiting_bytes_ < kResumeAllWaiting) full_ = false;
 }
 
 void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
@@ -299,13 +366,12 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         // batch was taken before any later one.
         std::unique_lock<std::mutex> lock(mutex_);
         ++idle_workers_;
-        work_ready_.wait(lock, [&] {
-          return stopping_ || (!batches_.empty() && waiting_bytes_ < kMaxAllWaiting);
-        });
+        work_ready_.wait(lock, [&] { return stopping_ || (!batches_.empty() && !full_); });
         --idle_workers_;
         if (stopping_) return;
         batch = std::move(batches_.front());
         batches_.pop_front();
+        batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
       }
       for (Job* job : batch) {
         if (!WaitToStart(*job, staged) || !Search(*job, reader, recorder, staged)) return;
@@ -340,19 +406,13 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
 }
 
 bool ParallelSearch::WaitToStart(const Job& job, std::vector<Staged>& staged) {
-  const auto room = [&] {
-    return stopping_ || waiting_bytes_ < kMaxAllWaiting || jobs_.front().get() == &job;
-  };
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (room()) return !stopping_;
+    if (HasRoom(job, false)) return !stopping_;
   }
   Publish(staged);  // what it holds may be what the applying thread waits for
   std::unique_lock<std::mutex> lock(mutex_);
-  ++room_waiters_;
-  room_.wait(lock, room);
-  --room_waiters_;
-  return !stopping_;
+  return AwaitRoom(lock, job, false);
 }
 
 bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
@@ -397,9 +457,15 @@ bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
   // What was found before a stop is applied before it, as in turn.
   staged.push_back(recorder.Finish(std::move(stop)));
   staged.back().short_of_resources = short_of_memory;
+  // At once when the applying thread waits for one of them.
+  const Job* awaited = awaited_.load(std::memory_order_relaxed);
   size_t bytes = 0;
-  for (const Staged& finished : staged) bytes += finished.batch.Bytes();
-  if (bytes >= kStagedBytes) Publish(staged);
+  bool wanted = false;
+  for (const Staged& finished : staged) {
+    bytes += finished.batch.Bytes();
+    wanted = wanted || finished.job == awaited;
+  }
+  if (bytes >= kStagedBytes || wanted) Publish(staged);
   return !stopping_.load(std::memory_order_relaxed);
 }
 
@@ -481,6 +547,7 @@ void ParallelSearch::Queue(std::unique_ptr<Job> job) {
     std::lock_guard<std::mutex> lock(mutex_);
     job->order = next_order_++;
     batches_.push_back({job.get()});
+    batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
     jobs_.push_back(std::move(job));
     idle = idle_workers_;
   }
@@ -500,14 +567,13 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
       job.short_of_resources = finished.short_of_resources;
       job.stop = std::move(finished.stop);
       if (!finished.batch.found.empty()) {
-        const size_t bytes = finished.batch.Bytes();
-        job.waiting_bytes += bytes;
-        waiting_bytes_ += bytes;
+        AddWaiting(job, finished.batch.Bytes());
         job.batches.push_back(std::move(finished.batch));
       }
       job.done = finished.done;
+      // The applying thread waits for one job at a time.
+      waiting = waiting || awaited_.load(std::memory_order_relaxed) == &job;
     }
-    waiting = applier_waiting_;
   }
   staged.clear();
   if (waiting) result_ready_.notify_one();
@@ -531,9 +597,9 @@ ParallelSearch::Opened ParallelSearch::AwaitOpen() {
 template <typename Ready>
 void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, Ready ready) {
   if (ready()) return;
-  applier_waiting_ = true;
+  awaited_.store(jobs_.front().get(), std::memory_order_relaxed);
   result_ready_.wait(lock, ready);
-  applier_waiting_ = false;
+  awaited_.store(nullptr, std::memory_order_relaxed);
 }
 
 bool ParallelSearch::DeliverNext(SearchResults& results) { return Deliver(&results); }
@@ -550,14 +616,12 @@ bool ParallelSearch::Deliver(SearchResults* results) {
     if (job.next_batch == job.batches.size() && !job.done) throw std::bad_alloc();  // none left
     if (job.next_batch == job.batches.size()) break;
     Batch batch = std::move(job.batches[job.next_batch++]);
-    const bool was_full = waiting_bytes_ >= kMaxAllWaiting;
-    job.waiting_bytes -= batch.Bytes();
-    waiting_bytes_ -= batch.Bytes();
-    const bool wake = room_waiters_ > 0;
+    const bool was_full = full_;
+    RemoveWaiting(job, batch.Bytes());
+    WakeRoomWaiters();
     // Workers that wait to take a batch until there is room again.
-    const bool wake_idle = was_full && waiting_bytes_ < kMaxAllWaiting && idle_workers_ > 0;
+    const bool wake_idle = was_full && !full_ && idle_workers_ > 0;
     lock.unlock();
-    if (wake) room_.notify_all();
     if (wake_idle) work_ready_.notify_all();
     if (results == nullptr) batch.found.clear();  // discarded
     for (const Found& found : batch.found) {
@@ -576,9 +640,8 @@ bool ParallelSearch::Deliver(SearchResults* results) {
   const bool ctrl_z = job.ctrl_z;
   std::unique_ptr<Job> delivered = std::move(jobs_.front());
   jobs_.pop_front();
-  const bool wake = room_waiters_ > 0;
+  if (!jobs_.empty()) WakeRoomWaiters();  // another job is the one being applied now
   lock.unlock();
-  if (wake) room_.notify_all();  // another job is the one being applied now
   delivered.reset();
   if (stop && results != nullptr) std::rethrow_exception(stop);
   return ctrl_z;

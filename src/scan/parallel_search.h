@@ -37,18 +37,23 @@ class ParallelSearch {
   // code addresses of the stops of opening and reading.
   ParallelSearch(const FileSystem& files, const NumberSearch& search, size_t workers,
                  CodeAddress open_at, CodeAddress read_at);
+  // Starts the workers: once the first files are queued, so that each
+  // starts on them at once.
+  void Start();
   // Stops the workers at their next read; files not searched are closed.
   ~ParallelSearch();
   ParallelSearch(const ParallelSearch&) = delete;
   ParallelSearch& operator=(const ParallelSearch&) = delete;
 
-  // False when not a single worker thread could start.
+  // False when not a single worker thread could start (or none was started).
   bool Running() const { return !threads_.empty(); }
   size_t Workers() const { return threads_.size(); }
   // Queues batches of listed files (their indices in the lookup): the files
   // of a batch are opened, read and searched one after the other by one
   // worker.
   void AddBatches(const std::vector<std::vector<size_t>>& batches);
+  // How many batches no worker has started yet.
+  size_t BatchesNotStarted() const { return batches_not_started_.load(std::memory_order_relaxed); }
 
   enum class Opened {
     kOpen,
@@ -83,6 +88,7 @@ class ParallelSearch {
  private:
   struct Job;
   struct Staged;
+  struct RoomWait;
   class Recorder;
 
   void Work(BlockReader& reader, SettledSet& settled);
@@ -100,8 +106,18 @@ class ParallelSearch {
   // Queues one job as a batch of its own.
   void Queue(std::unique_ptr<Job> job);
   bool Deliver(SearchResults* results);
-  // The job's worker waits here until its results may grow by more.
-  bool WaitForRoom(std::unique_lock<std::mutex>& lock, const Job& job);
+  // Whether the worker of job may go on: the job's own results are below
+  // their cap (own_cap: when they are to grow), and all jobs' are (or job is
+  // the one being applied); true when the search is stopping.
+  bool HasRoom(const Job& job, bool own_cap) const;
+  // The job's worker waits here until HasRoom holds; false when the search
+  // is stopping.
+  bool AwaitRoom(std::unique_lock<std::mutex>& lock, const Job& job, bool own_cap);
+  // Wakes the workers waiting for room that now have it (mutex_ held).
+  void WakeRoomWaiters();
+  // Counts results applied or added, setting or clearing full_ (mutex_ held).
+  void AddWaiting(Job& job, size_t bytes);
+  void RemoveWaiting(Job& job, size_t bytes);
   // The applying thread waits here until ready() holds.
   template <typename Ready>
   void AwaitResults(std::unique_lock<std::mutex>& lock, Ready ready);
@@ -111,17 +127,23 @@ class ParallelSearch {
   const CodeAddress open_at_;
   const CodeAddress read_at_;
   std::mutex mutex_;
-  std::condition_variable work_ready_;     // a batch to start, or stop
-  std::condition_variable result_ready_;   // the oldest job opened, or results of it
-  std::condition_variable room_;           // results applied, or stop
-  std::deque<std::unique_ptr<Job>> jobs_;  // in the order added
-  std::deque<std::vector<Job*>> batches_;  // not started yet
-  size_t waiting_bytes_ = 0;               // results not applied, of all jobs
+  std::condition_variable work_ready_;           // a batch to start, or stop
+  std::condition_variable result_ready_;         // the oldest job opened, or results of it
+  std::deque<std::unique_ptr<Job>> jobs_;        // in the order added
+  std::deque<std::vector<Job*>> batches_;        // not started yet
+  std::atomic<size_t> batches_not_started_ = 0;  // batches_.size(), to read without mutex_
+  size_t waiting_bytes_ = 0;                     // results not applied, of all jobs
+  // Set when waiting_bytes_ reaches its cap and cleared only once it is
+  // well below it again, so that the workers held back are woken together
+  // once per stretch of results applied, not once per batch.
+  bool full_ = false;
   // Who waits, so that nobody is woken in vain (a wake is a system call).
   size_t idle_workers_ = 0;
-  size_t live_workers_ = 0;  // started and not ended by a failure
-  size_t room_waiters_ = 0;
-  bool applier_waiting_ = false;
+  size_t live_workers_ = 0;            // started and not ended by a failure
+  std::vector<RoomWait*> room_waits_;  // each worker waiting for room, on its own
+  // The job the applying thread waits for, if it waits (set under mutex_;
+  // read without it by the workers, to hand that job over at once).
+  std::atomic<const Job*> awaited_ = nullptr;
   std::atomic<bool> stopping_ = false;
   SettledLog seen_;          // numbers the workers drop lines with
   ClaimedNumbers claimed_;   // and those an earlier file keeps a line of

@@ -58,9 +58,12 @@ size_t WalkInTurn(const FileSystem& files, const std::vector<Listed>& listed, si
 }
 
 // Files handed to the workers ahead of the one being applied, per worker:
-// room for two batches each.
+// room for two batches each, and up to eight while the workers are near the
+// end of the batches dealt (the first files of a collection hold most of
+// what is found, and take longest to apply).
 constexpr size_t kMaxBatchFiles = 32;
 constexpr size_t kAheadPerWorker = 2 * kMaxBatchFiles;
+constexpr size_t kMostAheadPerWorker = 8 * kMaxBatchFiles;
 // A batch holds at most about this many bytes where the listing gives sizes.
 constexpr uint64_t kMaxBatchBytes = 1024 * 1024;
 // The first bytes of a large file, where its line ends are looked for.
@@ -125,18 +128,22 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
   next = 0;
   auto search =
       std::make_unique<ParallelSearch>(files, matcher.search(), workers, kOpenAt, kReadAt);
-  if (!search->Running()) return 0;
-  workers = search->Workers();
+  bool started = false;
   size_t files_read = 0;
   size_t queued_up_to = 0;
   std::deque<Queued> queued;
   const size_t ahead = workers * kAheadPerWorker;
+  const size_t most_ahead = workers * kMostAheadPerWorker;
   std::vector<std::vector<size_t>> batches;
   while (next < listed.size()) {
-    // Refilled in bulk once half of what is ahead has been applied.
-    if (queued_up_to < listed.size() && queued.size() <= ahead / 2) {
+    // Refilled in bulk once half of what is ahead has been applied, or when
+    // fewer batches wait to be started than there are workers.
+    if (queued_up_to < listed.size() &&
+        (queued.size() <= ahead / 2 ||
+         (queued.size() + ahead / 2 <= most_ahead && search->BatchesNotStarted() < workers))) {
+      const size_t fill_to = std::max(ahead, queued.size() + ahead / 2);
       batches.clear();
-      while (queued_up_to < listed.size() && queued.size() < ahead) {
+      while (queued_up_to < listed.size() && queued.size() < fill_to) {
         const std::optional<uint64_t> size = listed[queued_up_to].size;
         if (size && *size >= 2 * piece_bytes) {
           // Opened here, after the batches before it.
@@ -161,6 +168,13 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
         if (batch.empty()) batches.pop_back();
       }
       search->AddBatches(batches);
+    }
+    if (!started) {
+      // The workers start on the first files dealt; without any, a walk in
+      // turn reads them all.
+      started = true;
+      search->Start();
+      if (!search->Running()) return 0;
     }
     const Queued current = std::move(queued.front());
     queued.pop_front();

@@ -231,20 +231,21 @@ std::string SplitCase(std::mt19937& rng, bool lf_form, int variant) {
 
 TEST_F(ParallelWalkTest, ASplitFileGivesWhatAWalkInTurnGives) {
   std::mt19937 rng(7);
-  // A list after it with every number of the split file, and one more: what
-  // the pieces after a Ctrl-Z held is listed from here.
-  std::string small = "Small  (303) 555-0999 x\r\n";
-  for (unsigned n = 0; n < 900; ++n) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Small %u  (303) %s-%04u x\r\n", n, n % 2 ? "555" : "556", n);
-    small += text;
-  }
   const char* kVariants[] = {"plain",         "Ctrl-Z",      "longest line",
                              "line too long", "NUL stretch", "NULs first"};
   for (bool lf_form : {false, true}) {
     for (int variant = 0; variant < 6; ++variant) {
       SCOPED_TRACE(std::string(kVariants[variant]) + (lf_form ? ", LF" : ", PC"));
       Write("BIG.LST", SplitCase(rng, lf_form, variant));
+      // Then every number the pieces may hold: those found only after a
+      // Ctrl-Z are listed from here.
+      std::string small = "Small  (303) 555-0999 x\r\n";
+      for (unsigned n = 0; n < 900; ++n) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Again %u  (303) %s-%04u\r\n", n, n % 2 ? "555" : "556",
+                      n);
+        small += text;
+      }
       Write("SMALL.LST", small);
       for (bool smart : {false, true}) {
         const Result in_turn = Walk(1, smart);
