@@ -175,7 +175,13 @@ class ParallelSearch::Recorder : public SearchResults {
     settled_.CatchUp(owner_.seen_);
   }
 
+  // Of header lines with no line handed over between them only the last
+  // counts: each sets what the one before set.
   void HeaderLine(int16_t name_column) override {
+    if (!batch_.found.empty() && batch_.found.back().header) {
+      batch_.found.back().name_column = name_column;
+      return;
+    }
     batch_.found.push_back(Found{true, name_column, {}, 0, 0});
   }
   void CandidateLine(const FoundLine& line, std::string_view ten_digits) override {
@@ -212,7 +218,7 @@ class ParallelSearch::Recorder : public SearchResults {
     job_->batches.push_back(std::move(batch_));
     batch_ = Batch{};
     // The applying thread waits for one job at a time.
-    if (owner_.awaited_.load(std::memory_order_relaxed) == job_) {
+    if (owner_.awaited_ == job_) {
       owner_.result_ready_.notify_one();
     }
     return true;
@@ -286,6 +292,16 @@ ParallelSearch::~ParallelSearch() {
   }
   work_ready_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+}
+
+void ParallelSearch::NoMoreBatches() {
+  size_t idle = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    all_dealt_ = true;
+    idle = idle_workers_;
+  }
+  if (idle > 0) work_ready_.notify_all();
 }
 
 void ParallelSearch::AddBatches(const std::vector<std::vector<size_t>>& batches) {
@@ -366,9 +382,13 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         // batch was taken before any later one.
         std::unique_lock<std::mutex> lock(mutex_);
         ++idle_workers_;
-        work_ready_.wait(lock, [&] { return stopping_ || (!batches_.empty() && !full_); });
+        work_ready_.wait(lock, [&] {
+          return stopping_ || (!batches_.empty() && !full_) || (batches_.empty() && all_dealt_);
+        });
         --idle_workers_;
-        if (stopping_) return;
+        // Stopping, or every batch taken: the thread ends while the last
+        // files are applied, not when the search is destroyed.
+        if (stopping_ || batches_.empty()) return;
         batch = std::move(batches_.front());
         batches_.pop_front();
         batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
@@ -457,15 +477,12 @@ bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
   // What was found before a stop is applied before it, as in turn.
   staged.push_back(recorder.Finish(std::move(stop)));
   staged.back().short_of_resources = short_of_memory;
-  // At once when the applying thread waits for one of them.
-  const Job* awaited = awaited_.load(std::memory_order_relaxed);
+  // Handing over once per few files, not at once when the applying thread
+  // waits for one of them: that would wake it for nearly every file, and
+  // the files dealt out no longer wait for it.
   size_t bytes = 0;
-  bool wanted = false;
-  for (const Staged& finished : staged) {
-    bytes += finished.batch.Bytes();
-    wanted = wanted || finished.job == awaited;
-  }
-  if (bytes >= kStagedBytes || wanted) Publish(staged);
+  for (const Staged& finished : staged) bytes += finished.batch.Bytes();
+  if (bytes >= kStagedBytes) Publish(staged);
   return !stopping_.load(std::memory_order_relaxed);
 }
 
@@ -572,7 +589,7 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
       }
       job.done = finished.done;
       // The applying thread waits for one job at a time.
-      waiting = waiting || awaited_.load(std::memory_order_relaxed) == &job;
+      waiting = waiting || awaited_ == &job;
     }
   }
   staged.clear();
@@ -597,9 +614,9 @@ ParallelSearch::Opened ParallelSearch::AwaitOpen() {
 template <typename Ready>
 void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, Ready ready) {
   if (ready()) return;
-  awaited_.store(jobs_.front().get(), std::memory_order_relaxed);
+  awaited_ = jobs_.front().get();
   result_ready_.wait(lock, ready);
-  awaited_.store(nullptr, std::memory_order_relaxed);
+  awaited_ = nullptr;
 }
 
 bool ParallelSearch::DeliverNext(SearchResults& results) { return Deliver(&results); }
