@@ -108,6 +108,7 @@ bool IsOutOfHandles(const ErrorStop& stop) {
 
 struct ParallelSearch::Job {
   size_t listed = 0;
+  uint64_t order = 0;                      // its place among the jobs, in walk order
   std::unique_ptr<InputFile> opened_file;  // opened by the walk already
   // A piece of a file split across the workers: the lines that start in
   // [begin, end), the bounds moved on to the next line start the bytes there
@@ -155,10 +156,11 @@ struct ParallelSearch::RoomWait {
 
 // Keeps what the search finds in one file. A number is handed over at its
 // first occurrence only, in the file or in the files its worker searched
-// before (which are applied before it): once a number was applied it is
+// before (which are applied before it), and not at all when an earlier file
+// keeps a line of it (ClaimedNumbers): once a number was applied it is
 // either in the table or the table is full (and full it stays), so a later
-// line of it changes nothing. Not after a piece, though: the pieces after a
-// Ctrl-Z are never applied.
+// line of it changes nothing. Not after a piece, though, and a piece claims
+// nothing: the pieces after a Ctrl-Z are never applied.
 class ParallelSearch::Recorder : public SearchResults {
  public:
   Recorder(ParallelSearch& owner, SettledSet& settled) : owner_(owner), settled_(settled) {}
@@ -173,7 +175,13 @@ class ParallelSearch::Recorder : public SearchResults {
     settled_.CatchUp(owner_.seen_);
   }
 
+  // Of header lines with no line handed over between them only the last
+  // counts: each sets what the one before set.
   void HeaderLine(int16_t name_column) override {
+    if (!batch_.found.empty() && batch_.found.back().header) {
+      batch_.found.back().name_column = name_column;
+      return;
+    }
     batch_.found.push_back(Found{true, name_column, {}, 0, 0});
   }
   void CandidateLine(const FoundLine& line, std::string_view ten_digits) override {
@@ -182,11 +190,14 @@ class ParallelSearch::Recorder : public SearchResults {
     const uint64_t number = NumberValue(ten_digits);
     if (settled_.Contains(number)) return;  // dropped, whatever it holds
     if (!numbers_.Insert(number)) return;   // handed over before
+    if (owner_.claimed_.ClaimedBefore(number, job_->order)) return;
     std::string_view text = line.Text();
     found.line_start = static_cast<uint32_t>(batch_.lines.size());
     found.line_size = static_cast<uint32_t>(text.size());
     batch_.lines.append(text);
     batch_.found.push_back(found);
+    // Not for a piece: those after a Ctrl-Z are discarded.
+    if (!job_->whole) owner_.claimed_.Claim(number, job_->order);
   }
   // A stop is seen by the reader's next read.
   void BlockSearched() override {
@@ -207,7 +218,7 @@ class ParallelSearch::Recorder : public SearchResults {
     job_->batches.push_back(std::move(batch_));
     batch_ = Batch{};
     // The applying thread waits for one job at a time.
-    if (owner_.awaited_.load(std::memory_order_relaxed) == job_) {
+    if (owner_.awaited_ == job_) {
       owner_.result_ready_.notify_one();
     }
     return true;
@@ -283,6 +294,16 @@ ParallelSearch::~ParallelSearch() {
   for (std::thread& thread : threads_) thread.join();
 }
 
+void ParallelSearch::NoMoreBatches() {
+  size_t idle = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    all_dealt_ = true;
+    idle = idle_workers_;
+  }
+  if (idle > 0) work_ready_.notify_all();
+}
+
 void ParallelSearch::AddBatches(const std::vector<std::vector<size_t>>& batches) {
   std::vector<std::unique_ptr<Job>> jobs;
   std::vector<std::vector<Job*>> claims;
@@ -297,7 +318,10 @@ void ParallelSearch::AddBatches(const std::vector<std::vector<size_t>>& batches)
   size_t idle = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& job : jobs) jobs_.push_back(std::move(job));
+    for (auto& job : jobs) {
+      job->order = next_order_++;
+      jobs_.push_back(std::move(job));
+    }
     for (auto& claim : claims) batches_.push_back(std::move(claim));
     batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
     idle = idle_workers_;
@@ -358,9 +382,13 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         // batch was taken before any later one.
         std::unique_lock<std::mutex> lock(mutex_);
         ++idle_workers_;
-        work_ready_.wait(lock, [&] { return stopping_ || (!batches_.empty() && !full_); });
+        work_ready_.wait(lock, [&] {
+          return stopping_ || (!batches_.empty() && !full_) || (batches_.empty() && all_dealt_);
+        });
         --idle_workers_;
-        if (stopping_) return;
+        // Stopping, or every batch taken: the thread ends while the last
+        // files are applied, not when the search is destroyed.
+        if (stopping_ || batches_.empty()) return;
         batch = std::move(batches_.front());
         batches_.pop_front();
         batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
@@ -449,15 +477,12 @@ bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
   // What was found before a stop is applied before it, as in turn.
   staged.push_back(recorder.Finish(std::move(stop)));
   staged.back().short_of_resources = short_of_memory;
-  // At once when the applying thread waits for one of them.
-  const Job* awaited = awaited_.load(std::memory_order_relaxed);
+  // Handing over once per few files, not at once when the applying thread
+  // waits for one of them: that would wake it for nearly every file, and
+  // the files dealt out no longer wait for it.
   size_t bytes = 0;
-  bool wanted = false;
-  for (const Staged& finished : staged) {
-    bytes += finished.batch.Bytes();
-    wanted = wanted || finished.job == awaited;
-  }
-  if (bytes >= kStagedBytes || wanted) Publish(staged);
+  for (const Staged& finished : staged) bytes += finished.batch.Bytes();
+  if (bytes >= kStagedBytes) Publish(staged);
   return !stopping_.load(std::memory_order_relaxed);
 }
 
@@ -511,6 +536,7 @@ void ParallelSearch::AddFailedOpen(std::exception_ptr stop, bool short_of_resour
   job->short_of_resources = short_of_resources;
   job->stop = std::move(stop);
   std::lock_guard<std::mutex> lock(mutex_);
+  job->order = next_order_++;
   jobs_.push_back(std::move(job));
 }
 
@@ -536,6 +562,7 @@ void ParallelSearch::Queue(std::unique_ptr<Job> job) {
   size_t idle = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    job->order = next_order_++;
     batches_.push_back({job.get()});
     batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
     jobs_.push_back(std::move(job));
@@ -562,7 +589,7 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
       }
       job.done = finished.done;
       // The applying thread waits for one job at a time.
-      waiting = waiting || awaited_.load(std::memory_order_relaxed) == &job;
+      waiting = waiting || awaited_ == &job;
     }
   }
   staged.clear();
@@ -587,9 +614,9 @@ ParallelSearch::Opened ParallelSearch::AwaitOpen() {
 template <typename Ready>
 void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, Ready ready) {
   if (ready()) return;
-  awaited_.store(jobs_.front().get(), std::memory_order_relaxed);
+  awaited_ = jobs_.front().get();
   result_ready_.wait(lock, ready);
-  awaited_.store(nullptr, std::memory_order_relaxed);
+  awaited_ = nullptr;
 }
 
 bool ParallelSearch::DeliverNext(SearchResults& results) { return Deliver(&results); }

@@ -52,6 +52,8 @@ class ParallelSearch {
   // of a batch are opened, read and searched one after the other by one
   // worker.
   void AddBatches(const std::vector<std::vector<size_t>>& batches);
+  // Every file is queued: the workers end once they find no batch left.
+  void NoMoreBatches();
   // How many batches no worker has started yet.
   size_t BatchesNotStarted() const { return batches_not_started_.load(std::memory_order_relaxed); }
 
@@ -131,6 +133,7 @@ class ParallelSearch {
   std::condition_variable result_ready_;         // the oldest job opened, or results of it
   std::deque<std::unique_ptr<Job>> jobs_;        // in the order added
   std::deque<std::vector<Job*>> batches_;        // not started yet
+  bool all_dealt_ = false;                       // no batch is added after those
   std::atomic<size_t> batches_not_started_ = 0;  // batches_.size(), to read without mutex_
   size_t waiting_bytes_ = 0;                     // results not applied, of all jobs
   // Set when waiting_bytes_ reaches its cap and cleared only once it is
@@ -141,11 +144,13 @@ class ParallelSearch {
   size_t idle_workers_ = 0;
   size_t live_workers_ = 0;            // started and not ended by a failure
   std::vector<RoomWait*> room_waits_;  // each worker waiting for room, on its own
-  // The job the applying thread waits for, if it waits (set under mutex_;
-  // read without it by the workers, to hand that job over at once).
-  std::atomic<const Job*> awaited_ = nullptr;
+  // The job the applying thread waits for, if it waits: only results of it
+  // wake the thread.
+  const Job* awaited_ = nullptr;
   std::atomic<bool> stopping_ = false;
-  SettledLog seen_;  // numbers the workers drop lines with
+  SettledLog seen_;          // numbers the workers drop lines with
+  ClaimedNumbers claimed_;   // and those an earlier file keeps a line of
+  uint64_t next_order_ = 0;  // the next job's order
   // Each worker's own: its read buffer and its copy of the settled numbers,
   // had before any thread starts.
   std::vector<std::unique_ptr<BlockReader>> readers_;

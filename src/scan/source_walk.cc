@@ -30,8 +30,9 @@ struct Listed {
 std::vector<Listed> ListFiles(FileSystem& files, std::string_view pattern,
                               std::string_view destination, std::vector<std::string>& skipped) {
   std::vector<Listed> listed;
-  for (std::string name = files.FindFirst(pattern, kFindAt); !name.empty();
-       name = files.FindNext()) {
+  std::string name = files.FindFirst(pattern, kFindAt);
+  listed.reserve(files.FoundCount());  // one block, not the garbage of its growth
+  for (; !name.empty(); name = files.FindNext()) {
     if (name == destination) {
       skipped.push_back(files.FoundPath());
     } else {
@@ -129,6 +130,7 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
   auto search =
       std::make_unique<ParallelSearch>(files, matcher.search(), workers, kOpenAt, kReadAt);
   bool started = false;
+  bool all_dealt = false;
   size_t files_read = 0;
   size_t queued_up_to = 0;
   std::deque<Queued> queued;
@@ -168,6 +170,10 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
         if (batch.empty()) batches.pop_back();
       }
       search->AddBatches(batches);
+    }
+    if (queued_up_to == listed.size() && !all_dealt) {
+      all_dealt = true;
+      search->NoMoreBatches();
     }
     if (!started) {
       // The workers start on the first files dealt; without any, a walk in
