@@ -153,22 +153,40 @@ size_t WholeSteps(size_t size, size_t from, size_t reach, size_t words) {
   return std::min(words, (size - reach - 63 - from) / 64 + 1);
 }
 
+// The marks past the whole steps, one start at a time.
+void TailSteps(const char* data, size_t size, size_t from, const BytePattern& a,
+               const BytePattern* b, uint64_t* marks, uint64_t* b_marks, size_t whole,
+               size_t words) {
+  for (size_t k = whole; k < words; ++k) {
+    const size_t at = from + 64 * k;
+    marks[k] = TailMarks(data, size, at, a, b_marks != nullptr ? nullptr : b);
+    if (b_marks != nullptr) b_marks[k] = TailMarks(data, size, at, *b, nullptr);
+  }
+}
+
 void MarkPatternPortable(const char* data, size_t size, size_t from, const BytePattern& a,
-                         const BytePattern* b, uint64_t* marks, size_t words) {
+                         const BytePattern* b, uint64_t* marks, uint64_t* b_marks, size_t words) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   const Probes16 pa(a);
   const Probes16 pb(b != nullptr ? *b : a);
   for (size_t k = 0; k < whole; ++k) {
     const char* at = data + from + 64 * k;
-    uint64_t word = 0;
+    uint64_t word = 0, b_word = 0;
     for (int step = 0; step < 4; ++step) {
-      Bytes16 hits = pa.Hits(at + 16 * step);
-      if (b != nullptr) hits |= pb.Hits(at + 16 * step);
-      word |= LaneBits16(hits) << (16 * step);
+      const Bytes16 hits = pa.Hits(at + 16 * step);
+      if (b == nullptr) {
+        word |= LaneBits16(hits) << (16 * step);
+      } else if (b_marks == nullptr) {
+        word |= LaneBits16(hits | pb.Hits(at + 16 * step)) << (16 * step);
+      } else {
+        word |= LaneBits16(hits) << (16 * step);
+        b_word |= LaneBits16(pb.Hits(at + 16 * step)) << (16 * step);
+      }
     }
     marks[k] = word;
+    if (b_marks != nullptr) b_marks[k] = b_word;
   }
-  for (size_t k = whole; k < words; ++k) marks[k] = TailMarks(data, size, from + 64 * k, a, b);
+  TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
 }
 
 size_t FindEitherPortable(const char* data, size_t size, char a, char b) {
@@ -297,24 +315,34 @@ struct Avx2Steps {
 // The marks of `whole` words of starts from `at`, 32 starts a step.
 template <class First, class Second>
 struct Avx2Marks {
+  DIALSIFT_AVX2 static uint64_t Lanes64(__m256i low, __m256i high) {
+    return Lanes32(low) | uint64_t{Lanes32(high)} << 32;
+  }
   DIALSIFT_AVX2 static int Run(const BytePattern& a, const BytePattern& b, const char* at,
-                               size_t whole, uint64_t* marks) {
+                               size_t whole, uint64_t* marks, uint64_t* b_marks) {
     const First pa(a);
     const Second pb(b);
     for (size_t k = 0; k < whole; ++k, at += 64) {
-      const __m256i low = _mm256_or_si256(pa.Hits(at), pb.Hits(at));
-      const __m256i high = _mm256_or_si256(pa.Hits(at + 32), pb.Hits(at + 32));
-      marks[k] = Lanes32(low) | uint64_t{Lanes32(high)} << 32;
+      if (b_marks == nullptr) {
+        marks[k] = Lanes64(_mm256_or_si256(pa.Hits(at), pb.Hits(at)),
+                           _mm256_or_si256(pa.Hits(at + 32), pb.Hits(at + 32)));
+      } else {
+        marks[k] = Lanes64(pa.Hits(at), pa.Hits(at + 32));
+        b_marks[k] = Lanes64(pb.Hits(at), pb.Hits(at + 32));
+      }
     }
     return 0;
   }
 };
 
 DIALSIFT_AVX2 void MarkPatternAvx2(const char* data, size_t size, size_t from, const BytePattern& a,
-                                   const BytePattern* b, uint64_t* marks, size_t words) {
+                                   const BytePattern* b, uint64_t* marks, uint64_t* b_marks,
+                                   size_t words) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
-  if (whole > 0) ByKind<Avx2Marks, Probes32, NoProbes32>::Run(a, b, data + from, whole, marks);
-  for (size_t k = whole; k < words; ++k) marks[k] = TailMarks(data, size, from + 64 * k, a, b);
+  if (whole > 0) {
+    ByKind<Avx2Marks, Probes32, NoProbes32>::Run(a, b, data + from, whole, marks, b_marks);
+  }
+  TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
 }
 
 DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
@@ -406,20 +434,29 @@ DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t f
 template <class First, class Second>
 struct Avx512Marks {
   DIALSIFT_AVX512 static int Run(const BytePattern& a, const BytePattern& b, const char* at,
-                                 size_t whole, uint64_t* marks) {
+                                 size_t whole, uint64_t* marks, uint64_t* b_marks) {
     const First pa(a);
     const Second pb(b);
-    for (size_t k = 0; k < whole; ++k, at += 64) marks[k] = pa.Hits(at) | pb.Hits(at);
+    if (b_marks == nullptr) {
+      for (size_t k = 0; k < whole; ++k, at += 64) marks[k] = pa.Hits(at) | pb.Hits(at);
+    } else {
+      for (size_t k = 0; k < whole; ++k, at += 64) {
+        marks[k] = pa.Hits(at);
+        b_marks[k] = pb.Hits(at);
+      }
+    }
     return 0;
   }
 };
 
 DIALSIFT_AVX512 void MarkPatternAvx512(const char* data, size_t size, size_t from,
                                        const BytePattern& a, const BytePattern* b, uint64_t* marks,
-                                       size_t words) {
+                                       uint64_t* b_marks, size_t words) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
-  if (whole > 0) ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks);
-  for (size_t k = whole; k < words; ++k) marks[k] = TailMarks(data, size, from + 64 * k, a, b);
+  if (whole > 0) {
+    ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks, b_marks);
+  }
+  TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
 }
 
 DIALSIFT_AVX512 size_t FindEitherAvx512(const char* data, size_t size, char a, char b) {

@@ -35,10 +35,12 @@ struct VectorScan {
                          const BytePattern* second);
   // Marks the starts from + 64 k + j (k below words, j below 64) at which the
   // pattern first, or second when given, matches and fits in the data: bit j
-  // of marks[k]. Starts at or past size are never marked. A walk over many
-  // hits reads the marks of a stretch instead of searching again after each.
+  // of marks[k]; with second_marks, second's starts go there instead, in the
+  // same pass. Starts at or past size are never marked. A walk over many hits
+  // reads the marks of a stretch instead of searching again after each.
   void (*mark_pattern)(const char* data, size_t size, size_t from, const BytePattern& first,
-                       const BytePattern* second, uint64_t* marks, size_t words);
+                       const BytePattern* second, uint64_t* marks, uint64_t* second_marks,
+                       size_t words);
   // The first offset in [0, size) of the byte a or the byte b; size when
   // there is none.
   size_t (*find_either)(const char* data, size_t size, char a, char b);

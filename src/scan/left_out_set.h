@@ -27,7 +27,10 @@ class LeftOutSet {
   bool Contains(uint64_t number) const;
   // Adds the number; false when it was there already.
   bool Insert(uint64_t number);
-  // The distinct numbers added.
+  // Adds a number that is not counted (an entry of the full seen-number
+  // table, so that a later line of it costs the one lookup of Insert).
+  void AddUncounted(uint64_t number) { size_ -= Insert(number) ? 1 : 0; }
+  // The distinct numbers added, but for those added uncounted.
   uint64_t size() const { return size_; }
 
  private:

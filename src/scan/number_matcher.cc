@@ -43,12 +43,12 @@ bool NumberMatcher::NumberSeen(std::string_view ten_digits) const {
 
 void NumberMatcher::CandidateLine(const FoundLine& line, std::string_view ten_digits) {
   const uint64_t number = NumberValue(ten_digits);
-  double value = static_cast<double>(number);
-  if (seen_.Contains(value)) return;
-  if (!seen_.Add(value)) {
+  if (seen_.Full()) {
     seen_.NoteLeftOut(number);
     return;
   }
+  const double value = static_cast<double>(number);
+  if (seen_.Contains(value) || !seen_.Add(value)) return;
   // Only a listed line is upper-cased.
   UpperCaseInto(line.Text(), upper_);
   listing_.ListBoard(upper_, ten_digits, header_line_seen_, name_column_);

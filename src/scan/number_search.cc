@@ -93,33 +93,45 @@ void NumberSearch::SearchLine(std::string_view line, SearchResults& results) con
 
 bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const {
   for (std::string_view block; !(block = reader.NextBlock()).empty();) {
-    // A pass over the block for each text finds where it stands; a line
-    // holding neither is never looked at. Each text's walk goes on from the
-    // line after the one that held its last place.
-    TextSearch::Walk areas(areacode_, nullptr, block);
-    TextSearch::Walk names(name_, nullptr, block);
-    size_t area = areas.Next(0);
-    size_t name = header_lines_ ? names.Next(0) : kNone;
-    while (area != kNone || name != kNone) {
-      const BlockReader::Line line = reader.TakeLineAt(std::min(area, name));
-      // The place of each text in the line is its first occurrence there,
-      // unless it runs past the line's end (a text holding a line-end byte).
-      if (name < line.next) {
-        if (name + name_.size() <= line.end) {
+    // One pass over the block finds the area code and NAME; a line holding
+    // neither is never looked at.
+    TextSearch::Walk walk(areacode_, header_lines_ ? &name_ : nullptr, block);
+    // The first place of each text in the line is its first occurrence
+    // there, unless it runs past the line's end (a text holding a line-end
+    // byte).
+    auto check_area = [&](size_t area_at, const BlockReader::Line& line) {
+      if (area_at + areacode_.size() <= line.end) {
+        CheckWindow(block.substr(area_at, std::min(kWindow, line.end - area_at)),
+                    block.size() - area_at, FoundLine(reader, line), results);
+      }
+    };
+    if (!header_lines_) {
+      // Every place is the area code's.
+      for (size_t at = walk.Next(0).at; at != kNone;) {
+        const BlockReader::Line line = reader.TakeLineAt(at);
+        check_area(at, line);
+        at = walk.Next(line.next).at;
+      }
+    } else {
+      for (TextSearch::Walk::Place hit = walk.Next(0); hit.at != kNone;) {
+        const BlockReader::Line line = reader.TakeLineAt(hit.at);
+        size_t area_at = kNone, name_at = kNone;
+        for (; hit.at < line.next; hit = walk.Next(hit.at + 1)) {
+          if (area_at == kNone && hit.first) area_at = hit.at;
+          if (name_at == kNone && hit.other) name_at = hit.at;
+          if (area_at != kNone && name_at != kNone) {
+            hit = walk.Next(line.next);
+            break;
+          }
+        }
+        if (name_at != kNone && name_at + name_.size() <= line.end) {
           std::string_view text = reader.Text(line);
           if (sysop_.Find(text) != kNone) {
             const size_t start = static_cast<size_t>(text.data() - block.data());
-            results.HeaderLine(static_cast<int16_t>(name - start + 1));
+            results.HeaderLine(static_cast<int16_t>(name_at - start + 1));
           }
         }
-        name = names.Next(line.next);
-      }
-      if (area < line.next) {
-        if (area + areacode_.size() <= line.end) {
-          CheckWindow(block.substr(area, std::min(kWindow, line.end - area)), block.size() - area,
-                      FoundLine(reader, line), results);
-        }
-        area = areas.Next(line.next);
+        if (area_at != kNone) check_area(area_at, line);
       }
     }
     reader.SkipBlock();

@@ -108,6 +108,7 @@ bool IsOutOfHandles(const ErrorStop& stop) {
 
 struct ParallelSearch::Job {
   size_t listed = 0;
+  uint64_t order = 0;                      // its place among the jobs, in walk order
   std::unique_ptr<InputFile> opened_file;  // opened by the walk already
   // A piece of a file split across the workers: the lines that start in
   // [begin, end), the bounds moved on to the next line start the bytes there
@@ -155,10 +156,11 @@ struct ParallelSearch::RoomWait {
 
 // Keeps what the search finds in one file. A number is handed over at its
 // first occurrence only, in the file or in the files its worker searched
-// before (which are applied before it): once a number was applied it is
+// before (which are applied before it), and not at all when an earlier file
+// keeps a line of it (ClaimedNumbers): once a number was applied it is
 // either in the table or the table is full (and full it stays), so a later
-// line of it changes nothing. Not after a piece, though: the pieces after a
-// Ctrl-Z are never applied.
+// line of it changes nothing. Not after a piece, though, and a piece claims
+// nothing: the pieces after a Ctrl-Z are never applied.
 class ParallelSearch::Recorder : public SearchResults {
  public:
   Recorder(ParallelSearch& owner, SettledSet& settled) : owner_(owner), settled_(settled) {}
@@ -188,11 +190,14 @@ class ParallelSearch::Recorder : public SearchResults {
     const uint64_t number = NumberValue(ten_digits);
     if (settled_.Contains(number)) return;  // dropped, whatever it holds
     if (!numbers_.Insert(number)) return;   // handed over before
+    if (owner_.claimed_.ClaimedBefore(number, job_->order)) return;
     std::string_view text = line.Text();
     found.line_start = static_cast<uint32_t>(batch_.lines.size());
     found.line_size = static_cast<uint32_t>(text.size());
     batch_.lines.append(text);
     batch_.found.push_back(found);
+    // Not for a piece: those after a Ctrl-Z are discarded.
+    if (!job_->whole) owner_.claimed_.Claim(number, job_->order);
   }
   // A stop is seen by the reader's next read.
   void BlockSearched() override {
@@ -313,7 +318,10 @@ void ParallelSearch::AddBatches(const std::vector<std::vector<size_t>>& batches)
   size_t idle = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& job : jobs) jobs_.push_back(std::move(job));
+    for (auto& job : jobs) {
+      job->order = next_order_++;
+      jobs_.push_back(std::move(job));
+    }
     for (auto& claim : claims) batches_.push_back(std::move(claim));
     batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
     idle = idle_workers_;
@@ -528,6 +536,7 @@ void ParallelSearch::AddFailedOpen(std::exception_ptr stop, bool short_of_resour
   job->short_of_resources = short_of_resources;
   job->stop = std::move(stop);
   std::lock_guard<std::mutex> lock(mutex_);
+  job->order = next_order_++;
   jobs_.push_back(std::move(job));
 }
 
@@ -553,6 +562,7 @@ void ParallelSearch::Queue(std::unique_ptr<Job> job) {
   size_t idle = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    job->order = next_order_++;
     batches_.push_back({job.get()});
     batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
     jobs_.push_back(std::move(job));

@@ -148,7 +148,9 @@ class ParallelSearch {
   // wake the thread.
   const Job* awaited_ = nullptr;
   std::atomic<bool> stopping_ = false;
-  SettledLog seen_;  // numbers the workers drop lines with
+  SettledLog seen_;          // numbers the workers drop lines with
+  ClaimedNumbers claimed_;   // and those an earlier file keeps a line of
+  uint64_t next_order_ = 0;  // the next job's order
   // Each worker's own: its read buffer and its copy of the settled numbers,
   // had before any thread starts.
   std::vector<std::unique_ptr<BlockReader>> readers_;

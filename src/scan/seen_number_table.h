@@ -1,6 +1,8 @@
 // The numbers listed so far in this run, in order of discovery, at most 1000.
 // Each is the value of its ten digits held as a double (exact for ten digits).
-// The local numbers found once it is full are counted in a LeftOutSet.
+// The local numbers found once it is full are counted in a LeftOutSet, which
+// from then on holds the entries too (uncounted), so that a number found again
+// costs one lookup.
 // Only the thread that applies the scan's results uses the table; the
 // parallel scan's workers never see it (they drop the lines of settled
 // numbers through a copy of their own, settled_numbers.h).
@@ -32,7 +34,9 @@ class SeenNumberTable {
   }
   // Stores a new value; false (nothing stored) when the table is full.
   bool Add(double value);
-  // Counts a new local number that did not fit; each distinct number once.
+  bool Full() const { return count_ >= kCapacity; }
+  // With the table full: counts a local number that is not an entry, each
+  // distinct one once (an entry counts nothing).
   void NoteLeftOut(uint64_t number);
   // True when a later line with this number can change nothing: the number
   // is an entry, or the table is full and the number has been counted as

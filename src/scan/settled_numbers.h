@@ -68,4 +68,45 @@ class SettledLog {
   alignas(64) std::atomic<size_t> published_ = 0;
 };
 
+// The numbers whose line a worker has kept for the applying thread, each with
+// the earliest file (by its place in walk order) that kept one. A line of such
+// a number in a later file changes nothing: by the time that file is applied,
+// the earlier file's line has settled the number. So the workers of a run
+// whose table fills drop the repeats among the files they read at once, not
+// only those the applying thread has settled already. Shared by every worker
+// without a lock: a slot is written once per number (and again only for an
+// earlier file), and read for every local number found.
+class ClaimedNumbers {
+ public:
+  ClaimedNumbers();
+  // Notes that the file at order (in walk order) keeps a line of number,
+  // unless an earlier file does already. Silently nothing once full.
+  void Claim(uint64_t number, uint64_t order);
+  // True when a file before order keeps a line of number.
+  bool ClaimedBefore(uint64_t number, uint64_t order) const {
+    const uint64_t key = number + 1;
+    for (size_t slot = Slot(key);; slot = (slot + 1) & (kSlots - 1)) {
+      const uint64_t held = slots_[slot].load(std::memory_order_relaxed);
+      if (held == 0) return false;
+      if (held >> kOrderBits == key) return (held & kOrderMask) < order;
+    }
+  }
+
+  static constexpr size_t kCapacity = 4096;
+
+ private:
+  // A slot holds number + 1 (below 2^34 for ten digits) in its high 35 bits
+  // and the order in its low 29.
+  static constexpr int kOrderBits = 29;
+  static constexpr uint64_t kOrderMask = (uint64_t{1} << kOrderBits) - 1;
+  static constexpr size_t kSlots = 2 * kCapacity;  // half full at most
+  static size_t Slot(uint64_t key) {
+    return static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> (64 - 13));
+  }
+  static_assert(size_t{1} << 13 == kSlots);
+
+  const std::unique_ptr<std::atomic<uint64_t>[]> slots_;  // 0 is free
+  std::atomic<size_t> count_ = 0;
+};
+
 }  // namespace dialsift

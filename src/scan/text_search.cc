@@ -37,35 +37,57 @@ size_t TextSearch::FindEither(std::string_view haystack, size_t from,
 void TextSearch::Walk::Mark(size_t from) {
   const BytePattern* second = other_ != nullptr ? &other_->pattern_ : nullptr;
   first_.scan_->mark_pattern(haystack_.data(), haystack_.size(), from, first_.pattern_, second,
-                             marks_, kWords);
+                             marks_, other_ != nullptr ? other_marks_ : nullptr, kWords);
   base_ = from;
   limit_ = from + 64 * kWords;
 }
 
-size_t TextSearch::Walk::Next(size_t from) {
-  const size_t size = haystack_.size();
-  if (from >= size) return std::string_view::npos;
-  if (first_.text_.empty() || (other_ != nullptr && other_->text_.empty())) return from;
-  // Three bytes of a text match wherever it stands; a longer text is then
-  // compared whole.
-  const bool whole = other_ == nullptr && first_.whole_;
-  if (from < base_ || from >= limit_) Mark(from);
-  size_t k = (from - base_) / 64;
-  uint64_t marks = marks_[k] & (~uint64_t{0} << (from - base_) % 64);
+TextSearch::Walk::Place TextSearch::Walk::NextOfFirst(size_t k, uint64_t firsts) {
   for (;;) {
-    while (marks == 0) {
+    while (firsts == 0) {
       if (++k == kWords) {
-        if (limit_ >= size) return std::string_view::npos;
+        if (limit_ >= haystack_.size()) return {std::string_view::npos, false, false};
         Mark(limit_);
         k = 0;
       }
-      marks = marks_[k];
+      firsts = marks_[k];
     }
-    const size_t at = base_ + 64 * k + static_cast<size_t>(std::countr_zero(marks));
-    if (whole || first_.At(haystack_, at) || (other_ != nullptr && other_->At(haystack_, at))) {
-      return at;
+    const size_t at = base_ + 64 * k + static_cast<size_t>(std::countr_zero(firsts));
+    if (first_.whole_ || first_.At(haystack_, at)) return {at, true, false};
+    firsts &= firsts - 1;
+  }
+}
+
+TextSearch::Walk::Place TextSearch::Walk::Next(size_t from) {
+  const size_t size = haystack_.size();
+  if (from >= size) return {std::string_view::npos, false, false};
+  if (first_.text_.empty() || (other_ != nullptr && other_->text_.empty())) {
+    return {from, first_.At(haystack_, from), other_ != nullptr && other_->At(haystack_, from)};
+  }
+  if (from < base_ || from >= limit_) Mark(from);
+  size_t k = (from - base_) / 64;
+  const uint64_t after = ~uint64_t{0} << (from - base_) % 64;
+  if (other_ == nullptr) return NextOfFirst(k, marks_[k] & after);
+  uint64_t firsts = marks_[k] & after, others = other_marks_[k] & after;
+  for (;;) {
+    while ((firsts | others) == 0) {
+      if (++k == kWords) {
+        if (limit_ >= size) return {std::string_view::npos, false, false};
+        Mark(limit_);
+        k = 0;
+      }
+      firsts = marks_[k];
+      others = other_marks_[k];
     }
-    marks &= marks - 1;
+    // Three bytes of a text match wherever it stands; a longer text is then
+    // compared whole.
+    const uint64_t lowest = (firsts | others) & (~(firsts | others) + 1);
+    const size_t at = base_ + 64 * k + static_cast<size_t>(std::countr_zero(lowest));
+    const bool first = (firsts & lowest) != 0 && (first_.whole_ || first_.At(haystack_, at));
+    const bool other = (others & lowest) != 0 && other_->At(haystack_, at);
+    if (first || other) return {at, first, other};
+    firsts &= ~lowest;
+    others &= ~lowest;
   }
 }
 

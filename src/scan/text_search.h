@@ -37,28 +37,38 @@ class TextSearch {
   }
   size_t size() const { return text_.size(); }
 
-  // The places where this text or other (when given) stands in one haystack,
-  // in order: what FindEither finds from ever later offsets, from one vector
-  // pass that marks a stretch of starts at a time instead of searching anew
-  // after every place. Keeps the haystack's view.
+  // The places where this text, or other (when given), stands in one
+  // haystack, in order: what FindEither finds from ever later offsets, and
+  // which of the two stands there, from one vector pass that marks a stretch
+  // of starts at a time instead of searching anew after every place. Keeps
+  // the haystack's view.
   class Walk {
    public:
     Walk(const TextSearch& first, const TextSearch* other, std::string_view haystack)
         : first_(first), other_(other), haystack_(haystack) {}
-    // The first place at or after from, or npos.
-    size_t Next(size_t from);
+    struct Place {
+      size_t at;   // npos when there is none
+      bool first;  // this text stands there
+      bool other;  // the other text stands there
+    };
+    // The first place at or after from.
+    Place Next(size_t from);
 
    private:
     static constexpr size_t kWords = 16;  // the stretch: 1 KiB of starts
     // Marks the stretch that begins at from.
     void Mark(size_t from);
+    // Next without another text, from word k of the marks (firsts: its
+    // marks not passed yet).
+    Place NextOfFirst(size_t k, uint64_t firsts);
 
     const TextSearch& first_;
     const TextSearch* other_;
     std::string_view haystack_;
-    size_t base_ = 0;   // the first start of the stretch marked
-    size_t limit_ = 0;  // the start after it; none marked while limit_ is 0
-    uint64_t marks_[kWords];
+    size_t base_ = 0;               // the first start of the stretch marked
+    size_t limit_ = 0;              // the start after it; none marked while limit_ is 0
+    uint64_t marks_[kWords];        // the starts of this text's pattern
+    uint64_t other_marks_[kWords];  // of the other's, when there is one
   };
 
  private:

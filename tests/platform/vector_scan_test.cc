@@ -139,17 +139,27 @@ TEST_P(VectorScanTest, MarksEveryStartOfOneOrTwoPatterns) {
         const std::string data = Filler(random, size, a.text + b->text);
         for (size_t from : {size_t{0}, size_t{1}, size_t{2}, size_t{63}, size / 2, size + 5}) {
           for (size_t words : {1, 2, 5}) {
-            uint64_t marks[5];
+            // Both patterns' starts in one set of marks, then each in its own.
+            uint64_t marks[5], a_marks[5], b_marks[5];
             std::fill(std::begin(marks), std::end(marks), ~uint64_t{0});
-            scan.mark_pattern(data.data(), size, from, pa, second, marks, words);
+            std::fill(std::begin(a_marks), std::end(a_marks), ~uint64_t{0});
+            std::fill(std::begin(b_marks), std::end(b_marks), ~uint64_t{0});
+            scan.mark_pattern(data.data(), size, from, pa, second, marks, nullptr, words);
+            if (second != nullptr) {
+              scan.mark_pattern(data.data(), size, from, pa, second, a_marks, b_marks, words);
+            }
             for (size_t i = 0; i < 64 * words; ++i) {
               const size_t at = from + i;
-              const bool want =
-                  ReferenceMatchesAt(data, at, a.text, a.fold) ||
-                  (second != nullptr && ReferenceMatchesAt(data, at, b->text, b->fold));
-              ASSERT_EQ((marks[i / 64] >> (i % 64) & 1) != 0, want)
+              const bool want_a = ReferenceMatchesAt(data, at, a.text, a.fold);
+              const bool want_b =
+                  second != nullptr && ReferenceMatchesAt(data, at, b->text, b->fold);
+              auto marked = [&](const uint64_t* m) { return (m[i / 64] >> (i % 64) & 1) != 0; };
+              ASSERT_EQ(marked(marks), want_a || want_b)
                   << scan.name << " '" << a.text << "' or '" << b->text << "' size " << size
                   << " from " << from << " start " << at;
+              if (second == nullptr) continue;
+              ASSERT_EQ(marked(a_marks), want_a) << scan.name << " '" << a.text << "' apart";
+              ASSERT_EQ(marked(b_marks), want_b) << scan.name << " '" << b->text << "' apart";
             }
           }
         }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -141,6 +142,28 @@ TEST(SeenNumberTableTest, AgreesWithALinearScanUpToAFullTableAndBeyond) {
   for (int16_t i = 0; i < table.BoardsFound(); ++i) {
     EXPECT_EQ(std::bit_cast<uint64_t>(table.Entry(i)), std::bit_cast<uint64_t>(entries[i])) << i;
   }
+  // Full: every number of ten digits found from now on is counted as left
+  // out once, unless it equals an entry (0 equals the entry -0.0 too).
+  EXPECT_TRUE(table.Full());
+  std::set<uint64_t> left_out;
+  auto settled = [&](uint64_t number) {
+    return left_out.count(number) == 1 || LinearContains(entries, static_cast<double>(number));
+  };
+  std::vector<uint64_t> numbers = {0, 1, 2, 9999999999};
+  for (double value : probes) {
+    if (value >= 0 && value < 1e10) numbers.push_back(static_cast<uint64_t>(value));
+  }
+  for (uint64_t number : numbers) {
+    ASSERT_EQ(table.Settled(number), settled(number)) << number;
+    table.NoteLeftOut(number);
+    if (!LinearContains(entries, static_cast<double>(number))) left_out.insert(number);
+    ASSERT_TRUE(table.Settled(number)) << number;
+  }
+  EXPECT_EQ(table.LeftOut(), left_out.size());
+  for (int i = 0; i < 2000; ++i) {
+    const uint64_t probe = random() % 10000000000;
+    ASSERT_EQ(table.Settled(probe), settled(probe)) << probe;
+  }
 }
 
 TEST(LeftOutSetTest, HoldsEachDistinctNumberOnceAsASetDoes) {
@@ -174,6 +197,8 @@ TEST(SeenNumberTableTest, ANumberIsSettledOnceLaterLinesWithItCanChangeNothing) 
   EXPECT_TRUE(table.Settled(3035550999));   // an entry
   EXPECT_FALSE(table.Settled(3035551000));  // new: it would be counted
   table.NoteLeftOut(3035551000);
+  table.NoteLeftOut(3035551000);
+  table.NoteLeftOut(3035550999);           // an entry: nothing to count
   EXPECT_TRUE(table.Settled(3035551000));  // counted once already
   EXPECT_FALSE(table.Settled(3035551001));
   EXPECT_FALSE(table.Settled(3035561000));  // another prefix
@@ -211,6 +236,61 @@ TEST(SettledNumbersTest, AWorkersCopyHoldsWhatWasPublished) {
     const uint64_t probe = random() % 10000000000;
     ASSERT_EQ(copy.Contains(probe), published.count(probe) == 1) << probe;
   }
+}
+
+// Claims made from several threads at once, in any order, give for each
+// number the earliest file that claimed it; past the capacity a number may go
+// unclaimed, but no claim is ever earlier than the earliest made.
+TEST(SettledNumbersTest, ClaimsGiveTheEarliestFileThatClaimed) {
+  for (const size_t distinct : {size_t{3000}, ClaimedNumbers::kCapacity + 2000}) {
+    std::mt19937_64 random(distinct);
+    std::vector<uint64_t> numbers(distinct);
+    for (uint64_t& number : numbers) number = random() % 10000000000;
+    numbers[0] = 0;
+    numbers[1] = 9999999999;
+    // Each thread claims every number at its own orders, in its own order.
+    constexpr int kThreads = 4;
+    std::vector<std::vector<std::pair<uint64_t, uint64_t>>> claims(kThreads);
+    std::map<uint64_t, uint64_t> earliest;
+    for (int t = 0; t < kThreads; ++t) {
+      for (size_t i = 0; i < numbers.size(); ++i) {
+        const uint64_t order = random() % 1000 + (i % 3 == 0 ? (uint64_t{1} << 29) - 1000 : 0);
+        claims[t].emplace_back(numbers[(i * (2 * t + 1)) % numbers.size()], order);
+      }
+      for (const auto& [number, order] : claims[t]) {
+        auto [at, added] = earliest.emplace(number, order);
+        if (!added) at->second = std::min(at->second, order);
+      }
+    }
+    ClaimedNumbers claimed;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (const auto& [number, order] : claims[t]) claimed.Claim(number, order);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    size_t held = 0;
+    for (const auto& [number, order] : earliest) {
+      EXPECT_FALSE(claimed.ClaimedBefore(number, order)) << number;
+      const bool found = claimed.ClaimedBefore(number, order + 1);
+      held += found;
+      if (distinct <= ClaimedNumbers::kCapacity) {
+        EXPECT_TRUE(found) << number;
+      }
+    }
+    EXPECT_GE(held, std::min(distinct, ClaimedNumbers::kCapacity));
+    for (int i = 0; i < 10000; ++i) {
+      const uint64_t probe = random() % 10000000000;
+      if (earliest.count(probe) == 0) {
+        ASSERT_FALSE(claimed.ClaimedBefore(probe, ~uint64_t{0}));
+      }
+    }
+  }
+  // An order past what a slot holds is not claimed.
+  ClaimedNumbers claimed;
+  claimed.Claim(42, uint64_t{1} << 29);
+  EXPECT_FALSE(claimed.ClaimedBefore(42, ~uint64_t{0}));
 }
 
 }  // namespace

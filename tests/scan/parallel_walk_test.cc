@@ -32,8 +32,10 @@ class ParallelWalkTest : public ::testing::Test {
 
   // Lists of boards drawn from `numbers` local numbers (and as many others),
   // each recurring within and across files, some lists with LF line ends,
-  // some with header lines, one larger than a read buffer.
-  void WriteLists(int files, int numbers) {
+  // some with header lines, one larger than a read buffer; with
+  // name_the_file, each line names its file and place, so that the listing
+  // shows which line of a number was listed.
+  void WriteLists(int files, int numbers, bool name_the_file = false) {
     std::mt19937 rng(files * 1000 + numbers);
     for (int f = 1; f <= files; ++f) {
       std::string bytes;
@@ -43,8 +45,13 @@ class ParallelWalkTest : public ::testing::Test {
       for (int i = 0; i < lines; ++i) {
         const unsigned n = static_cast<unsigned>(rng() % (2 * numbers));
         char line[96];
-        std::snprintf(line, sizeof line, "Board %u %s  (303) %s-%04u  2400", n,
-                      n % 5 == 0 ? "Inc." : "BBS", n % 2 ? "555" : "556", n);
+        if (name_the_file) {
+          std::snprintf(line, sizeof line, "Board %u F%03d/%d  (303) %s-%04u  2400", n, f, i,
+                        n % 2 ? "555" : "556", n);
+        } else {
+          std::snprintf(line, sizeof line, "Board %u %s  (303) %s-%04u  2400", n,
+                        n % 5 == 0 ? "Inc." : "BBS", n % 2 ? "555" : "556", n);
+        }
         bytes += line;
         bytes += n % 7 == 0 ? "\r" : end;  // now and then a lone CR
       }
@@ -136,6 +143,21 @@ TEST_F(ParallelWalkTest, AFullTableCountsTheSameBoardsLeftOut) {
   EXPECT_EQ(in_turn.boards, 1000);
   EXPECT_GT(in_turn.left_out, 0u);
   EXPECT_TRUE(Walk(8, false) == in_turn);
+}
+
+// The workers drop the lines of a number that an earlier file keeps a line
+// of, whichever worker reads it first: the line listed is still the first in
+// walk order, and each number left out is counted once.
+TEST_F(ParallelWalkTest, AFullTableListsTheFirstLineOfEachNumberInWalkOrder) {
+  WriteLists(80, 1300, true);
+  for (bool smart : {false, true}) {
+    const Result in_turn = Walk(1, smart);
+    EXPECT_EQ(in_turn.boards, 1000);
+    EXPECT_GT(in_turn.left_out, 500u);
+    for (size_t workers : {2, 4, 12}) {
+      EXPECT_TRUE(Walk(workers, smart) == in_turn) << workers << " workers, smart " << smart;
+    }
+  }
 }
 
 TEST_F(ParallelWalkTest, AStopInTheMiddleFileIsTheStopOfAWalkInTurn) {

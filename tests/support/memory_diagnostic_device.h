@@ -11,9 +11,12 @@ namespace dialsift {
 // Records every line; for tests.
 class MemoryDiagnosticDevice : public DiagnosticDevice {
  public:
+  // Whole or not at all, as the hosts' devices write it: memory that cannot
+  // be had leaves nothing of the line.
   void WriteLine(std::string_view line) override {
-    output.append(line);
-    output += '\n';
+    std::string bytes(line);
+    bytes += '\n';
+    output += bytes;
   }
   std::string output;
 };
