@@ -218,6 +218,12 @@ constexpr size_t kNoHit = ~size_t{0};
 
 #define DIALSIFT_AVX2 __attribute__((target("avx2")))
 
+// Clears the upper halves of the vector registers before code outside the
+// wide forms runs: left set, they slow every later 16-byte and scalar vector
+// instruction on some processors (the compiler does not always clear them
+// where a wide loop is inlined).
+DIALSIFT_AVX2 inline void LeaveWide() { _mm256_zeroupper(); }
+
 DIALSIFT_AVX2 inline __m256i Load32(const char* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
@@ -341,6 +347,7 @@ DIALSIFT_AVX2 void MarkPatternAvx2(const char* data, size_t size, size_t from, c
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   if (whole > 0) {
     ByKind<Avx2Marks, Probes32, NoProbes32>::Run(a, b, data + from, whole, marks, b_marks);
+    LeaveWide();
   }
   TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
 }
@@ -353,6 +360,7 @@ DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
   if (size - from >= reach + 31) {
     const size_t last = size - reach - 31;  // the last step's first start
     const size_t at = ByKind<Avx2Steps, Probes32, NoProbes32>::Run(a, b, data, i, last);
+    LeaveWide();
     if (at != kNoHit) return at;
   }
   return FindPatternTail(data, size, i, a, b);
@@ -365,8 +373,12 @@ DIALSIFT_AVX2 size_t FindEitherAvx2(const char* data, size_t size, char a, char 
     const __m256i v = Load32(data + i);
     const uint32_t lanes =
         Lanes32(_mm256_or_si256(_mm256_cmpeq_epi8(v, va), _mm256_cmpeq_epi8(v, vb)));
-    if (lanes != 0) return i + static_cast<size_t>(std::countr_zero(lanes));
+    if (lanes != 0) {
+      LeaveWide();
+      return i + static_cast<size_t>(std::countr_zero(lanes));
+    }
   }
+  LeaveWide();
   return i + FindEitherPortable(data + i, size - i, a, b);
 }
 
@@ -426,6 +438,7 @@ DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t f
   if (size - from >= reach + 63) {
     const size_t last = size - reach - 63;  // the last step's first start
     const size_t at = ByKind<Avx512Steps, Probes64, NoProbes64>::Run(a, b, data, i, last);
+    LeaveWide();
     if (at != kNoHit) return at;
   }
   return FindPatternAvx2(data, size, i, a, b);
@@ -455,6 +468,7 @@ DIALSIFT_AVX512 void MarkPatternAvx512(const char* data, size_t size, size_t fro
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   if (whole > 0) {
     ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks, b_marks);
+    LeaveWide();
   }
   TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
 }
@@ -465,8 +479,12 @@ DIALSIFT_AVX512 size_t FindEitherAvx512(const char* data, size_t size, char a, c
   for (; i + 64 <= size; i += 64) {
     const __m512i v = _mm512_loadu_si512(data + i);
     const uint64_t lanes = _mm512_cmpeq_epi8_mask(v, va) | _mm512_cmpeq_epi8_mask(v, vb);
-    if (lanes != 0) return i + static_cast<size_t>(std::countr_zero(lanes));
+    if (lanes != 0) {
+      LeaveWide();
+      return i + static_cast<size_t>(std::countr_zero(lanes));
+    }
   }
+  LeaveWide();
   return i + FindEitherAvx2(data + i, size - i, a, b);
 }
 
