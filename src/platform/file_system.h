@@ -43,6 +43,8 @@ class InputFile {
   const std::string& name() const { return name_; }
   // The size the open file reported.
   uint64_t size() const { return size_; }
+  // Where in the file the next Read begins.
+  uint64_t Position() const { return piece_of_ != nullptr ? offset_ : read_; }
   // Closes the file; a failure stops the run. Closing twice does nothing.
   void Close();
 

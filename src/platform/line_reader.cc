@@ -49,9 +49,10 @@ size_t FindLast(const char* data, size_t from, size_t to, char c) {
 }  // namespace
 
 LineReader::LineReader(CodeAddress at, size_t buffer_size)
-    : buffer_(new char[std::max(buffer_size, kMinBuffer)]),
+    : buffer_(static_cast<char*>(
+          ::operator new[](std::max(buffer_size, kMinBuffer) + kAlign, std::align_val_t{kAlign}))),
       at_(at),
-      size_(std::max(buffer_size, kMinBuffer)) {}
+      size_(std::max(buffer_size, kMinBuffer) + kAlign) {}
 
 LineReader::LineReader(std::unique_ptr<InputFile> file, CodeAddress at) : LineReader(at) {
   Open(std::move(file));
@@ -157,11 +158,15 @@ void LineReader::ReadMore() {
 }
 
 bool LineReader::Load() {
-  // Every whole line has been read: the unfinished one moves to the front.
+  // Every whole line has been read: the unfinished one moves to the front,
+  // within kAlign bytes of it, so that the next read lands at the offset from
+  // a boundary that its bytes have in the file.
   const size_t tail = end_ - block_end_;
-  std::memmove(buffer_.get(), buffer_.get() + block_end_, tail);
-  begin_ = block_end_ = 0;
-  end_ = tail;
+  const size_t front =
+      file_ != nullptr ? static_cast<size_t>(file_->Position() - tail) % kAlign : 0;
+  std::memmove(buffer_.get() + front, buffer_.get() + block_end_, tail);
+  begin_ = block_end_ = front;
+  end_ = front + tail;
   for (;;) {
     if (!eof_) {
       const size_t before = end_;
@@ -173,7 +178,7 @@ bool LineReader::Load() {
       if (skip_lf_ && end_ > before) {
         // The LF that completes a CR LF may arrive with the next read.
         skip_lf_ = false;
-        if (buffer_[0] == kLineFeed) begin_ = 1;
+        if (buffer_[front] == kLineFeed) begin_ = front + 1;
       }
     }
     block_end_ = eof_ ? end_ : LastLineStart(begin_, end_);

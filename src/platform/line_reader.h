@@ -119,7 +119,15 @@ class LineReader {
   // `from`; where its line end begins, when `at` is in it, goes to end.
   size_t LineStartOf(size_t from, size_t at) const;
 
-  std::unique_ptr<char[]> buffer_;
+  // The buffer starts on a kAlign boundary, and each read goes where its
+  // bytes lie at the same offset from such a boundary as they do in the file:
+  // the host copies a file's cached bytes several times faster that way on
+  // some processors. The room for that is kAlign bytes past size_.
+  static constexpr size_t kAlign = 64;
+  struct AlignedDelete {
+    void operator()(char* p) const { ::operator delete[](p, std::align_val_t{kAlign}); }
+  };
+  std::unique_ptr<char[], AlignedDelete> buffer_;
   size_t begin_ = 0;      // the next line not read yet
   size_t block_end_ = 0;  // the end of the whole lines in the buffer
 

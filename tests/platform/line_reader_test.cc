@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <random>
@@ -202,6 +203,67 @@ TEST(LineReaderTest, AFileThatSaysItsSizeEndsAtAShortReadOfIt) {
     host.SetReadChunk(c.chunk);
     EXPECT_EQ(ReadLines(host, "ab\r\ncd\r\n"), (Lines{"ab", "cd"}));
     EXPECT_EQ(host.Count(MemoryHost::Operation::kRead), c.reads) << c.chunk;
+  }
+}
+
+// A file in memory, served in reads of at most chunk bytes, that notes how
+// far each read's buffer lies from a 64-byte boundary, and the file offset.
+class PlacedReads : public HostFile {
+ public:
+  using Placed = std::vector<std::pair<uint64_t, uint64_t>>;  // buffer, offset: each mod 64
+  PlacedReads(std::string bytes, size_t chunk, Placed& placed)
+      : bytes_(std::move(bytes)), chunk_(chunk), placed_(placed) {}
+  HostError Read(char* buffer, size_t size, size_t& got) override {
+    ReadAt(at_, buffer, size, got);
+    at_ += got;
+    return {};
+  }
+  HostError ReadAt(uint64_t offset, char* buffer, size_t size, size_t& got) override {
+    got = offset < bytes_.size() ? std::min({size, chunk_, bytes_.size() - offset}) : 0;
+    std::memcpy(buffer, bytes_.data() + offset, got);
+    if (got > 0) {
+      placed_.push_back({reinterpret_cast<uintptr_t>(buffer) % 64, offset % 64});
+    }
+    return {};
+  }
+  HostError Stat(HostStat& out) override {
+    out = HostStat{};
+    return {};
+  }
+  HostError Write(const char*, size_t, size_t&) override { return {HostErrorKind::kOther}; }
+  HostError Seek(uint64_t) override { return {}; }
+  HostError Truncate(uint64_t) override { return {}; }
+  HostError Lock() override { return {}; }
+  HostError Close() override { return {}; }
+
+
+ private:
+  std::string bytes_;
+  size_t chunk_;
+  Placed& placed_;
+  uint64_t at_ = 0;
+};
+
+TEST(LineReaderTest, EachReadLandsAtItsBytesOffsetFromA64ByteBoundary) {
+  // Lines of many lengths, so the unfinished line a read leaves behind varies;
+  // read whole and as a piece that starts at an odd offset.
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300000; ++i) bytes += std::string(i % 97, 'x') + "\r\n";
+  for (const uint64_t begin : {uint64_t{0}, uint64_t{4099}}) {
+    PlacedReads::Placed placed;
+    auto owned = std::make_unique<PlacedReads>(bytes, 20000, placed);
+    auto whole = std::make_unique<InputFile>(std::move(owned), "in.txt", kReadAt, nullptr);
+    BlockReader reader(kReadAt, LineReader::kMinBuffer);
+    auto piece = begin == 0 ? nullptr : whole->Piece(begin, bytes.size());
+    reader.Open(begin == 0 ? std::move(whole) : std::move(piece), LineReader::LineEnds::kPc);
+    size_t lines = 0;
+    for (std::string_view block; !(block = reader.NextBlock()).empty(); reader.SkipBlock()) {
+      lines += static_cast<size_t>(std::count(block.begin(), block.end(), '\r'));
+    }
+    EXPECT_EQ(lines, static_cast<size_t>(std::count(bytes.begin() + begin, bytes.end(), '\r')));
+    reader.Close();
+    EXPECT_GT(placed.size(), 10u);
+    for (const auto& [buffer, offset] : placed) EXPECT_EQ(buffer, offset) << begin;
   }
 }
 
