@@ -5,15 +5,18 @@ namespace dialsift {
 SettledSet::SettledSet() : slots_(kSlots, 0) {}
 
 bool SettledSet::Insert(uint64_t number) {
-  const uint64_t key = number + 1;
-  size_t slot = Slot(key);
-  for (; slots_[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
-    if (slots_[slot] == key) return false;
+  const uint64_t hash = Hash(number);
+  const size_t home = static_cast<size_t>(hash >> kLowBits);
+  for (uint32_t away = 0; away <= kMaxAway; ++away) {
+    uint32_t& slot = slots_[(home + away) & (kSlots - 1)];
+    if (slot == Entry(hash, away)) return false;
+    if (slot != 0) continue;
+    if (count_ >= kCapacity) return false;  // full: kept at most half full
+    slot = Entry(hash, away);
+    ++count_;
+    return true;
   }
-  if (count_ >= kCapacity) return false;  // full: kept at most half full
-  slots_[slot] = key;
-  ++count_;
-  return true;
+  return false;
 }
 
 void SettledSet::CatchUp(const SettledLog& log) {

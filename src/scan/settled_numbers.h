@@ -18,17 +18,25 @@ namespace dialsift {
 class SettledLog;
 
 // A worker's copy of the settled numbers (or the applying thread's own).
+// Numbers of at most ten digits, in 4-byte slots, so that the table stays in
+// the core's cache while the read buffers stream through it: a number's
+// hash is a one-to-one mix of its 34 bits, whose top 13 pick its home slot;
+// the slot it lands in holds the other 21 and how far it is from home, which
+// together give the number back.
 class SettledSet {
  public:
   SettledSet();
   bool Contains(uint64_t number) const {
-    const uint64_t key = number + 1;
-    for (size_t slot = Slot(key);; slot = (slot + 1) & (kSlots - 1)) {
-      if (slots_[slot] == key) return true;
-      if (slots_[slot] == 0) return false;
+    const uint64_t hash = Hash(number);
+    const size_t home = static_cast<size_t>(hash >> kLowBits);
+    for (uint32_t away = 0; away <= kMaxAway; ++away) {
+      const uint32_t held = slots_[(home + away) & (kSlots - 1)];
+      if (held == Entry(hash, away)) return true;
+      if (held == 0) return false;
     }
+    return false;
   }
-  // False when the number was there already.
+  // False when the number was there already (or finds no room).
   bool Insert(uint64_t number);
   // Takes the numbers published since the last call.
   void CatchUp(const SettledLog& log);
@@ -38,15 +46,25 @@ class SettledSet {
 
  private:
   static constexpr size_t kSlots = 2 * kCapacity;
-  // Fibonacci hashing: the top 13 bits of the product (8192 slots) spread
-  // the numbers, whose low digits alone would crowd a few slots.
-  static size_t Slot(uint64_t key) {
-    constexpr int kShift = 64 - 13;
-    static_assert(size_t{1} << (64 - kShift) == kSlots);
-    return static_cast<size_t>((key * 0x9E37'79B9'7F4A'7C15) >> kShift);
+  static constexpr int kHashBits = 34;  // 10^10 < 2^34
+  static constexpr int kLowBits = kHashBits - 13;
+  static_assert(size_t{1} << (kHashBits - kLowBits) == kSlots);
+  // A slot: a mark that it is taken, then 10 bits for how far it is from
+  // the number's home slot, then the hash's low bits; 0 is free. A number
+  // farther than that from home is not held (so no lookup is long).
+  static constexpr uint32_t kMaxAway = (1u << 10) - 1;
+  // Multiplying by an odd number is one-to-one modulo 2^34; the top bits of
+  // the product spread the numbers, whose low digits alone would crowd a few
+  // slots.
+  static uint64_t Hash(uint64_t number) {
+    return (number * 0x9E37'79B9'7F4A'7C15) & ((uint64_t{1} << kHashBits) - 1);
+  }
+  static uint32_t Entry(uint64_t hash, uint32_t away) {
+    return 1u << 31 | away << kLowBits |
+           static_cast<uint32_t>(hash & ((uint64_t{1} << kLowBits) - 1));
   }
 
-  std::vector<uint64_t> slots_;  // number + 1; 0 is free
+  std::vector<uint32_t> slots_;
   size_t count_ = 0;
   size_t taken_ = 0;  // the log's numbers taken so far
 };

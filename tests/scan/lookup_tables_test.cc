@@ -211,8 +211,10 @@ TEST(SettledNumbersTest, AWorkersCopyHoldsWhatWasPublished) {
   std::mt19937_64 random(4096);
   std::vector<uint64_t> added;
   for (size_t i = 0; i < SettledSet::kCapacity + 500; ++i) {
-    // Repeats, zero and the largest ten-digit number among them.
-    added.push_back(i % 7 == 0 && i > 0 ? added[i / 2] : random() % 10000000000);
+    // Repeats, zero and the largest ten-digit number among them, and a run
+    // of close numbers, as a list's are.
+    const uint64_t fresh = i < 2000 ? 3035550000 + 3 * i : random() % 10000000000;
+    added.push_back(i % 7 == 0 && i > 0 ? added[i / 2] : fresh);
   }
   added[1] = 0;
   added[2] = 9999999999;
@@ -233,8 +235,9 @@ TEST(SettledNumbersTest, AWorkersCopyHoldsWhatWasPublished) {
     EXPECT_EQ(copy.Contains(number), published.count(number) == 1) << number;
   }
   for (int i = 0; i < 10000; ++i) {
-    const uint64_t probe = random() % 10000000000;
-    ASSERT_EQ(copy.Contains(probe), published.count(probe) == 1) << probe;
+    for (const uint64_t probe : {random() % 10000000000, 3035550000 + random() % 8000}) {
+      ASSERT_EQ(copy.Contains(probe), published.count(probe) == 1) << probe;
+    }
   }
 }
 
