@@ -236,7 +236,6 @@ class PlacedReads : public HostFile {
   HostError Lock() override { return {}; }
   HostError Close() override { return {}; }
 
-
  private:
   std::string bytes_;
   size_t chunk_;
