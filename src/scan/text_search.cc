@@ -40,16 +40,32 @@ void TextSearch::Walk::Mark(size_t from) {
                              marks_, other_ != nullptr ? other_marks_ : nullptr, kWords);
   base_ = from;
   limit_ = from + 64 * kWords;
+  // Which words hold a mark: a walk goes from one to the next without
+  // looking at the empty words between.
+  uint32_t live = 0;
+  for (size_t k = 0; k < kWords; ++k) live |= uint32_t{marks_[k] != 0} << k;
+  if (other_ != nullptr) {
+    for (size_t k = 0; k < kWords; ++k) live |= uint32_t{other_marks_[k] != 0} << k;
+  }
+  live_ = live;
+}
+
+bool TextSearch::Walk::NextLive(size_t& k) {
+  static_assert(kWords < 32);
+  uint32_t later = live_ & ~((uint32_t{2} << k) - 1);
+  while (later == 0) {
+    if (limit_ >= haystack_.size()) return false;
+    Mark(limit_);
+    later = live_;
+  }
+  k = static_cast<size_t>(std::countr_zero(later));
+  return true;
 }
 
 TextSearch::Walk::Place TextSearch::Walk::NextOfFirst(size_t k, uint64_t firsts) {
   for (;;) {
     while (firsts == 0) {
-      if (++k == kWords) {
-        if (limit_ >= haystack_.size()) return {std::string_view::npos, false, false};
-        Mark(limit_);
-        k = 0;
-      }
+      if (!NextLive(k)) return {std::string_view::npos, false, false};
       firsts = marks_[k];
     }
     const size_t at = base_ + 64 * k + static_cast<size_t>(std::countr_zero(firsts));
@@ -71,11 +87,7 @@ TextSearch::Walk::Place TextSearch::Walk::Next(size_t from) {
   uint64_t firsts = marks_[k] & after, others = other_marks_[k] & after;
   for (;;) {
     while ((firsts | others) == 0) {
-      if (++k == kWords) {
-        if (limit_ >= size) return {std::string_view::npos, false, false};
-        Mark(limit_);
-        k = 0;
-      }
+      if (!NextLive(k)) return {std::string_view::npos, false, false};
       firsts = marks_[k];
       others = other_marks_[k];
     }

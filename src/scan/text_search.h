@@ -58,6 +58,10 @@ class TextSearch {
     static constexpr size_t kWords = 16;  // the stretch: 1 KiB of starts
     // Marks the stretch that begins at from.
     void Mark(size_t from);
+    // Moves k to the next word after it that holds a mark, marking the
+    // stretches after this one as it needs; false when the haystack ends
+    // first.
+    bool NextLive(size_t& k);
     // Next without another text, from word k of the marks (firsts: its
     // marks not passed yet).
     Place NextOfFirst(size_t k, uint64_t firsts);
@@ -67,6 +71,7 @@ class TextSearch {
     std::string_view haystack_;
     size_t base_ = 0;               // the first start of the stretch marked
     size_t limit_ = 0;              // the start after it; none marked while limit_ is 0
+    uint32_t live_ = 0;             // bit k: word k of either text's marks holds one
     uint64_t marks_[kWords];        // the starts of this text's pattern
     uint64_t other_marks_[kWords];  // of the other's, when there is one
   };
