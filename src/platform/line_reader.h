@@ -26,7 +26,10 @@ namespace dialsift {
 
 class InputFile;
 
-class LineReader {
+// On cache lines of its own (128 bytes: a line and the one fetched with it):
+// a reader is written at every line it hands out, and the readers of the
+// parallel scan's workers would otherwise evict one another's.
+class alignas(128) LineReader {
  public:
   // How a file's lines end, as its first CR or LF decides.
   enum class LineEnds { kUnknown, kPc, kLf };

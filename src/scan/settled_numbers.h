@@ -23,7 +23,9 @@ class SettledLog;
 // hash is a one-to-one mix of its 34 bits, whose top 13 pick its home slot;
 // the slot it lands in holds the other 21 and how far it is from home, which
 // together give the number back.
-class SettledSet {
+// Each set is on cache lines of its own, as a worker's reader is
+// (line_reader.h): the worker writes it at every catch-up.
+class alignas(128) SettledSet {
  public:
   SettledSet();
   bool Contains(uint64_t number) const {
