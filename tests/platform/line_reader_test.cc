@@ -140,9 +140,24 @@ TEST(LineReaderTest, ReadsNothingPastCtrlZ) {
             Lines{"a"});
 }
 
+// A host file made only to be read: what else a host file does succeeds
+// and does nothing, or (writing) fails.
+class ReadOnlyFile : public HostFile {
+ public:
+  HostError Stat(HostStat& out) override {
+    out = HostStat{};
+    return {};
+  }
+  HostError Write(const char*, size_t, size_t&) override { return {HostErrorKind::kOther}; }
+  HostError Seek(uint64_t) override { return {}; }
+  HostError Truncate(uint64_t) override { return {}; }
+  HostError Lock() override { return {}; }
+  HostError Close() override { return {}; }
+};
+
 // An endless file of NUL bytes that sets a flag after a few reads: the
 // reader holds no line all the while, yet must see the flag at the next read.
-class EndlessNuls : public HostFile {
+class EndlessNuls : public ReadOnlyFile {
  public:
   EndlessNuls(std::atomic<bool>& cancel, int& reads) : cancel_(cancel), reads_(reads) {}
   HostError Read(char* buffer, size_t size, size_t& got) override {
@@ -154,15 +169,6 @@ class EndlessNuls : public HostFile {
   HostError ReadAt(uint64_t, char* buffer, size_t size, size_t& got) override {
     return Read(buffer, size, got);
   }
-  HostError Stat(HostStat& out) override {
-    out = HostStat{};
-    return {};
-  }
-  HostError Write(const char*, size_t, size_t&) override { return {HostErrorKind::kOther}; }
-  HostError Seek(uint64_t) override { return {}; }
-  HostError Truncate(uint64_t) override { return {}; }
-  HostError Lock() override { return {}; }
-  HostError Close() override { return {}; }
 
  private:
   std::atomic<bool>& cancel_;
@@ -208,7 +214,7 @@ TEST(LineReaderTest, AFileThatSaysItsSizeEndsAtAShortReadOfIt) {
 
 // A file in memory, served in reads of at most chunk bytes, that notes how
 // far each read's buffer lies from a 64-byte boundary, and the file offset.
-class PlacedReads : public HostFile {
+class PlacedReads : public ReadOnlyFile {
  public:
   using Placed = std::vector<std::pair<uint64_t, uint64_t>>;  // buffer, offset: each mod 64
   PlacedReads(std::string bytes, size_t chunk, Placed& placed)
@@ -226,15 +232,6 @@ class PlacedReads : public HostFile {
     }
     return {};
   }
-  HostError Stat(HostStat& out) override {
-    out = HostStat{};
-    return {};
-  }
-  HostError Write(const char*, size_t, size_t&) override { return {HostErrorKind::kOther}; }
-  HostError Seek(uint64_t) override { return {}; }
-  HostError Truncate(uint64_t) override { return {}; }
-  HostError Lock() override { return {}; }
-  HostError Close() override { return {}; }
 
  private:
   std::string bytes_;
