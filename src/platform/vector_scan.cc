@@ -153,22 +153,33 @@ size_t WholeSteps(size_t size, size_t from, size_t reach, size_t words) {
   return std::min(words, (size - reach - 63 - from) / 64 + 1);
 }
 
-// The marks past the whole steps, one start at a time.
-void TailSteps(const char* data, size_t size, size_t from, const BytePattern& a,
-               const BytePattern* b, uint64_t* marks, uint64_t* b_marks, size_t whole,
-               size_t words) {
+// Bit k of the result when word k of marks, or of b_marks, is not zero.
+inline uint64_t Live(uint64_t word, uint64_t b_word, size_t k) {
+  return uint64_t{(word | b_word) != 0} << k;
+}
+
+// The marks past the whole steps, one start at a time; which of their words
+// hold one.
+uint64_t TailSteps(const char* data, size_t size, size_t from, const BytePattern& a,
+                   const BytePattern* b, uint64_t* marks, uint64_t* b_marks, size_t whole,
+                   size_t words) {
+  uint64_t live = 0;
   for (size_t k = whole; k < words; ++k) {
     const size_t at = from + 64 * k;
     marks[k] = TailMarks(data, size, at, a, b_marks != nullptr ? nullptr : b);
     if (b_marks != nullptr) b_marks[k] = TailMarks(data, size, at, *b, nullptr);
+    live |= Live(marks[k], b_marks != nullptr ? b_marks[k] : 0, k);
   }
+  return live;
 }
 
-void MarkPatternPortable(const char* data, size_t size, size_t from, const BytePattern& a,
-                         const BytePattern* b, uint64_t* marks, uint64_t* b_marks, size_t words) {
+uint64_t MarkPatternPortable(const char* data, size_t size, size_t from, const BytePattern& a,
+                             const BytePattern* b, uint64_t* marks, uint64_t* b_marks,
+                             size_t words) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   const Probes16 pa(a);
   const Probes16 pb(b != nullptr ? *b : a);
+  uint64_t live = 0;
   for (size_t k = 0; k < whole; ++k) {
     const char* at = data + from + 64 * k;
     uint64_t word = 0, b_word = 0;
@@ -185,8 +196,9 @@ void MarkPatternPortable(const char* data, size_t size, size_t from, const ByteP
     }
     marks[k] = word;
     if (b_marks != nullptr) b_marks[k] = b_word;
+    live |= Live(word, b_word, k);
   }
-  TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
+  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
 }
 
 size_t FindEitherPortable(const char* data, size_t size, char a, char b) {
@@ -324,32 +336,36 @@ struct Avx2Marks {
   DIALSIFT_AVX2 static uint64_t Lanes64(__m256i low, __m256i high) {
     return Lanes32(low) | uint64_t{Lanes32(high)} << 32;
   }
-  DIALSIFT_AVX2 static int Run(const BytePattern& a, const BytePattern& b, const char* at,
-                               size_t whole, uint64_t* marks, uint64_t* b_marks) {
+  DIALSIFT_AVX2 static uint64_t Run(const BytePattern& a, const BytePattern& b, const char* at,
+                                    size_t whole, uint64_t* marks, uint64_t* b_marks) {
     const First pa(a);
     const Second pb(b);
+    uint64_t live = 0;
     for (size_t k = 0; k < whole; ++k, at += 64) {
       if (b_marks == nullptr) {
         marks[k] = Lanes64(_mm256_or_si256(pa.Hits(at), pb.Hits(at)),
                            _mm256_or_si256(pa.Hits(at + 32), pb.Hits(at + 32)));
+        live |= Live(marks[k], 0, k);
       } else {
         marks[k] = Lanes64(pa.Hits(at), pa.Hits(at + 32));
         b_marks[k] = Lanes64(pb.Hits(at), pb.Hits(at + 32));
+        live |= Live(marks[k], b_marks[k], k);
       }
     }
-    return 0;
+    return live;
   }
 };
 
-DIALSIFT_AVX2 void MarkPatternAvx2(const char* data, size_t size, size_t from, const BytePattern& a,
-                                   const BytePattern* b, uint64_t* marks, uint64_t* b_marks,
-                                   size_t words) {
+DIALSIFT_AVX2 uint64_t MarkPatternAvx2(const char* data, size_t size, size_t from,
+                                       const BytePattern& a, const BytePattern* b, uint64_t* marks,
+                                       uint64_t* b_marks, size_t words) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
+  uint64_t live = 0;
   if (whole > 0) {
-    ByKind<Avx2Marks, Probes32, NoProbes32>::Run(a, b, data + from, whole, marks, b_marks);
+    live = ByKind<Avx2Marks, Probes32, NoProbes32>::Run(a, b, data + from, whole, marks, b_marks);
     LeaveWide();
   }
-  TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
+  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
 }
 
 DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
@@ -446,31 +462,37 @@ DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t f
 
 template <class First, class Second>
 struct Avx512Marks {
-  DIALSIFT_AVX512 static int Run(const BytePattern& a, const BytePattern& b, const char* at,
-                                 size_t whole, uint64_t* marks, uint64_t* b_marks) {
+  DIALSIFT_AVX512 static uint64_t Run(const BytePattern& a, const BytePattern& b, const char* at,
+                                      size_t whole, uint64_t* marks, uint64_t* b_marks) {
     const First pa(a);
     const Second pb(b);
+    uint64_t live = 0;
     if (b_marks == nullptr) {
-      for (size_t k = 0; k < whole; ++k, at += 64) marks[k] = pa.Hits(at) | pb.Hits(at);
+      for (size_t k = 0; k < whole; ++k, at += 64) {
+        marks[k] = pa.Hits(at) | pb.Hits(at);
+        live |= Live(marks[k], 0, k);
+      }
     } else {
       for (size_t k = 0; k < whole; ++k, at += 64) {
         marks[k] = pa.Hits(at);
         b_marks[k] = pb.Hits(at);
+        live |= Live(marks[k], b_marks[k], k);
       }
     }
-    return 0;
+    return live;
   }
 };
 
-DIALSIFT_AVX512 void MarkPatternAvx512(const char* data, size_t size, size_t from,
-                                       const BytePattern& a, const BytePattern* b, uint64_t* marks,
-                                       uint64_t* b_marks, size_t words) {
+DIALSIFT_AVX512 uint64_t MarkPatternAvx512(const char* data, size_t size, size_t from,
+                                           const BytePattern& a, const BytePattern* b,
+                                           uint64_t* marks, uint64_t* b_marks, size_t words) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
+  uint64_t live = 0;
   if (whole > 0) {
-    ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks, b_marks);
+    live = ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks, b_marks);
     LeaveWide();
   }
-  TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
+  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
 }
 
 DIALSIFT_AVX512 size_t FindEitherAvx512(const char* data, size_t size, char a, char b) {

@@ -38,9 +38,11 @@ struct VectorScan {
   // of marks[k]; with second_marks, second's starts go there instead, in the
   // same pass. Starts at or past size are never marked. A walk over many hits
   // reads the marks of a stretch instead of searching again after each.
-  void (*mark_pattern)(const char* data, size_t size, size_t from, const BytePattern& first,
-                       const BytePattern* second, uint64_t* marks, uint64_t* second_marks,
-                       size_t words);
+  // Gives back which words hold a mark of either pattern: bit k for word k
+  // (words at most 64), so that a walk goes from one to the next at once.
+  uint64_t (*mark_pattern)(const char* data, size_t size, size_t from, const BytePattern& first,
+                           const BytePattern* second, uint64_t* marks, uint64_t* second_marks,
+                           size_t words);
   // The first offset in [0, size) of the byte a or the byte b; size when
   // there is none.
   size_t (*find_either)(const char* data, size_t size, char a, char b);

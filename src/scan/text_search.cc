@@ -36,18 +36,13 @@ size_t TextSearch::FindEither(std::string_view haystack, size_t from,
 
 void TextSearch::Walk::Mark(size_t from) {
   const BytePattern* second = other_ != nullptr ? &other_->pattern_ : nullptr;
-  first_.scan_->mark_pattern(haystack_.data(), haystack_.size(), from, first_.pattern_, second,
-                             marks_, other_ != nullptr ? other_marks_ : nullptr, kWords);
+  // Which words hold a mark too: a walk goes from one to the next without
+  // looking at the empty words between.
+  live_ = static_cast<uint32_t>(
+      first_.scan_->mark_pattern(haystack_.data(), haystack_.size(), from, first_.pattern_, second,
+                                 marks_, other_ != nullptr ? other_marks_ : nullptr, kWords));
   base_ = from;
   limit_ = from + 64 * kWords;
-  // Which words hold a mark: a walk goes from one to the next without
-  // looking at the empty words between.
-  uint32_t live = 0;
-  for (size_t k = 0; k < kWords; ++k) live |= uint32_t{marks_[k] != 0} << k;
-  if (other_ != nullptr) {
-    for (size_t k = 0; k < kWords; ++k) live |= uint32_t{other_marks_[k] != 0} << k;
-  }
-  live_ = live;
 }
 
 bool TextSearch::Walk::NextLive(size_t& k) {

@@ -144,9 +144,19 @@ TEST_P(VectorScanTest, MarksEveryStartOfOneOrTwoPatterns) {
             std::fill(std::begin(marks), std::end(marks), ~uint64_t{0});
             std::fill(std::begin(a_marks), std::end(a_marks), ~uint64_t{0});
             std::fill(std::begin(b_marks), std::end(b_marks), ~uint64_t{0});
-            scan.mark_pattern(data.data(), size, from, pa, second, marks, nullptr, words);
+            // And which words hold a mark, each time.
+            const uint64_t live =
+                scan.mark_pattern(data.data(), size, from, pa, second, marks, nullptr, words);
+            uint64_t live_apart = 0;
             if (second != nullptr) {
-              scan.mark_pattern(data.data(), size, from, pa, second, a_marks, b_marks, words);
+              live_apart =
+                  scan.mark_pattern(data.data(), size, from, pa, second, a_marks, b_marks, words);
+            }
+            for (size_t k = 0; k < words; ++k) {
+              ASSERT_EQ(live >> k & 1, uint64_t{marks[k] != 0}) << scan.name << " word " << k;
+              if (second == nullptr) continue;
+              ASSERT_EQ(live_apart >> k & 1, uint64_t{(a_marks[k] | b_marks[k]) != 0})
+                  << scan.name << " word " << k << " apart";
             }
             for (size_t i = 0; i < 64 * words; ++i) {
               const size_t at = from + i;
