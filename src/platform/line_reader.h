@@ -125,7 +125,8 @@ class alignas(128) LineReader {
   // The buffer starts on a kAlign boundary, and each read goes where its
   // bytes lie at the same offset from such a boundary as they do in the file:
   // the host copies a file's cached bytes several times faster that way on
-  // some processors. The room for that is kAlign bytes past size_.
+  // some processors. size_ holds kAlign bytes more than was asked, the room
+  // for that.
   static constexpr size_t kAlign = 64;
   struct AlignedDelete {
     void operator()(char* p) const { ::operator delete[](p, std::align_val_t{kAlign}); }
