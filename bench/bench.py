@@ -316,8 +316,8 @@ class Command:
             _, status, _ = os.wait4(process.pid, 0)
             elapsed = time.perf_counter() - start
         code = os.waitstatus_to_exitcode(status)
-        # grep: 1 means no line matched.
-        if code != 0 and not ("grep" in self.argv and code == 1):
+        # grep and rg: 1 means no line matched.
+        if code != 0 and not (code == 1 and ("grep" in self.argv or "rg" in self.argv)):
             sys.exit("%s failed with status %d" % (" ".join(self.argv), code))
         return elapsed
 
