@@ -499,7 +499,7 @@ def Checks(c, tools):
     failed = []
     for label, most in goals:
         if label in tools:
-            ratio = Ratios(c, tools[label])[0]
+            ratio = round(Ratios(c, tools[label])[0], 2)  # as printed
             if ratio > most:
                 failed.append("%s %.2fx > %.1fx" % (label, ratio, most))
     if c.peak_kb * 1024 > PEAK_GOAL:
@@ -511,7 +511,7 @@ def GoalCheck(ratio, goal):
     """pass or FAIL for a ratio against a goal written "<= 1.1x" (or "")."""
     if not goal.startswith("<="):
         return ""
-    return "pass" if ratio <= float(goal[2:].strip().rstrip("x")) else "FAIL"
+    return "pass" if round(ratio, 2) <= float(goal[2:].strip().rstrip("x")) else "FAIL"
 
 
 def MachineFacts(binary):
@@ -627,10 +627,12 @@ def main():
         shutil.rmtree(run, ignore_errors=True)
 
 
-def ShapeGroups(shapes, Dialsift, floor):
+def ShapeGroups(shapes, Dialsift, floor, run):
     """The groups over the shapes that showed cliffs, each with its runs on
     every CPU and under taskset -c 0 timed in the same rounds, so that the
-    one-CPU and all-CPU runs have per-round ratios too."""
+    one-CPU and all-CPU runs have per-round ratios too. dialsift runs in the
+    run's folder (where TELIX writes its dialing directory), the others walk
+    the lists' folder from inside."""
     e = shapes.expected
     one = ("taskset", "-c", "0")
     groups = {}
@@ -644,7 +646,8 @@ def ShapeGroups(shapes, Dialsift, floor):
             expected=None, cold=False):
         directory = shapes.Dir(shape)
         tag = shape + (" cold" if cold else "") + (" 1 CPU" if prefix else "")
-        command = Dialsift(key, directory, "214", exchanges, "*.LST", mode, prefix, tag, cold)
+        command = Dialsift(key, run, "214", exchanges,
+                           os.path.relpath(directory, run) + "/*.LST", mode, prefix, tag, cold)
         return Workload(key, command, shapes, e[expected or shape + "-expected"], reference)
 
     def ToolsOver(shape, prefix=(), cold=False, only=TOOLS):
@@ -733,17 +736,24 @@ def ShapeGroups(shapes, Dialsift, floor):
     for shape in ("many-50k", "many-100k"):
         count = len(Over(shape)[1])
         w += [Run(shape, shape), Run(shape + "-smart", shape, "S"),
+              Run(shape + "-telix", shape, "S TELIX"),
               Run(shape + "-cpu0", shape, prefix=one, reference=shape)]
         tools += ToolsOver(shape) + ToolsOver(shape, one)
         rows += [("%d lists of 2 KB" % count, shape, ""),
                  ("same, smart", shape + "-smart", ""),
+                 ("same, smart TELIX", shape + "-telix", ""),
                  ("same, under taskset -c 0", shape + "-cpu0", "")]
-        nbytes.update({k: Over(shape)[3] for k in (shape, shape + "-smart", shape + "-cpu0")})
+        nbytes.update({k: Over(shape)[3] for k in (shape, shape + "-smart", shape + "-telix",
+                                                   shape + "-cpu0")})
     groups["many"] = Group(
         "many", w, tools, nbytes, rows,
         [("smart / normal, %d lists" % len(Over("many-50k")[1]), "many-50k-smart", "many-50k",
           "<= 1.1x"),
+         ("smart TELIX / normal, %d lists" % len(Over("many-50k")[1]), "many-50k-telix",
+          "many-50k", "<= 1.1x"),
          ("smart / normal, %d lists" % len(Over("many-100k")[1]), "many-100k-smart",
+          "many-100k", "<= 1.1x"),
+         ("smart TELIX / normal, %d lists" % len(Over("many-100k")[1]), "many-100k-telix",
           "many-100k", "<= 1.1x"),
          ("twice the lists / once (linear: about 2x)", "many-100k", "many-50k", "<= 2.2x"),
          ("twice the lists / once, under taskset -c 0", "many-100k-cpu0", "many-50k-cpu0",
@@ -878,7 +888,7 @@ def Bench(args, rounds, binary, chosen, floor, synthetic, collection, shapes, ru
             Tools("312", ["ONE.LST"], directory, ["ONE.LST"], floor, text=True), Bytes(files),
             [("one list of %s, normal", "one-list-normal", "<= 0.5x rg; peak <= 8 MB")])
     if shapes.digest:
-        groups.update(ShapeGroups(shapes, Dialsift, floor))
+        groups.update(ShapeGroups(shapes, Dialsift, floor, run))
     notes = []
     if "cold" in chosen and ColdCacheRefusal():
         notes.append("cold-cache rows skipped: %s (they need root to drop the page cache)"
