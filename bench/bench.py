@@ -241,7 +241,8 @@ class Shapes(Corpus):
             "dense": ["--files", "200", "--min-bytes", str(1000000 // q), "--local", "0.7",
                       "--area", "1.0"] + versions,
             "none": ["--files", "200", "--min-bytes", str(1000000 // q), "--no-area"] + versions,
-            "many-100k": ["--files", str(100000 // q)] + small + ["--versions", "20"],
+            "many-100k": ["--files", str(100000 // q), "--expected-at", str(50000 // q)] + small
+            + ["--versions", "20"],
         }
         self.source = lists
         self.generator = os.path.join(BENCH_DIR, "gen_shapes.py")
@@ -280,7 +281,7 @@ class Shapes(Corpus):
         os.makedirs(half)
         for path in Files(self.Dir("many-100k"))[:self.small]:
             os.link(path, os.path.join(half, os.path.basename(path)))
-        expected["many-50k-expected"] = expected["many-100k-expected"]
+        expected["many-50k-expected"] = expected["many-100k-expectedat"]
         return expected
 
     def DigestFiles(self):

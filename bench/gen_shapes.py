@@ -21,7 +21,8 @@ line that reaches the size drawn for them (--min-bytes to --max-bytes).
 Ctrl-Z and NUL bytes are dropped; every line ends in CR LF.
 
 Prints "expected <n>" and "expectedall <n>": the distinct local numbers a
-run finds with LOCAL214.TXT and with LOCAL214ALL.TXT, by the matching rules
+run finds with LOCAL214.TXT and with LOCAL214ALL.TXT (with --expected-at K,
+"expectedat <n>": in the first K files), by the matching rules
 (the first occurrence of the area code on a line, the window of up to 13
 characters from it, cut at the line end, exactly ten digits, a local
 exchange).
@@ -73,6 +74,8 @@ def main():
     ap.add_argument("--no-area", action="store_true")
     ap.add_argument("--name", default="L%06d.LST")
     ap.add_argument("--seed", type=int, default=1991)
+    ap.add_argument("--expected-at", type=int, default=0,
+                    help="also print the local numbers of the first K files")
     args = ap.parse_args()
 
     rng = random.Random(args.seed)
@@ -149,10 +152,14 @@ def main():
                     if written >= size:
                         break
         total += written
+        if i + 1 == args.expected_at:
+            found_at = len(found)
     print("wrote %d files, %d bytes, %d local numbers drawn, to %s" % (
         args.files, total, drawn[0], args.out))
     print("expected %d" % len(found))
     print("expectedall %d" % len(found_all))
+    if args.expected_at:
+        print("expectedat %d" % found_at)
 
 
 if __name__ == "__main__":
