@@ -128,8 +128,9 @@ TEST_F(ProcessTest, AnUnquotedPatternIsRefusedAndEveryListKeepsItsBytes) {
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
   EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
   EXPECT_EQ(stderr_,
-            "dialsift: File already exists: BETA.LST: not a listing; quote the source file "
-            "pattern so that the shell does not expand it\n");
+            "dialsift: File already exists: BETA.LST: taken as the listing, but more than the "
+            "mode word follows it (\"GAMMA.LST OUT.TXT N\"): an unquoted pattern the shell "
+            "expanded, or a name with a space left unquoted; quote it (nothing was changed)\n");
   // Quoted, the run goes through, and a rerun replaces its own listing.
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N"), 0);
@@ -216,7 +217,8 @@ TEST_F(ProcessTest, StandardErrorNamesFilesAsTheHostHasThem) {
        "Path/File access error: " + dir_.string() + "/Play: Is a directory"},
       {"303 \"$PWD/PLAY\" '*.LST' OUT.TXT N",
        "Path/File access error: " + dir_.string() + "/Play: Is a directory"},
-      {"303 LOCAL.TXT 'play/nodir/*.lst' OUT.TXT N", "no file matches PLAY/NODIR/*.LST"},
+      // What does not exist is named as typed.
+      {"303 LOCAL.TXT 'play/nodir/*.lst' OUT.TXT N", "no file matches play/nodir/*.lst"},
       {"303 LOCAL.TXT '*.LST' play/nodir/out.txt N",
        "Path not found: Play/nodir/out.txt: No such file or directory"},
   };
