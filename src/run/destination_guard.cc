@@ -88,10 +88,17 @@ void CheckDialDirectory(const RunParameters& parameters, FileSystem& files,
 
 std::string ListingRefusedNote(const RunParameters& parameters) {
   // A pattern the shell left as it was holds its wildcards; one it expanded
-  // became names without them.
-  const std::string& pattern = parameters.typed_sourcefiles;
-  const bool expanded =
-      parameters.from_command_line && pattern.find_first_of("*?") == std::string::npos;
+  // became names without them, of one directory and in sorted order.
+  const std::string& source = parameters.typed_sourcefiles;
+  const std::string& listing = parameters.typed_outputfile;
+  const auto directory = [](std::string_view name) {
+    const size_t end = name.find_last_of("/\\");
+    return end == std::string_view::npos ? std::string_view() : name.substr(0, end);
+  };
+  const bool expanded = parameters.from_command_line &&
+                        source.find_first_of("*?") == std::string::npos &&
+                        directory(source) == directory(listing) &&
+                        UpperCased(source) < UpperCased(listing);
   if (expanded) {
     return "not a listing; quote the source file pattern so that the shell does not expand it";
   }

@@ -57,6 +57,11 @@ bool OneOf(std::string_view tail, const std::string_view (&words)[N]) {
 }  // namespace
 
 std::optional<std::string> InformationFor(std::string_view command_tail) {
+  // A shell or cmd.exe may keep the blank before a redirection ("/? >x").
+  const size_t first = command_tail.find_first_not_of(" \t");
+  command_tail = first == std::string_view::npos
+                     ? std::string_view()
+                     : command_tail.substr(first, command_tail.find_last_not_of(" \t") + 1 - first);
   if (OneOf(command_tail, kHelpWords)) return std::string(kHelp);
   if (OneOf(command_tail, kVersionWords)) {
     return "dialsift " + std::string(kVersionNumber) + "\n";

@@ -368,8 +368,8 @@ TEST_F(ProcessTest, TheDestinationIsJudgedByWhatItIs) {
   EXPECT_TRUE(stdout_.ends_with("\n255\ndialsift-test\n")) << stdout_;
   EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
   EXPECT_EQ(stderr_,
-            "dialsift: File already exists: /proc/sys/kernel/hostname: not a listing; quote the "
-            "source file pattern so that the shell does not expand it\n");
+            "dialsift: File already exists: /proc/sys/kernel/hostname: not a listing of this "
+            "program, so it is left as it is; give the listing another name\n");
 }
 
 // A listing that takes no byte stops the run at its first write, before the
