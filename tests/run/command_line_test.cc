@@ -141,7 +141,8 @@ TEST(CommandLineTest, ADialingDirectoryIsReplacedOnlyWhenItIsOneOfThisProgram) {
   const std::string user = "My own Telix numbers\r\n";
   const std::string earlier = DialHeaderBytes(2) + std::string(2 * kDialEntrySize, 'e');
   const std::string interrupted = std::string(kDialHeaderSize, '\0') + "ROCKY";
-  const std::string written = DialHeaderBytes(1) + DialEntryBytes("STAR BASE ONLINE BBS", "7135550142");
+  const std::string written =
+      DialHeaderBytes(1) + DialEntryBytes("STAR BASE ONLINE BBS", "7135550142");
   const struct {
     std::string fon;
     std::string tail;
@@ -205,8 +206,7 @@ TEST(CommandLineTest, ATildeIsTheHomeFolderWhereTheHostHasThatRule) {
         std::vector<std::string>{"713", "~/local.txt", "~/lists/*.lst", "~/out.txt", "S"};
     if (posix) {
       EXPECT_EQ(world.Run(""), 0);
-      EXPECT_EQ(world.host.Contents("/home/user/out.txt"),
-                kSmartStart + kSmartRule + kSmartBoard);
+      EXPECT_EQ(world.host.Contents("/home/user/out.txt"), kSmartStart + kSmartRule + kSmartBoard);
       EXPECT_EQ(world.diagnostics.output, "");
     } else {
       // Elsewhere "~" is a name like any other.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -139,9 +140,48 @@ TEST_F(ProcessTest, AnUnquotedPatternIsRefusedAndEveryListKeepsItsBytes) {
   }
 }
 
+// What the shell makes of a command line: an unquoted pattern becomes names,
+// quotes keep a name with a space whole and a "~" as typed.
+TEST_F(ProcessTest, AnExpandedPatternChangesNothingAndAQuotedNameIsOneParameter) {
+  fs::rename(dir_ / "ALPHA.LST", dir_ / "a.lst");
+  fs::rename(dir_ / "GAMMA.LST", dir_ / "c.lst");
+  fs::remove(dir_ / "BETA.LST");
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT a.lst b.lst N"), 0);  // an earlier listing
+  std::map<std::string, std::string> before;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    before[entry.path().filename()] = ReadFile(entry.path());
+  }
+  // a.lst b.lst c.lst new.lst S: b.lst would be replaced.
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT *.lst new.lst S"), 255);
+  EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
+  EXPECT_EQ(stderr_,
+            "dialsift: File already exists: b.lst: taken as the listing, but more than the mode "
+            "word follows it (\"c.lst new.lst S\"): an unquoted pattern the shell expanded, "
+            "or a name with a space left unquoted; quote it (nothing was changed)\n");
+  for (const auto& [name, bytes] : before) {
+    if (name[0] != '.') {
+      EXPECT_EQ(File(name), bytes) << name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "new.lst"));
+
+  // Quoted, a name with a space is the listing, and "~" the home folder.
+  fs::create_directory(dir_ / "home");
+  fs::copy(dir_ / "LOCAL.TXT", dir_ / "home" / "my local.txt");
+  EXPECT_EQ(Shell("HOME=\"$PWD/home\" \"$D\" 303 '~/my local.txt' '*.lst' 'my out.txt' N"), 0);
+  EXPECT_EQ(stderr_, "");
+  EXPECT_NE(File("my out.txt").find("SOURCE FILE - A.LST"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "my"));
+}
+
 TEST_F(ProcessTest, TheCauseOfAStopAndAnEmptyWalkGoToStandardError) {
   EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT 'NONE/*.LST' OUT.TXT N"), 0);
   EXPECT_EQ(stderr_, "dialsift: no file matches NONE/*.LST\n");
+  fs::create_directory(dir_ / "Lists");
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT 'lists' OUT.TXT N"), 0);
+  EXPECT_EQ(stderr_,
+            "dialsift: no file matches lists: it is a folder; give lists/* to read its "
+            "files\n");
   EXPECT_EQ(stdout_.find("dialsift:"), std::string::npos);
 
   fs::create_directory(dir_ / "EXCH");
