@@ -95,10 +95,9 @@ std::string ListingRefusedNote(const RunParameters& parameters) {
     const size_t end = name.find_last_of("/\\");
     return end == std::string_view::npos ? std::string_view() : name.substr(0, end);
   };
-  const bool expanded = parameters.from_command_line &&
-                        source.find_first_of("*?") == std::string::npos &&
-                        directory(source) == directory(listing) &&
-                        UpperCased(source) < UpperCased(listing);
+  const bool expanded =
+      parameters.from_command_line && source.find_first_of("*?") == std::string::npos &&
+      directory(source) == directory(listing) && UpperCased(source) < UpperCased(listing);
   if (expanded) {
     return "not a listing; quote the source file pattern so that the shell does not expand it";
   }
