@@ -79,7 +79,8 @@ void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable&
   if (walk.files_matched == 0) {
     std::string line = NoFileMatchesLine(parameters.typed_sourcefiles);
     if (state.files.EntryKind(pattern) == HostKind::kDirectory) {
-      // A folder reads as the file of that name, which is no ordinary file.
+      // A pattern without a wildcard matches that one name, and a folder is
+      // never read: its files are what the user meant.
       const char separator = pattern.find('\\') != std::string_view::npos &&
                                      pattern.find('/') == std::string_view::npos
                                  ? '\\'
