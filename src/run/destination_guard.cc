@@ -37,9 +37,15 @@ constexpr std::string_view kUnquoted =
 
 void CheckModeWords(const RunParameters& parameters, FileSystem& files) {
   if (!parameters.from_command_line) return;
+  // The words of the mode text, a quoted one with spaces cut there too.
   std::vector<std::string_view> words;
-  for (const std::string& word : parameters.mode_words) {
-    if (!IsTelix(word)) words.push_back(word);
+  for (std::string_view argument : parameters.mode_words) {
+    while (!argument.empty()) {
+      const size_t end = std::min(argument.find(' '), argument.size());
+      const std::string_view word = argument.substr(0, end);
+      if (!word.empty() && !IsTelix(word)) words.push_back(word);
+      argument.remove_prefix(std::min(end + 1, argument.size()));
+    }
   }
   std::string note;
   if (words.size() > 1) {

@@ -15,11 +15,11 @@ class FileSystem;
 struct RunParameters;
 
 // Stops with "File already exists" when, of a command line's words after the
-// listing's name, more than one is not TELIX, or the first names an existing
-// file or folder and is none of the mode words (S, SMART, Y, YES, N, NO,
-// NORMAL, TELIX): the words are names an unquoted pattern became (or the rest
-// of a name with a space), and the listing's name was one of them. A
-// configuration file's words are never judged.
+// listing's name (cut at spaces too), more than one is not TELIX, or the first
+// names an existing file or folder and is none of the mode words (S, SMART, Y,
+// YES, N, NO, NORMAL, TELIX): the words are names an unquoted pattern became
+// (or the rest of a name with a space), and the listing's name was one of
+// them. A configuration file's words are never judged.
 void CheckModeWords(const RunParameters& parameters, FileSystem& files);
 
 // With TELIX: stops with "File already exists" when dialsift.fon exists, is
