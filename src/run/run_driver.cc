@@ -66,6 +66,13 @@ std::string ExchangeListReason(const ExchangeListCheck& check, std::string_view 
   return {};
 }
 
+// Where the file system could not lock the listing or the directory, once.
+void WriteUnlockedNote(RunState& state) {
+  if (!state.files.Unlocked().empty()) {
+    WriteDiagnostic(state, UnlockedLine(state.files.Unlocked()));
+  }
+}
+
 // What standard error says at the end of a run: the lists skipped, a run that
 // read none, and the warnings, at most one line each.
 void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable& exchanges,
@@ -84,6 +91,7 @@ void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable&
     WriteDiagnostic(state, ProgramLine(warning));
   }
   if (seen.LeftOut() > 0) WriteDiagnostic(state, LeftOutLine(seen.LeftOut()));
+  WriteUnlockedNote(state);
 }
 
 // The steps of a run, in order.
@@ -170,6 +178,7 @@ int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
     state.keyboard.WaitForKey();
   }
   WriteDiagnostic(state, DiagnosticLine(stop));
+  WriteUnlockedNote(state);
   return 255;
 }
 

@@ -34,8 +34,11 @@ std::unique_ptr<Listing> Listing::Create(FileSystem& files, std::string_view nam
       files.ClaimForWriting(name, at, {kListingStartSize, BeginsAsListing});
   std::unique_ptr<DialDirectory> dial;
   if (telix) dial = DialDirectory::Claim(files);
-  file->Empty();
+  // Both held before either is made or changed: a missing listing is created
+  // first, then the directory is created (when missing) and begun.
+  file->Create();
   if (dial) dial->Begin();
+  file->Empty();
   auto listing = std::make_unique<Listing>(std::move(file), screen, std::move(dial), smart);
   listing->Begin(version);
   return listing;

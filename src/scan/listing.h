@@ -33,8 +33,9 @@ class Listing {
  public:
   // Opens the listing file name (an existing file only when it begins as a
   // listing: "File already exists" otherwise) and, with telix, the dialing
-  // directory; both are locked before either is emptied, so a run that finds
-  // one held by another run changes neither. Then begins the listing (Begin).
+  // directory; both are claimed (locked) before either is created or
+  // emptied, so a run that finds one held by another run, or not a file it
+  // may replace, creates and changes nothing. Then begins the listing (Begin).
   // at: the code address of every stop on the way.
   static std::unique_ptr<Listing> Create(FileSystem& files, std::string_view name, CodeAddress at,
                                          Console& screen, bool telix, bool smart,
