@@ -461,10 +461,17 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   next_found_ = 0;
   current_found_ = nullptr;
   PcName pc = ParsePcName(pattern, NameUse::kPattern, host_, at);
+  // A failure names what the host failed on, in its spelling: the directory
+  // (as far as it was found) or the listed entry, never the pattern.
+  std::string failed;
   HostError error = ResolveDirectory(host_, pc, found_directory_);
-  if (!error) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
+  if (error) {
+    failed = JoinHostPath(found_directory_, "");
+  } else {
+    error = ListMatchingFiles(host_, found_directory_, pc.last, found_, failed);
+  }
   if (error && !IsMissingDirectory(error)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(found_directory_, pc.last));
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, failed);
   }
   return FindNext();
 }

@@ -53,8 +53,9 @@ class Listing {
   // text (to the file only); nothing in normal mode.
   void Begin(std::string_view version);
   // A source file about to be read: in normal mode its three section-header
-  // lines (80 '=', "SOURCE FILE - " and the name, 80 '-'), to the file, then
-  // to the screen; nothing in smart mode.
+  // lines (80 '=', "SOURCE FILE - " and the name, 80 '-'), to the file (a
+  // control byte of the name as '?'), then to the screen; nothing in smart
+  // mode.
   void BeginSourceFile(std::string_view name);
   // A new board, its line upper-cased: listed as it stands in normal mode; in
   // smart mode as the smart line (name_column may move), after its directory

@@ -176,8 +176,9 @@ TEST_F(ProcessTest, EveryMatchingListIsReadInTheSortedOrderAndASkippedOneIsNamed
       {"A.LST", "Capital 303-555-0001"},
       {"out.txt", "Skipped 303-555-0009"},
       {"b\\ack.lst", "Backslash 303-555-0006"},
+      // Control bytes (a LF, an ESC) and a byte a terminal may take as CSI.
       {"\x01"
-       "ctrl.lst",
+       "c\ntrl\x1B\x9B.lst",
        "Control 303-555-0007"},
   };
   fs::create_directory(dir_ / "Lists");
@@ -186,21 +187,23 @@ TEST_F(ProcessTest, EveryMatchingListIsReadInTheSortedOrderAndASkippedOneIsNamed
   }
   EXPECT_EQ(Shell("\"$D\" 303 local.txt 'lists/*' out.txt N"), 0);
   // Each under its upper-cased name, in the byte order of those (the control
-  // byte first); A.LST before a.lst, the byte order of their host names.
+  // byte first, written as '?', the screen showing its glyph); A.LST before
+  // a.lst, the byte order of their host names.
   const std::string listing = File("out.txt");  // created as typed
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
   size_t at = 0;
-  for (const char* line : {"SOURCE FILE - \x01"
-                           "CTRL.LST",
-                           "CONTROL 303-555-0007", "SOURCE FILE - A.LST", "CAPITAL 303-555-0001",
-                           "SOURCE FILE - A.LST", "SMALL 303-555-0002", "SOURCE FILE - B\\ACK.LST",
-                           "BACKSLASH 303-555-0006", "SOURCE FILE - C++.LST", "PLUS 303-555-0003",
-                           "SOURCE FILE - DENVER, CO.LST", "COMMA 303-555-0004",
-                           "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
+  for (const char* line :
+       {"SOURCE FILE - ?C?TRL?\x9B.LST", "CONTROL 303-555-0007", "SOURCE FILE - A.LST",
+        "CAPITAL 303-555-0001", "SOURCE FILE - A.LST", "SMALL 303-555-0002",
+        "SOURCE FILE - B\\ACK.LST", "BACKSLASH 303-555-0006", "SOURCE FILE - C++.LST",
+        "PLUS 303-555-0003", "SOURCE FILE - DENVER, CO.LST", "COMMA 303-555-0004",
+        "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
     at = listing.find(std::string("\r\n") + line + "\r\n", at);
     ASSERT_NE(at, std::string::npos) << line << " in\n" << listing;
   }
   EXPECT_EQ(listing.find("SKIPPED"), std::string::npos);
+  EXPECT_NE(stdout_.find("SOURCE FILE - \u263AC\u25D9TRL\u2190\u00A2.LST\n"), std::string::npos)
+      << stdout_;
   EXPECT_NE(stdout_.find("Number of boards found : 7"), std::string::npos);
   EXPECT_EQ(stderr_, "dialsift: skipped Lists/out.txt: it has the listing's name\n");
 }
@@ -219,6 +222,12 @@ TEST_F(ProcessTest, StandardErrorNamesFilesAsTheHostHasThem) {
       {"303 LOCAL.TXT 'play/nodir/*.lst' OUT.TXT N", "no file matches PLAY/NODIR/*.LST"},
       {"303 LOCAL.TXT '*.LST' play/nodir/out.txt N",
        "Path not found: Play/nodir/out.txt: No such file or directory"},
+      // Nothing a terminal could take as a control: a lone 0x9B and C1 in
+      // UTF-8 escaped, UTF-8 text as it is, an ESC and a BEL escaped.
+      {"303 LOCAL.TXT \"$(printf 'no\\233\\302\\233\\303\\234/*.lst')\" OUT.TXT N",
+       "no file matches NO\\x9B\\xC2\\x9B\xC3\x9C/*.LST"},
+      {"303 LOCAL.TXT '*.LST' \"$(printf 'o\\033]0;x\\007.txt')\" N",
+       "Bad file name: o\\x1B]0;x\\x07.txt"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arguments);

@@ -260,12 +260,17 @@ TEST_F(StopsTest, TheCauseOfAStopGoesToStandardErrorAfterTheScreen) {
       {"303 LOCAL.TXT *.LST O\x1B[2J.TXT N", "dialsift: Bad file name: O\\x1B[2J.TXT"},
       {"303 LOCAL.TXT *.LST [INPUT] N", "dialsift: Input past end of file"},
       {"1E999 LOCAL.TXT *.LST OUT.TXT N", "dialsift: Overflow"},
+      // Listing the pattern's folder fails: the folder as the host has it.
+      {"303 LOCAL.TXT lists\\*.LST OUT.TXT N",
+       "dialsift: Device I/O error: Lists: Input/output error"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.tail);
     RunWorld fresh;
     fresh.Add("LOCAL.TXT", "555\r\n");
     fresh.Add("SUB/A.LST", "a 303-555-0001\r\n");
+    fresh.Add("Lists/B.LST", "b 303-555-0002\r\n");
+    fresh.host.Fail("/work/Lists", MemoryHost::Operation::kList, HostErrorKind::kDeviceIo);
     fresh.host.Fail("/work/LOCKED.TXT", MemoryHost::Operation::kOpenWrite,
                     HostErrorKind::kAccessDenied);
     fresh.host.Fail("/work/SUB/A.LST", MemoryHost::Operation::kOpenRead,

@@ -17,6 +17,7 @@
 
 #include "platform/cpu_budget.h"
 #include "platform/posix/posix_terminal_restore.h"
+#include "platform/utf8_shown.h"
 
 namespace dialsift {
 
@@ -152,7 +153,9 @@ void PosixStopSignals::Release() { terminal_restore::HoldStopSignals(false); }
 int PosixStopSignals::Pending() const { return terminal_restore::PendingStopSignal(); }
 
 void PosixDiagnosticDevice::WriteLine(std::string_view line) {
-  std::string bytes(line);
+  // A terminal reads UTF-8 here: nothing in the line (a name, typed text)
+  // may be a control to it.
+  std::string bytes = Utf8Shown(line);
   bytes += '\n';
   std::string_view rest = bytes;
   while (!rest.empty()) {
