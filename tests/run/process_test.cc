@@ -530,6 +530,34 @@ TEST_F(LimitsTest, UnderAMemoryLimitTheRunCompletesWhereOneWorkerDoesOrStopsClea
   EXPECT_GE(completed, 3);
 }
 
+// One list of 16 MiB and a byte, split between two workers near the limit
+// where the run in turn just fits: each further C library heap would reserve
+// 64 MiB of address space, which the limit counts.
+TEST_F(LimitsTest, ASplitListCompletesUnderEveryLimitTheRunInTurnCompletesUnder) {
+  if (Shell("command -v taskset >/dev/null") != 0) GTEST_SKIP() << "no taskset";
+  std::string list;
+  for (int n = 0; list.size() <= 16u << 20; ++n) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Board %d of the range   Sysop  303-555-%04d  14400\r\n", n,
+                  n % 10000);
+    list += line;
+  }
+  list.resize((16u << 20) + 1);
+  Write("BIG.LST", list);
+  const std::string run = "\"$D\" 303 LOCAL.TXT BIG.LST BIG.TXT S TELIX >/dev/null";
+  // The band where the heaps' reservations made a run fail (about 70 to 72
+  // MB here, in one run of three or so), in 250 KB steps.
+  int both = 0;
+  for (int kb = 68000; kb <= 74000; kb += 250) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kb));
+    const std::string limit = "ulimit -v " + std::to_string(kb) + " && ";
+    if (Shell(limit + "taskset -c 0 " + run) != 0) continue;
+    for (int again = 0; again < 3; ++again) EXPECT_EQ(Shell(limit + run), 0) << stderr_;
+    ++both;
+  }
+  EXPECT_GT(both, 0) << "the run in turn never completed";
+}
+
 TEST_F(LimitsTest, ASmallStackIsEnough) {
   EXPECT_EQ(Shell(std::string("ulimit -s 64 && ") + kRun + " >/dev/null"), 0) << stderr_;
   EXPECT_EQ(File("OUT.TXT"), listing_);

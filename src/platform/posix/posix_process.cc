@@ -34,10 +34,17 @@ unsigned StartPosixProcess() {
   signal(SIGXFSZ, SIG_IGN);
 #if defined(__GLIBC__)
   // glibc gives every scan worker a heap of its own, each keeping what it
-  // freed: a few shared heaps keep the run's memory small and flat. Fixed
-  // thresholds, not ones that grow with the largest block freed, so that
-  // large blocks are mapped and given back, and the heaps trimmed.
-  mallopt(M_ARENA_MAX, 4);
+  // freed: a few shared heaps keep the run's memory small and flat. Under an
+  // address-space limit (ulimit -v) the threads share the one heap of the
+  // process: each further heap reserves 64 MiB of address space up front,
+  // which the limit counts, and the run would lack it where the files read
+  // in turn fit. Fixed thresholds, not ones that grow with the largest block
+  // freed, so that large blocks are mapped and given back, and the heaps
+  // trimmed.
+  struct rlimit address_space;
+  const bool limited =
+      getrlimit(RLIMIT_AS, &address_space) == 0 && address_space.rlim_cur != RLIM_INFINITY;
+  mallopt(M_ARENA_MAX, limited ? 1 : 4);
   // Scan workers need little stack: a small one for every thread started,
   // instead of one as large as the main thread's limit (8 MB, commonly), so
   // that under a memory limit their stacks leave the run its memory.
