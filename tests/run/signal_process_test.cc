@@ -243,7 +243,7 @@ TEST_F(SignalProcessTest, SignalsAtRandomMomentsKeepTheFilesWholeAndInAgreement)
   std::mt19937 random(std::random_device{}());
   const int kSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
   int ended_by_signal = 0;
-  for (int run = 0; run < 60; ++run) {
+  for (int run = 0; run < 120; ++run) {
     const int count = 1 + run % 3;
     std::vector<int> signals;
     std::vector<std::chrono::microseconds> apart;
@@ -273,7 +273,7 @@ TEST_F(SignalProcessTest, SignalsAtRandomMomentsKeepTheFilesWholeAndInAgreement)
     ++ended_by_signal;
     CheckAgree();
   }
-  EXPECT_GT(ended_by_signal, 10);
+  EXPECT_GT(ended_by_signal, 20);
 }
 
 }  // namespace
