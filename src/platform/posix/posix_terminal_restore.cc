@@ -89,11 +89,11 @@ bool IsStopSignal(int signal_number) {
          signal_number == SIGTERM;
 }
 
-// While holding, a stop signal is only recorded (the first one: the program
-// ends of it once its files are written out); a later one nudges the waiting
-// calls again and is otherwise dropped, as is one that comes after the files
-// were written but before the program ended of the first, which ends the
-// program of the first at once. Any other ending signal restores the
+// While holding, a stop signal is only recorded: the first one, of which the
+// program ends once its files are written out; a later one nudges the
+// waiting calls again and is otherwise dropped. A stop signal that comes when
+// the files are written out (released) and the first is still pending ends
+// the program at once, of the first. Any other ending signal restores the
 // terminal and ends the program at once. Only async-signal-safe calls.
 void OnSignal(int signal_number) {
   const int saved_errno = errno;
