@@ -166,6 +166,7 @@ int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
   if (stop.signal_number() != 0) {
     state.files.CloseAll();
     state.signals.Release();
+    WriteUnlockedNote(state);
     return 128 + stop.signal_number();
   }
   state.console.LineEnd();

@@ -171,7 +171,7 @@ TEST_F(StopsTest, AListingOrDirectoryLockedByAnotherRunIsPermissionDeniedAndNeit
 }
 
 // A file system without locks (ENOLCK from every lock the host has): the run
-// writes its files unlocked and says so once, at its end or after its stop.
+// writes its files unlocked and says so once, however it ends.
 TEST_F(StopsTest, FilesThatCannotBeLockedAreWrittenUnlockedWithOneNote) {
   using Operation = MemoryHost::Operation;
   const struct {
@@ -204,10 +204,19 @@ TEST_F(StopsTest, FilesThatCannotBeLockedAreWrittenUnlockedWithOneNote) {
   stopped.host.Fail("/work/OUT.TXT", Operation::kLock, HostErrorKind::kNoLocks);
   stopped.host.Fail("/work/DENVER.LST", Operation::kRead, HostErrorKind::kDeviceIo);
   EXPECT_EQ(stopped.Run("303 LOCAL.TXT DENVER.LST OUT.TXT N"), 255);
+  const std::string note =
+      "dialsift: OUT.TXT was written unlocked: the file system cannot lock files, so another run "
+      "could have written to it at the same time\n";
   EXPECT_EQ(stopped.diagnostics.output,
-            "dialsift: Device I/O error: DENVER.LST: Input/output error\n"
-            "dialsift: OUT.TXT was written unlocked: the file system cannot lock files, so "
-            "another run could have written to it at the same time\n");
+            "dialsift: Device I/O error: DENVER.LST: Input/output error\n" + note);
+  // After a signal, the note alone.
+  RunWorld interrupted;
+  interrupted.Add("LOCAL.TXT", "555\r\n");
+  interrupted.Add("DENVER.LST", "Star Base  (303) 555-0142  2400\r\n");
+  interrupted.host.Fail("/work/OUT.TXT", Operation::kLock, HostErrorKind::kNoLocks);
+  interrupted.signals.arrive_signal = SIGHUP;
+  EXPECT_EQ(interrupted.Run("303 LOCAL.TXT DENVER.LST OUT.TXT N"), 128 + SIGHUP);
+  EXPECT_EQ(interrupted.diagnostics.output, note);
 }
 
 // A stop signal that ends a call waiting in the host (an open, a read) takes
