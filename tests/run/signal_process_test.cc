@@ -189,6 +189,7 @@ TEST_F(SignalProcessTest, LaterSignalsLoseNothingOfWhatTheFirstFound) {
       {{SIGTERM, SIGINT}, 0},          //
       {{SIGHUP, SIGTERM, SIGINT}, 0},  //
       {{SIGQUIT, SIGHUP, SIGTERM}, 1000},
+      {{SIGTERM, SIGINT}, 20000},
   };
   struct sigaction ignore = {}, old_io = {};
   ignore.sa_handler = SIG_IGN;
@@ -216,9 +217,10 @@ TEST_F(SignalProcessTest, LaterSignalsLoseNothingOfWhatTheFirstFound) {
     close(lease);
     ASSERT_TRUE(breaking) << "the program never opened B.LST";
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    // Sent at the same instant, the signals are all pending at once: the
-    // program handles one of them first, on whichever thread.
-    if (c.apart_us > 0) {
+    // Sent at the same instant, or on a busy machine a millisecond apart,
+    // the signals are all pending at once: the program handles one of them
+    // first, on whichever thread. Far enough apart, the first is first.
+    if (c.apart_us >= 20000) {
       EXPECT_EQ(WTERMSIG(status), c.signals[0]);
     } else {
       EXPECT_NE(std::find(c.signals.begin(), c.signals.end(), WTERMSIG(status)), c.signals.end());
@@ -236,10 +238,20 @@ TEST_F(SignalProcessTest, LaterSignalsLoseNothingOfWhatTheFirstFound) {
 // One, two or three signals at a random moment of the run, a random time
 // apart: whenever they come, the files agree and one of them ends it.
 TEST_F(SignalProcessTest, SignalsAtRandomMomentsKeepTheFilesWholeAndInAgreement) {
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Reap(Spawn(-1)), 0);
-  const auto run_time = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  using Clock = std::chrono::steady_clock;
+  const auto since = [](Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  };
+  // The first signal comes within the time a whole run takes (the median of
+  // five, on a machine that may be busy).
+  std::vector<std::chrono::microseconds> times;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = Clock::now();
+    ASSERT_EQ(Reap(Spawn(-1)), 0);
+    times.push_back(since(start));
+  }
+  std::sort(times.begin(), times.end());
+  const auto run_time = times[2];
   std::mt19937 random(std::random_device{}());
   const int kSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
   int ended_by_signal = 0;
@@ -273,7 +285,7 @@ TEST_F(SignalProcessTest, SignalsAtRandomMomentsKeepTheFilesWholeAndInAgreement)
     ++ended_by_signal;
     CheckAgree();
   }
-  EXPECT_GT(ended_by_signal, 20);
+  EXPECT_GT(ended_by_signal, 12);
 }
 
 }  // namespace

@@ -214,8 +214,8 @@ TEST_F(StopsTest, FilesThatCannotBeLockedAreWrittenUnlockedWithOneNote) {
   interrupted.Add("LOCAL.TXT", "555\r\n");
   interrupted.Add("DENVER.LST", "Star Base  (303) 555-0142  2400\r\n");
   interrupted.host.Fail("/work/OUT.TXT", Operation::kLock, HostErrorKind::kNoLocks);
-  interrupted.signals.arrive_signal = SIGHUP;
-  EXPECT_EQ(interrupted.Run("303 LOCAL.TXT DENVER.LST OUT.TXT N"), 128 + SIGHUP);
+  interrupted.signals.arrive_signal = SIGTERM;
+  EXPECT_EQ(interrupted.Run("303 LOCAL.TXT DENVER.LST OUT.TXT N"), 128 + SIGTERM);
   EXPECT_EQ(interrupted.diagnostics.output, note);
 }
 
