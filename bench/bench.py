@@ -978,17 +978,21 @@ def Bench(args, rounds, binary, chosen, floor, synthetic, collection, shapes, ru
     print("| workload | dialsift | MB/s | peak memory | threads | / rg -j1 | / rg | / grep "
           "| / cat | / floor 1 | / floor N | goals | also |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    passed = {"rows": [0, 0], "ratios": [0, 0]}
     for group in groups:
         for label, key, goal in group.rows:
             c = group.Get(key)
             t = c.Median()
             tools = group.ToolsFor(c)
             nbytes = group.Bytes(key)
+            check = Checks(c, tools)
+            passed["rows"][0] += check == "pass"
+            passed["rows"][1] += 1
             print("| %s | %.3f s | %.0f | %.1f MiB | %d | %s | %s | %s |" % (
                 label.replace("%s", size(nbytes)), t, nbytes / 1e6 / t,
                 c.peak_kb / 1024, c.threads,
                 " | ".join(Ratio(c, tools[t]) if t in tools else "" for t in TOOLS),
-                Checks(c, tools), goal))
+                check, goal))
     comparisons = [c for g in groups for c in g.comparisons]
     if comparisons:
         print()
@@ -997,8 +1001,12 @@ def Bench(args, rounds, binary, chosen, floor, synthetic, collection, shapes, ru
         for group in groups:
             for label, key, over, goal in group.comparisons:
                 a, b = group.Get(key), group.Get(over)
-                print("| %s | %s | %s | %s |" % (label, Ratio(a, b), goal,
-                                                 GoalCheck(Ratios(a, b)[0], goal)))
+                check = GoalCheck(Ratios(a, b)[0], goal)
+                passed["ratios"][0] += check == "pass"
+                passed["ratios"][1] += check != ""
+                print("| %s | %s | %s | %s |" % (label, Ratio(a, b), goal, check))
+    print()
+    print("goals met: %d of %d rows, %d of %d ratios" % (*passed["rows"], *passed["ratios"]))
     print()
     print("the other tools' medians:")
     for group in groups:
