@@ -219,6 +219,9 @@ class FileSystem {
   // ignoring failures. Used by the error stop.
   void CloseAll();
 
+  // The host these files are on.
+  const Host& host() const { return host_; }
+
  private:
   friend class OutputFile;
   void Release(OutputFile* file);

@@ -10,11 +10,14 @@ namespace dialsift {
 
 class ErrorStop;
 class ExchangeTable;
+class Host;
 
 // "dialsift: <message>: <file>: <the host's reason>", the parts the stop
 // does not have left out; for "File already exists" a hint instead of the
 // reason. Control bytes of a file name are shown as \xNN, never written raw.
-std::string DiagnosticLine(const ErrorStop& stop);
+// With a host, the file as its users write it and the hint that fits it;
+// without one, as on POSIX.
+std::string DiagnosticLine(const ErrorStop& stop, const Host* host = nullptr);
 
 // "dialsift: no file matches <pattern>".
 std::string NoFileMatchesLine(std::string_view pattern);

@@ -71,14 +71,18 @@ std::string ExchangeListReason(const ExchangeListCheck& check, std::string_view 
 void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable& exchanges,
                    std::string_view exchange_file, const SeenNumberTable& seen) {
   const RunParameters& parameters = state.parameters;
-  for (const std::string& skipped : walk.skipped) WriteDiagnostic(state, SkippedLine(skipped));
+  const Host& host = state.files.host();
+  for (const std::string& skipped : walk.skipped) {
+    WriteDiagnostic(state, SkippedLine(host.Shown(skipped)));
+  }
   if (walk.files_matched == 0) {
     WriteDiagnostic(state, NoFileMatchesLine(parameters.sourcefiles));
   } else if (walk.files_read == 0) {
     WriteDiagnostic(state, NoneReadLine(parameters.sourcefiles, walk.files_matched));
   }
   if (exchanges.unusable_count() > 0) {
-    WriteDiagnostic(state, UnusableExchangesLine(exchange_file, exchanges));
+    WriteDiagnostic(state,
+                    UnusableExchangesLine(host.Shown(std::string(exchange_file)), exchanges));
   }
   if (std::string warning = AreaCodeWarning(parameters); !warning.empty()) {
     WriteDiagnostic(state, ProgramLine(warning));
@@ -169,7 +173,7 @@ int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
   if (state.interactive && state.signals.Pending() == 0) {
     state.keyboard.WaitForKey();
   }
-  WriteDiagnostic(state, DiagnosticLine(stop));
+  WriteDiagnostic(state, DiagnosticLine(stop, &state.files.host()));
   return 255;
 }
 

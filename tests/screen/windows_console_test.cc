@@ -43,7 +43,7 @@ TEST(WindowsKeysTest, EachKeyOfTheLineEditorDecodesFromItsRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.virtual_key << " " << int(c.character));
-    std::string bytes = WindowsKeyBytes(c.virtual_key, c.character, 1);
+    std::string bytes = WindowsKeyBytes(c.virtual_key, 0, c.character, 1, 437);
     ASSERT_FALSE(bytes.empty());
     DecodedKey key = DecodeKey(bytes, true);
     EXPECT_EQ(key.key, c.key);
@@ -54,11 +54,27 @@ TEST(WindowsKeysTest, EachKeyOfTheLineEditorDecodesFromItsRecord) {
   }
 }
 
+// Wine gives some terminal sequences (ESC [ 1 ~, ESC [ 4 ~) as records
+// without a virtual key: the scan code tells the key.
+TEST(WindowsKeysTest, ARecordWithoutAVirtualKeyIsKnownByItsScanCode) {
+  const std::pair<uint16_t, Key> cases[] = {
+      {0x47, Key::kHome},  {0x4F, Key::kEnd},    {0x4B, Key::kLeft},
+      {0x4D, Key::kRight}, {0x52, Key::kInsert}, {0x53, Key::kDelete},
+  };
+  for (const auto& [scan_code, key] : cases) {
+    const std::string bytes = WindowsKeyBytes(0, scan_code, 0, 1, 437);
+    EXPECT_EQ(DecodeKey(bytes, true).key, key) << scan_code;
+  }
+  EXPECT_EQ(WindowsKeyBytes(0, 0x47, u'7', 1, 437), "7");       // a character wins
+  EXPECT_EQ(WindowsKeyBytes(0, 0x2A, 0, 1, 437), "");           // Shift alone
+  EXPECT_EQ(WindowsKeyBytes(0, 0, u'\u00E9', 1, 850), "\x82");  // the code page's byte
+}
+
 TEST(WindowsKeysTest, RepeatsComeAsManyKeysAndModifiersAloneAsNone) {
-  EXPECT_EQ(WindowsKeyBytes('X', u'x', 3), "xxx");
-  EXPECT_EQ(WindowsKeyBytes(VK_LEFT, 0, 2), "\x1b[D\x1b[D");
-  EXPECT_EQ(WindowsKeyBytes(VK_SHIFT, 0, 1), "");
-  EXPECT_EQ(WindowsKeyBytes(VK_CONTROL, 0, 1), "");
+  EXPECT_EQ(WindowsKeyBytes('X', 0, u'x', 3, 437), "xxx");
+  EXPECT_EQ(WindowsKeyBytes(VK_LEFT, 0, 0, 2, 437), "\x1b[D\x1b[D");
+  EXPECT_EQ(WindowsKeyBytes(VK_SHIFT, 0, 0, 1, 437), "");
+  EXPECT_EQ(WindowsKeyBytes(VK_CONTROL, 0, 0, 1, 437), "");
 }
 
 // The null device is a character device like a console, but no console:
@@ -78,7 +94,7 @@ TEST(WindowsConsoleTest, TheNullDeviceAndAFileAreRedirectedAndGetTheBytes) {
     ASSERT_NE(target, INVALID_HANDLE_VALUE);
     SetStdHandle(STD_OUTPUT_HANDLE, target);
     {
-      WindowsConsoleDevice device;
+      WindowsConsoleDevice device(437);
       EXPECT_TRUE(device.Redirected());
       EXPECT_FALSE(device.CanShowScreen());
       EXPECT_EQ(device.Cells(), nullptr);
@@ -91,8 +107,9 @@ TEST(WindowsConsoleTest, TheNullDeviceAndAFileAreRedirectedAndGetTheBytes) {
     CloseHandle(target);
     if (c.is_file) {
       std::ifstream in(file, std::ios::binary);
+      // The code page's bytes with CR LF, as type shows them.
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
-                "BBS local board finder.  Version 1.04\xC3\x9F\n");
+                "BBS local board finder.  Version 1.04\xE1\r\n");
     }
   }
   std::filesystem::remove(file);

@@ -301,10 +301,12 @@ TEST_F(WineTmuxTest, WithTheOutputInAFileThePromptsShowOnTheConsoleAsInThePosixB
   });
   EXPECT_EQ(screens[0][0], "Enter the Area Code : 303");
   EXPECT_EQ(screens[0][1], "rc=0");
-  // The file holds the plain form, the prompt with the answer as typed.
+  // The file holds the plain form, the prompt with the answer as typed, in
+  // the code page with CR LF, as type shows it.
   const std::string log = ReadFile(dir_ / "log");
-  EXPECT_EQ(log.rfind("Enter the Area Code : 303\n", 0), 0u) << log;
-  EXPECT_NE(log.find("Number of boards found : 25\n"), std::string::npos);
+  EXPECT_EQ(log.rfind("Enter the Area Code : 303\r\n", 0), 0u) << log;
+  EXPECT_NE(log.find("Number of boards found : 25\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Version 1.04\xE1\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ PosixEnvironment::PosixEnvironment(int argc, char** argv, char** envp) : envp_(e
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail_ += ' ';
     tail_ += argv[i];
+    if (*argv[i] != '\0') words_.emplace_back(argv[i]);
   }
   // A CR ends the command tail, as on the PC.
   tail_ = tail_.substr(0, tail_.find('\r'));

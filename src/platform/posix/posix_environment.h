@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/environment.h"
 
@@ -14,10 +15,12 @@ class PosixEnvironment : public Environment {
  public:
   PosixEnvironment(int argc, char** argv, char** envp);
   std::string CommandTail() const override { return tail_; }
+  std::vector<std::string> Arguments() const override { return words_; }
   std::string Variable(std::string_view name) const override;
 
  private:
   std::string tail_;
+  std::vector<std::string> words_;  // argv[1..], the empty ones left out
   char** envp_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/windows/windows_host_error.h"
+#include "platform/windows/windows_text.h"
 
 namespace dialsift {
 namespace {
@@ -27,8 +28,9 @@ WORD Attributes(const ConsoleCell& cell) {
 
 }  // namespace
 
-WindowsConsoleDevice::WindowsConsoleDevice(int stream)
-    : handle_(GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE)) {
+WindowsConsoleDevice::WindowsConsoleDevice(unsigned code_page, int stream)
+    : handle_(GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE)),
+      code_page_(code_page) {
   DWORD mode = 0;
   CONSOLE_SCREEN_BUFFER_INFO info;
   console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE &&
@@ -44,6 +46,9 @@ WindowsConsoleDevice::WindowsConsoleDevice(int stream)
 void WindowsConsoleDevice::Write(std::string_view bytes) {
   if (failed_ || bytes.empty()) return;
   if (!console_) {
+    // What type and PowerShell show right: the code page's bytes, CR LF.
+    const std::string text = RedirectedText(bytes, code_page_, last_was_cr_);
+    bytes = text;
     while (!bytes.empty()) {
       DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1 << 20));
       DWORD written = 0;
@@ -57,9 +62,8 @@ void WindowsConsoleDevice::Write(std::string_view bytes) {
     return;
   }
   // The text is UTF-8 (code page 437 glyphs); the console takes UTF-16.
-  const int size = static_cast<int>(std::min<size_t>(bytes.size(), 1 << 28));
-  std::wstring text(static_cast<size_t>(size), L'\0');
-  int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), size);
+  const std::wstring text = WideFromUtf8(bytes);
+  const int length = static_cast<int>(text.size());
   for (int at = 0; at < length;) {
     DWORD written = 0;
     DWORD chunk = static_cast<DWORD>(std::min(length - at, 8192));

@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/host_error.h"
 #include "platform/windows/windows_environment.h"
 #include "platform/windows/windows_host_error.h"
+#include "platform/windows/windows_text.h"
 #include "support/scratch_directory.h"
 
 namespace dialsift {
@@ -38,7 +40,7 @@ class WindowsHostTest : public testing::Test {
   fs::path saved_cwd_;
   ScratchDirectory scratch_{"windows"};
   const fs::path& dir_ = scratch_.path();
-  WindowsHost host_;
+  WindowsHost host_{WindowsCodePage()};
   FileSystem files_{host_};
 };
 
@@ -180,31 +182,43 @@ TEST(WindowsHostErrorTest, MapsWindowsErrorCodesToMessages) {
   EXPECT_EQ(reason.find('\n'), std::string::npos);
 }
 
-TEST(WindowsEnvironmentTest, TheCommandTailIsTheTextAfterTheProgramsName) {
+TEST(WindowsEnvironmentTest, TheCommandLineIsSplitAsWindowsProgramsSplitIt) {
   const struct {
-    std::string_view line;
-    std::string_view tail;
+    std::wstring_view line;
+    std::vector<std::wstring> words;
   } kCases[] = {
-      {"dialsift 303 LOCAL.TXT *.LST OUT.TXT S", "303 LOCAL.TXT *.LST OUT.TXT S"},
-      {"C:\\DIALSIFT.EXE  303 x", "303 x"},  // the blanks after the name
-      {"\"C:\\My Tools\\dialsift.exe\" 303 \"a b\" 'c'", "303 \"a b\" 'c'"},  // as typed
-      {"C:\\\"My Tools\"\\dialsift.exe\t303", "303"},
-      {"dialsift", ""},
-      {"dialsift   ", ""},
-      {"dialsift 303 \\\"x\\\" *.*  ", "303 \\\"x\\\" *.*  "},  // no C runtime quoting
-      {"dialsift 303 x\ry", "303 x"},                           // a CR ends it
+      {L"dialsift 303 LOCAL.TXT *.LST OUT.TXT S",
+       {L"303", L"LOCAL.TXT", L"*.LST", L"OUT.TXT", L"S"}},
+      {L"C:\\DIALSIFT.EXE  303\tx ", {L"303", L"x"}},  // runs of blanks act as one
+      {L"\"C:\\My Tools\\dialsift.exe\" 303 \"MY OUT.TXT\" 'c'", {L"303", L"MY OUT.TXT", L"'c'"}},
+      {L"C:\\\"My Tools\"\\dialsift.exe\t\"*.LST\"", {L"*.LST"}},
+      {L"dialsift \"C:\\MY LISTS\\\" a\"b c\"d", {L"C:\\MY LISTS\\", L"ab cd"}},  // no escapes
+      {L"dialsift \"\" x \"", {L"x"}},  // empty words skipped
+      {L"dialsift", {}},
+      {L"dialsift /? ", {L"/?"}},              // cmd.exe keeps the blank before > and |
+      {L"dialsift 303 x\ry", {L"303", L"x"}},  // a CR ends it
   };
-  for (const auto& c : kCases) EXPECT_EQ(CommandTailOf(c.line), c.tail) << c.line;
+  for (const auto& c : kCases) EXPECT_EQ(CommandLineWords(c.line), c.words);
 }
 
-TEST(WindowsEnvironmentTest, VariablesAreTheSystemsAndPathKeepsItsSemicolons) {
-  SetEnvironmentVariableA("DIALSIFT_TEST", "C:\\BIN;D:\\TOOLS");
-  WindowsEnvironment environment("dialsift");
-  EXPECT_EQ(environment.Variable("DIALSIFT_TEST"), "C:\\BIN;D:\\TOOLS");
+TEST(WindowsEnvironmentTest, TheWordsAndTheTailAreInTheCodePage) {
+  WindowsEnvironment environment(L"dialsift  caf\u00e9.lst \"MY \u0416.TXT\"", 437);
+  EXPECT_EQ(environment.Arguments(), (std::vector<std::string>{"caf\x82.lst", "MY ?.TXT"}));
+  EXPECT_EQ(environment.CommandTail(), "caf\x82.lst MY ?.TXT");
+}
+
+TEST(WindowsEnvironmentTest, VariablesAreTheSystemsAndPathLosesItsQuotes) {
+  SetEnvironmentVariableW(L"DIALSIFT_TEST", L"C:\\BIN;D:\\TOOLS\u00e9");
+  WindowsEnvironment environment(L"dialsift", 437);
+  EXPECT_EQ(environment.Variable("DIALSIFT_TEST"), "C:\\BIN;D:\\TOOLS\x82");
   EXPECT_EQ(environment.Variable("DIALSIFT_ABSENT"), "");
   SetEnvironmentVariableA("DIALSIFT_TEST", std::string(1000, 'x').c_str());
   EXPECT_EQ(environment.Variable("DIALSIFT_TEST"), std::string(1000, 'x'));
   SetEnvironmentVariableA("DIALSIFT_TEST", nullptr);
+  const std::wstring path(_wgetenv(L"PATH"));
+  SetEnvironmentVariableW(L"PATH", L"\"C:\\Program Files\\Tool\";C:\\\"A B\";\\\\server\\share");
+  EXPECT_EQ(environment.Variable("PATH"), "C:\\Program Files\\Tool;C:\\A B;\\\\server\\share");
+  SetEnvironmentVariableW(L"PATH", path.c_str());
 }
 
 }  // namespace
