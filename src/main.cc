@@ -95,7 +95,8 @@ int main() {
     dialsift::WindowsKeyboardDevice input(code_page);
     dialsift::WindowsDiagnosticDevice diagnostics;
     // --help and --version are answered in plain text, before any screen.
-    if (auto text = dialsift::InformationFor(environment.CommandTail())) {
+    if (auto text =
+            dialsift::InformationFor(environment.CommandTail(), dialsift::HelpWords::kWindows)) {
       output.Write(*text);
       return InformationStatus(output.WriteError(), diagnostics);
     }
