@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +92,52 @@ TEST_F(WindowsHostTest, HiddenAndSystemFilesAreNeverListed) {
   SetFileAttributesA((dir_ / "readonly.lst").string().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Each listed file is opened by its own wide name, past the device names and
+// whatever the code page can show of it; a pattern matches short names too.
+TEST_F(WindowsHostTest, AListedFileIsReadWhateverItsNameAndShortNamesMatch) {
+  const std::pair<const wchar_t*, const char*> kFiles[] = {
+      {L"A.LST", "A.LST"},
+      {L"AUX", "AUX"},
+      {L"COM1.LST", "COM1.LST"},
+      {L"NUL.LST", "NUL.LST"},
+      {L"CON.LST", "CON.LST"},
+      {L"Z\u0416.LST", "Z?.LST"},
+      {L"caf\u00e9.lst", "CAF\x82.LST"},
+  };
+  for (const auto& [wide, shown] : kFiles) {
+    HANDLE file = CreateFileW((L"\\\\?\\" + dir_.wstring() + L"\\" + wide).c_str(), GENERIC_WRITE,
+                              0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << shown;
+    DWORD written = 0;
+    ::WriteFile(file, shown, static_cast<DWORD>(std::strlen(shown)), &written, nullptr);
+    CloseHandle(file);
+  }
+  WindowsHost host(437);
+  FileSystem files(host);
+  std::vector<std::string> names;
+  for (std::string name = files.FindFirst("*.*", kAt); !name.empty(); name = files.FindNext()) {
+    names.push_back(name);
+    char bytes[16] = {};
+    const size_t got = files.OpenFound(kAt)->Read(bytes, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, got), name);  // each file holds its name as listed
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A.LST", "AUX", "CAF\x82.LST", "COM1.LST", "CON.LST",
+                                             "NUL.LST", "Z?.LST"}));
+  // Removed by their own names: the scratch directory's removal would open
+  // the devices.
+  for (const auto& [wide, shown] : kFiles) {
+    EXPECT_TRUE(DeleteFileW((L"\\\\?\\" + dir_.wstring() + L"\\" + wide).c_str())) << shown;
+  }
+  // The short name of a long one, as the system gives it.
+  WriteFile(dir_ / "longnamefile.list", "x");
+  wchar_t short_name[MAX_PATH] = {};
+  GetShortPathNameW((dir_ / "longnamefile.list").wstring().c_str(), short_name, MAX_PATH);
+  const std::wstring short_leaf = fs::path(short_name).filename().wstring();
+  if (short_leaf == L"longnamefile.list") GTEST_SKIP() << "the volume keeps no short names";
+  const std::string pattern = "*" + fs::path(short_leaf).extension().string();
+  EXPECT_EQ(files.FindFirst(pattern, kAt), "LONGNAMEFILE.LIST") << pattern;
+}
+
 TEST_F(WindowsHostTest, AReadOnlyFileIsReadAndRefusedAsTheListing) {
   const fs::path file = dir_ / "readonly.lst";
   WriteFile(file, "555\r\n");
@@ -144,6 +191,28 @@ TEST_F(WindowsHostTest, TheSystemsDrivesNetworkNamesAndBothSeparators) {
   for (const char* name : {"\\\\server\\share\\local.txt", "//server/share/local.txt"}) {
     EXPECT_EQ(StopMessage([&] { files_.OpenForReading(name, kAt); }), "Bad file name") << name;
   }
+}
+
+// What Explorer's properties show of the program: the version resource,
+// made from the project's one version text.
+TEST(WindowsProgramTest, TheProgramCarriesItsVersionAsAResource) {
+  const std::wstring program = fs::path(DIALSIFT_BINARY).wstring();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, info.data()));
+  wchar_t* text = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion",
+                             reinterpret_cast<void**>(&text), &length));
+  EXPECT_EQ(std::wstring(text), fs::path(DIALSIFT_VERSION).wstring());
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  const std::string version = DIALSIFT_VERSION;
+  const size_t dot = version.find('.');
+  EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), std::stoul(version.substr(0, dot)));
+  EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), std::stoul(version.substr(dot + 1)));
 }
 
 TEST(WindowsHostErrorTest, MapsWindowsErrorCodesToMessages) {
