@@ -39,14 +39,15 @@ install(PROGRAMS ${package_program} DESTINATION .)
 install(FILES examples/DENVER.LST examples/FRONTRNG.LST examples/METRO.LST examples/LOCAL.TXT
         DESTINATION EXAMPLES)
 
-# The manual page set as plain text by the build machine's groff.
+# The Windows manual set as plain text by the build machine's groff.
 find_program(DIALSIFT_GROFF_TEXT groff)
 if(DIALSIFT_GROFF_TEXT)
   set(manual_text ${CMAKE_BINARY_DIR}/doc/DIALSIFT.TXT)
   add_custom_command(OUTPUT ${manual_text}
-    COMMAND ${CMAKE_COMMAND} -DGROFF=${DIALSIFT_GROFF_TEXT} -DPAGE=${CMAKE_SOURCE_DIR}/doc/dialsift.1
-            -DOUT=${manual_text} -P ${CMAKE_SOURCE_DIR}/cmake/manual_text.cmake
-    DEPENDS ${CMAKE_SOURCE_DIR}/doc/dialsift.1 ${CMAKE_SOURCE_DIR}/cmake/manual_text.cmake
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${DIALSIFT_GROFF_TEXT}
+            -DPAGE=${CMAKE_SOURCE_DIR}/doc/dialsift-windows.1 -DOUT=${manual_text}
+            -P ${CMAKE_SOURCE_DIR}/cmake/manual_text.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/doc/dialsift-windows.1 ${CMAKE_SOURCE_DIR}/cmake/manual_text.cmake
     VERBATIM)
   add_custom_target(dialsift_manual_text ALL DEPENDS ${manual_text})
   install(FILES ${manual_text} DESTINATION .)
