@@ -195,8 +195,9 @@ TEST_F(WineTmuxTest, ThePromptsWithTheirEditingKeysAndTheSummaryAreThoseOfThePos
     shown.push_back(Capture());
     Keys({"Enter"});
     EXPECT_TRUE(WaitFor("Enter the local prefix filename :"));
-    // Ctrl-A and Ctrl-E for Home and End: Wine does not read the keys tmux
-    // sends for Home and End.
+    // Ctrl-A and Ctrl-E for Home and End: Wine gives the keys tmux sends
+    // for Home and End (ESC [ 1 ~, ESC [ 4 ~) as records that carry no key,
+    // no scan code and no character.
     Keys({"g", "a", "r", "b", "Escape"});
     Pause(200);  // lets the lone ESC count as the Esc key
     Keys({"X",   "L",  "O",   "C",      "A",    "L",  ".", "T",      "X",  "T", "Y",
@@ -290,6 +291,22 @@ TEST_F(WineTmuxTest, CtrlCDuringTheScanKeepsTheListingInWholeLines) {
   EXPECT_LT(kept.size(), listing.size() / 2);
   EXPECT_EQ(listing.compare(0, kept.size(), kept), 0);
   EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
+}
+
+// A character typed at the console is the code page's: é is shown as typed
+// and opens the list named with it. (The POSIX build takes the terminal's
+// UTF-8 bytes one by one, so its screen differs here by design.)
+TEST_F(WineTmuxTest, AnAnswerTypedOutsideAsciiFindsTheListNamedWithIt) {
+  WriteFile(dir_ / "caf\u00e9.lst", "Le Bistro BBS  303-555-0177  2400\r\n");
+  Start(true, "303 LOCAL.TXT '[INPUT]' OUT.TXT N");
+  ASSERT_TRUE(WaitFor("Enter the Source filename :"));
+  Keys({"c", "a", "f", "\u00e9", ".", "l", "s", "t"});
+  EXPECT_TRUE(WaitFor("Enter the Source filename : caf\u00e9.lst"));
+  Keys({"Enter"});
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_TRUE(WaitFor("Number of boards found : 1"));
+  // The section header in the code page's bytes: 0x82 is é.
+  EXPECT_NE(ReadFile(dir_ / "OUT.TXT").find("SOURCE FILE - CAF\x82.LST\r\n"), std::string::npos);
 }
 
 TEST_F(WineTmuxTest, WithTheOutputInAFileThePromptsShowOnTheConsoleAsInThePosixBuild) {
