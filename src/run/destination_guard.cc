@@ -6,6 +6,7 @@
 
 #include "directory/dial_directory.h"
 #include "platform/file_system.h"
+#include "platform/host.h"
 #include "platform/text_rules.h"
 #include "run/diagnostic_line.h"
 #include "run/run_parameters.h"
@@ -32,6 +33,11 @@ std::string Quoted(std::string_view text) { return "\"" + ShownText(text) + "\""
 constexpr std::string_view kUnquoted =
     ": an unquoted pattern the shell expanded, or a name with a space left unquoted; quote "
     "it (nothing was changed)";
+// Where no shell expands a pattern (cmd.exe, PowerShell), only the name is
+// left.
+constexpr std::string_view kUnquotedName =
+    ": a name with a space left without its double quotes; put it in double quotes (nothing "
+    "was changed)";
 
 }  // namespace
 
@@ -58,7 +64,7 @@ void CheckModeWords(const RunParameters& parameters, FileSystem& files) {
   } else {
     return;
   }
-  note += kUnquoted;
+  note += files.host().ShellExpandsWildcards() ? kUnquoted : kUnquotedName;
   throw ErrorStop(msg::kFileAlreadyExists, kModeWordsAt, parameters.typed_outputfile)
       .WithNote(note);
 }

@@ -54,14 +54,16 @@ int EndOfRun(RunState& state, const SeenNumberTable& seen) {
   return 0;
 }
 
-std::string ExchangeListReason(const ExchangeListCheck& check, std::string_view name) {
+std::string ExchangeListReason(const ExchangeListCheck& check, std::string_view name,
+                               const Host& host) {
+  const std::string shown_path = host.Shown(check.path);
   switch (check.state) {
     case ExchangeListState::kMissing:
       return ShownText(name) + ": no such file";
     case ExchangeListState::kEmpty:
-      return ShownText(check.path) + " is empty";
+      return ShownText(shown_path) + " is empty";
     case ExchangeListState::kNotAFile:
-      return ShownText(check.path) + " is not a regular file: a pipe or a device has no length";
+      return ShownText(shown_path) + " is not a regular file: a pipe or a device has no length";
     case ExchangeListState::kUsable:
       break;
   }
@@ -164,7 +166,8 @@ int RunSteps(RunState& state) {
 
   const ExchangeListCheck check = CheckExchangeListFile(state.files, exchange_file);
   if (!check.usable())
-    return ShowUsageAndEnd(state, ExchangeListReason(check, parameters.typed_locallist));
+    return ShowUsageAndEnd(
+        state, ExchangeListReason(check, parameters.typed_locallist, state.files.host()));
   const ExchangeTable exchanges = LoadExchangeTable(state.files, exchange_file);
 
   CheckDialDirectory(parameters, state.files, listing_file, kListingAt);

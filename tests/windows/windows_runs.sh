@@ -81,6 +81,14 @@ run 'DIALSIFT 303 "LOCAL.TXT" "*.LST" "MY OUT.TXT" N > run.log 2>&1'
 check "\"*.LST\" and \"MY OUT.TXT\" (status $status)" exists "$dir/MY OUT.TXT"
 check "\"MY OUT.TXT\" holds both boards" has "$dir/MY OUT.TXT" "303-555-0302"
 
+# A name with a blank left unquoted ends the run before anything is made,
+# with a hint in Windows' words.
+run 'DIALSIFT 303 LOCAL.TXT *.LST MY OUT.TXT N > unquoted.log 2>&1'
+check "an unquoted name with a blank stops (status $status)" [ "$status" -eq 255 ]
+check "nothing is made of it" [ ! -e "$dir/MY" ]
+check "the hint says to use double quotes" has "$dir/unquoted.log" "put it in double quotes"
+check "the hint speaks of no shell" lacks "$dir/unquoted.log" "shell"
+
 # The help words with the blank cmd.exe keeps before > and |.
 fresh help
 run 'DIALSIFT /? >help.txt'
