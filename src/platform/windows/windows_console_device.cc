@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <string>
 
 #include "platform/windows/windows_host_error.h"
@@ -106,8 +105,9 @@ bool WindowsConsoleDevice::TakeResize() {
 }
 
 bool WindowsConsoleDevice::NoColour() const {
-  const char* no_colour = std::getenv("NO_COLOR");
-  return no_colour != nullptr && *no_colour != '\0';
+  // The length of its value: 0 when it is absent or empty.
+  wchar_t first[2];
+  return GetEnvironmentVariableW(L"NO_COLOR", first, 2) > 0;
 }
 
 // In the console's own colours, as a terminal clears in its default ones.
