@@ -309,6 +309,22 @@ TEST_F(WineTmuxTest, AnAnswerTypedOutsideAsciiFindsTheListNamedWithIt) {
   EXPECT_NE(ReadFile(dir_ / "OUT.TXT").find("SOURCE FILE - CAF\x82.LST\r\n"), std::string::npos);
 }
 
+// A list named with a character the code page lacks is read, and the screen
+// shows its name as the code page can: "?" for that character.
+TEST_F(WineTmuxTest, AListNamedOutsideTheCodePageIsReadAndShownWithAQuestionMark) {
+  WriteFile(dir_ / "Z\u0416.LST", "Zhuk BBS  303-555-0166  2400\r\n");
+  // A line too long after it: the error stop keeps the scan screen.
+  WriteFile(dir_ / "ZZ.LST", std::string(40000, 'x') + "\r\n");
+  Start(true, "303 LOCAL.TXT 'Z*.LST' OUT.TXT N");
+  ASSERT_TRUE(WaitFor("Hit any key to return to system"));
+  const Screen shown = Capture();
+  EXPECT_EQ(shown[4], "SOURCE FILE - Z?.LST");
+  EXPECT_EQ(shown[6], "ZHUK BBS  303-555-0166  2400");
+  Pause(1000);  // past the pause before a key counts
+  Keys({"x"});
+  EXPECT_EQ(ExitStatus(), 255);
+}
+
 TEST_F(WineTmuxTest, WithTheOutputInAFileThePromptsShowOnTheConsoleAsInThePosixBuild) {
   // The log is the Windows build's, the second run.
   std::vector<Screen> screens = Both("'[INPUT]' LOCAL.TXT A.LST OUT.TXT N > log", [&] {
