@@ -11,6 +11,7 @@
 
 #include "platform/windows/windows_console_device.h"
 #include "platform/windows/windows_keyboard_device.h"
+#include "platform/windows/windows_text.h"
 #include "screen/key_decoder.h"
 
 namespace dialsift {
@@ -68,6 +69,22 @@ TEST(WindowsKeysTest, ARecordWithoutAVirtualKeyIsKnownByItsScanCode) {
   EXPECT_EQ(WindowsKeyBytes(0, 0x47, u'7', 1, 437), "7");       // a character wins
   EXPECT_EQ(WindowsKeyBytes(0, 0x2A, 0, 1, 437), "");           // Shift alone
   EXPECT_EQ(WindowsKeyBytes(0, 0, u'\u00E9', 1, 850), "\x82");  // the code page's byte
+}
+
+// The screen's text is the code page 437 glyphs of the program's bytes: a
+// redirected output gets those bytes back, and a console of another code
+// page shows what that code page makes of them.
+TEST(WindowsTextTest, TheScreensGlyphsBecomeTheProgramsBytesAndTheConsolesCharacters) {
+  bool last_was_cr = false;
+  EXPECT_EQ(RedirectedText("Version 1.04\u00DF\n\u2568 \u263A\r\n", last_was_cr),
+            "Version 1.04\xE1\r\n\xD0 ?\r\n");
+  EXPECT_EQ(RedirectedText("a\r", last_was_cr), "a\r");
+  EXPECT_EQ(RedirectedText("\n", last_was_cr), "\n");     // the CR LF split across writes
+  EXPECT_EQ(GlyphInCodePage(u'\u2568', 437), u'\u2568');  // 0xD0
+  EXPECT_EQ(GlyphInCodePage(u'\u2568', 850), u'\u00F0');
+  EXPECT_EQ(GlyphInCodePage(u'\u00E9', 850), u'\u00E9');  // 0x82 in both
+  EXPECT_EQ(GlyphInCodePage(u'\u263A', 850), u'\u263A');  // a control byte's glyph
+  EXPECT_EQ(GlyphInCodePage(u'A', 850), u'A');
 }
 
 TEST(WindowsKeysTest, RepeatsComeAsManyKeysAndModifiersAloneAsNone) {

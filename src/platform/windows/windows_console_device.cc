@@ -46,7 +46,7 @@ void WindowsConsoleDevice::Write(std::string_view bytes) {
   if (failed_ || bytes.empty()) return;
   if (!console_) {
     // What type and PowerShell show right: the code page's bytes, CR LF.
-    const std::string text = RedirectedText(bytes, code_page_, last_was_cr_);
+    const std::string text = RedirectedText(bytes, last_was_cr_);
     bytes = text;
     while (!bytes.empty()) {
       DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1 << 20));
@@ -129,7 +129,10 @@ void WindowsConsoleDevice::DrawRow(int row, const ConsoleCell* cells, int count)
   CHAR_INFO line[80];
   count = std::clamp(count, 0, 80);
   for (int column = 0; column < count; ++column) {
-    line[column].Char.UnicodeChar = static_cast<WCHAR>(cells[column].glyph);
+    // The cells hold the code page 437 glyphs of the program's bytes; the
+    // console shows what its own code page makes of them.
+    line[column].Char.UnicodeChar =
+        static_cast<WCHAR>(GlyphInCodePage(cells[column].glyph, code_page_));
     line[column].Attributes = Attributes(cells[column]);
   }
   SMALL_RECT area = {left_, static_cast<SHORT>(top_ + row - 1),

@@ -18,7 +18,7 @@ class WindowsConsoleDevice : public ConsoleDevice, private CellDisplay {
   explicit WindowsConsoleDevice(unsigned code_page, int stream = 1);
 
   // On a console the UTF-8 text is written as characters; elsewhere as the
-  // code page's bytes with CR LF line ends. A failing output loses what
+  // program's bytes (the code page's text) with CR LF line ends. A failing output loses what
   // cannot be written: the console never stops the run.
   void Write(std::string_view bytes) override;
   // Redirection is what GetConsoleMode says: the null device and a file

@@ -53,8 +53,8 @@ std::wstring WideFromUtf8(std::string_view text) { return ToWide(text, CP_UTF8);
 
 std::string Utf8FromWide(std::wstring_view wide) { return FromWide(wide, CP_UTF8); }
 
-std::string RedirectedText(std::string_view utf8, unsigned code_page, bool& last_was_cr) {
-  const std::string bytes = FromWide(ToWide(utf8, CP_UTF8), code_page);
+std::string RedirectedText(std::string_view utf8, bool& last_was_cr) {
+  const std::string bytes = FromWide(ToWide(utf8, CP_UTF8), 437);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 16 + 2);
   for (char c : bytes) {
@@ -63,6 +63,14 @@ std::string RedirectedText(std::string_view utf8, unsigned code_page, bool& last
     last_was_cr = c == '\r';
   }
   return out;
+}
+
+char16_t GlyphInCodePage(char16_t glyph437, unsigned code_page) {
+  if (code_page == 437 || glyph437 < 0x80) return glyph437;
+  const std::string byte = FromWide(std::wstring(1, static_cast<wchar_t>(glyph437)), 437);
+  if (byte.size() != 1 || byte[0] == '?') return glyph437;  // a control byte's glyph
+  const std::wstring shown = ToWide(byte, code_page);
+  return shown.size() == 1 ? static_cast<char16_t>(shown[0]) : glyph437;
 }
 
 }  // namespace dialsift

@@ -23,8 +23,16 @@ std::string BytesFromWide(std::wstring_view wide, unsigned code_page);
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view wide);
 
-// Text for a redirected standard output or error: UTF-8 as the code page's
-// bytes, each LF as CR LF (a CR LF already there is kept).
-std::string RedirectedText(std::string_view utf8, unsigned code_page, bool& last_was_cr);
+// Text for a redirected standard output or error: the screen's UTF-8 text,
+// whose characters are the code page 437 glyphs of the program's bytes, as
+// those bytes again (the code page's text, whichever code page it is), "?"
+// for a glyph of a control byte; each LF as CR LF (a CR LF already there is
+// kept).
+std::string RedirectedText(std::string_view utf8, bool& last_was_cr);
+
+// The character the code page shows for the byte whose code page 437 glyph
+// is given; the glyph itself for the glyphs of the control bytes, and on
+// code page 437.
+char16_t GlyphInCodePage(char16_t glyph437, unsigned code_page);
 
 }  // namespace dialsift
