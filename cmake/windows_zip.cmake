@@ -1,6 +1,7 @@
 # The Windows release: cpack makes dialsift-<version>-win64.zip holding
-# DIALSIFT.EXE (with its version resource), README.TXT, LICENSE.TXT, the
-# Windows manual as text (DIALSIFT.TXT) and the examples; the texts with CR LF.
+# DIALSIFT.EXE (with its version resource), README.TXT (the README's part for
+# Windows), LICENSE.TXT, the Windows manual as text (DIALSIFT.TXT) and the
+# examples; the texts with CR LF.
 
 # The version resource, from the project's one VERSION: "1.04" is 1,4,0,0.
 enable_language(RC)
@@ -10,15 +11,16 @@ set(CPACK_PACKAGE_VENDOR_TEXT "DIALSIFT developers")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/dialsift.rc.in ${CMAKE_BINARY_DIR}/dialsift.rc @ONLY)
 target_sources(dialsift PRIVATE ${CMAKE_BINARY_DIR}/dialsift.rc)
 
-# The README and the licence as Windows text files.
-foreach(text README.md:README.TXT LICENSE:LICENSE.TXT)
+# The README's Windows part and the licence as Windows text files.
+foreach(text README.md:README.TXT:readme_text LICENSE:LICENSE.TXT:crlf_text)
   string(REPLACE ":" ";" text "${text}")
   list(GET text 0 source)
   list(GET text 1 target)
+  list(GET text 2 script)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/${target}
     COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/${source}
-            -DOUT=${CMAKE_BINARY_DIR}/package/${target} -P ${CMAKE_SOURCE_DIR}/cmake/crlf_text.cmake
-    DEPENDS ${CMAKE_SOURCE_DIR}/${source} ${CMAKE_SOURCE_DIR}/cmake/crlf_text.cmake VERBATIM)
+            -DOUT=${CMAKE_BINARY_DIR}/package/${target} -P ${CMAKE_SOURCE_DIR}/cmake/${script}.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/${source} ${CMAKE_SOURCE_DIR}/cmake/${script}.cmake VERBATIM)
   list(APPEND package_texts ${CMAKE_BINARY_DIR}/package/${target})
 endforeach()
 add_custom_target(dialsift_package_texts ALL DEPENDS ${package_texts})
