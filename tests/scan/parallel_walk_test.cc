@@ -77,7 +77,8 @@ class ParallelWalkTest : public ::testing::Test {
   // file held open for writing, so that opening it for reading stops the walk;
   // destination: the name the walk skips.
   Result Walk(size_t workers, bool smart, const std::string& hold_open = "",
-              const std::string& destination = "OUT.TXT", uint64_t piece_bytes = kPieceBytes) {
+              const std::string& destination = "OUT.TXT", uint64_t piece_bytes = kPieceBytes,
+              bool local_bits = true) {
     BuildHost host(root_.string());
     FileSystem files(host);
     MemoryConsoleDevice device;
@@ -85,7 +86,9 @@ class ParallelWalkTest : public ::testing::Test {
     ExchangeTable exchanges;
     exchanges.Add("555");
     exchanges.Add("556");
-    SeenNumberTable seen;
+    // As a run has them (local_bits), or the numbers left out in a set of
+    // their own (an area code that allows too many numbers for bits).
+    SeenNumberTable seen(local_bits ? LocalNumberBits::For("303", exchanges) : nullptr);
     Result result;
     {
       Listing listing(files.OpenForWriting("\\OUT.TXT", CodeAddress::Named("test.listing")),
@@ -139,10 +142,46 @@ TEST_F(ParallelWalkTest, AParallelWalkGivesWhatAWalkInTurnGives) {
 
 TEST_F(ParallelWalkTest, AFullTableCountsTheSameBoardsLeftOut) {
   WriteLists(40, 1400);
+  for (bool local_bits : {true, false}) {
+    const Result in_turn = Walk(1, false, "", "OUT.TXT", kPieceBytes, local_bits);
+    EXPECT_EQ(in_turn.boards, 1000);
+    EXPECT_GT(in_turn.left_out, 0u);
+    for (size_t workers : {2, 8}) {
+      EXPECT_TRUE(Walk(workers, false, "", "OUT.TXT", kPieceBytes, local_bits) == in_turn)
+          << workers << " workers, bits " << local_bits;
+    }
+  }
+}
+
+// Many more distinct numbers than the table holds, in lists split into
+// pieces too: the count of those left out is that of a walk in turn, a
+// Ctrl-Z in a piece leaving out the numbers after it.
+TEST_F(ParallelWalkTest, ManyNumbersLeftOutAreCountedAsInTurn) {
+  WriteLists(30, 9000);
+  std::string big;
+  for (unsigned n = 0; big.size() < 200000; ++n) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Big %u  (303) %s-%04u\r\n", n, n % 2 ? "555" : "556",
+                  (n * 7919) % 10000);
+    big += text;
+    if (n == 6000) big += "\x1A(303) 555-9999 gone\r\n";
+  }
+  Write("L015.LST", big);  // among the others, read as one or split by its worker
   const Result in_turn = Walk(1, false);
   EXPECT_EQ(in_turn.boards, 1000);
-  EXPECT_GT(in_turn.left_out, 0u);
-  EXPECT_TRUE(Walk(8, false) == in_turn);
+  EXPECT_GT(in_turn.left_out, 5000u);
+  for (uint64_t piece_bytes : {uint64_t{4096}, uint64_t{30000}, kPieceBytes}) {
+    for (size_t workers : {3, 8}) {
+      const Result walked = Walk(workers, false, "", "OUT.TXT", piece_bytes);
+      EXPECT_TRUE(walked == in_turn) << workers << " workers, pieces of " << piece_bytes << " "
+                                     << walked.left_out << " " << in_turn.left_out << " "
+                                     << walked.stop << (walked.listing == in_turn.listing);
+      if (walked.listing != in_turn.listing) {
+        WriteFile("/tmp/se_a.txt", in_turn.listing);
+        WriteFile("/tmp/se_b.txt", walked.listing);
+      }
+    }
+  }
 }
 
 // The workers drop the lines of a number that an earlier file keeps a line
@@ -254,6 +293,21 @@ TEST_F(ParallelWalkTest, ASplitFileGivesWhatAWalkInTurnGives) {
           EXPECT_TRUE(Walk(4, smart, "", "OUT.TXT", piece_bytes) == in_turn)
               << "pieces of " << piece_bytes << ", smart " << smart;
         }
+      }
+      // Among more lists than the walk asks sizes for: the worker that opens
+      // it splits it.
+      for (int extra = 0; extra < 20; ++extra) {
+        Write("C" + std::to_string(100 + extra) + ".LST", "Companion (303) 555-0" +
+                                                              std::to_string(100 + extra) +
+                                                              "\r\n");
+      }
+      const Result in_turn = Walk(1, false);
+      for (uint64_t piece_bytes : {3000, 7000}) {
+        EXPECT_TRUE(Walk(4, false, "", "OUT.TXT", piece_bytes) == in_turn)
+            << "among many, pieces of " << piece_bytes;
+      }
+      for (int extra = 0; extra < 20; ++extra) {
+        fs::remove(root_ / ("C" + std::to_string(100 + extra) + ".LST"));
       }
     }
   }
