@@ -132,8 +132,8 @@ int RunSteps(RunState& state) {
                       parameters.WritesDialDirectory(), parameters.SmartMode(), kVersionText);
 
   // Off the stack, as every large table: the run keeps to a small stack.
-  const auto seen = std::make_unique<SeenNumberTable>(
-      LocalNumberBits::For(parameters.areacode, exchanges));
+  const auto seen =
+      std::make_unique<SeenNumberTable>(LocalNumberBits::For(parameters.areacode, exchanges));
   NumberMatcher matcher(parameters.areacode, exchanges, *seen, *state.listing);
   const WalkResult walk = WalkSourceFiles(state.files, parameters.sourcefiles,
                                           parameters.outputfile, matcher, state.scan_workers);

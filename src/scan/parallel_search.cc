@@ -33,7 +33,7 @@ constexpr size_t kFormBytes = 64 * 1024;
 // The pieces of a file made and not applied yet, per worker: pieces are made
 // as workers take them, so that what a file's pieces hold stays bounded
 // whatever size the file reports.
-constexpr size_t kPiecesPerWorker = 2;
+constexpr size_t kPiecesPerWorker = 8;
 // A worker's read buffer: with many reading at once, small buffers that stay
 // in the core's cache read faster.
 constexpr size_t kWorkerBuffer = 64 * 1024;
@@ -130,9 +130,13 @@ struct ParallelSearch::Job {
   // bounds moved on to the next line start the bytes there show for sure
   // (the first piece starts at 0).
   Job* piece_of = nullptr;
+  uint64_t piece = 0;  // which piece, from 1 (0: a whole file)
   uint64_t begin = 0;
   uint64_t end = 0;
   bool ctrl_z = false;  // a Ctrl-Z ended the file in it
+  // Its place among the files and the pieces of a file, in the order they
+  // are applied.
+  uint64_t Place() const { return order << 32 | std::min<uint64_t>(piece, UINT32_MAX); }
 
   bool opened = false;  // open, or the open failed (open_failed)
   bool open_failed = false;
@@ -150,6 +154,7 @@ struct ParallelSearch::Split {
   std::unique_ptr<InputFile> whole;  // read with positioned reads by every piece
   LineReader::LineEnds form = LineReader::LineEnds::kUnknown;
   uint64_t next_begin = 0;  // where the next piece to make begins
+  uint64_t made = 0;        // the pieces made
   bool made_all = false;    // every piece is made, or a Ctrl-Z or a stop ended the file
   std::deque<std::unique_ptr<Job>> pieces;  // made and not applied, in file order
 };
@@ -289,7 +294,7 @@ class ParallelSearch::Recorder : public SearchResults {
   std::vector<Staged>* staged_ = nullptr;
   void UpdateCounting() {
     counting_ = owner_.local_ != nullptr &&
-                job_->order > owner_.counting_after_.load(std::memory_order_acquire);
+                job_->Place() > owner_.counting_after_.load(std::memory_order_acquire);
   }
 
   Batch batch_;
@@ -316,12 +321,13 @@ class ParallelSearch::Applier : public SearchResults {
   bool NumberSeen(std::string_view ten_digits) const override {
     return results_.NumberSeen(ten_digits);
   }
-  // After the results of the job of order were applied: once the table is
-  // full, the workers of the jobs after it count their numbers themselves.
-  void Applied(uint64_t order) {
+  // After results of the job at place (Job::Place) were applied: once the
+  // table is full, the workers of the jobs after it count their numbers
+  // themselves.
+  void Applied(uint64_t place) {
     if (counting_ || owner_.local_ == nullptr || !owner_.local_->Counting()) return;
     counting_ = true;
-    owner_.counting_after_.store(order, std::memory_order_release);
+    owner_.counting_after_.store(place, std::memory_order_release);
   }
 
  private:
@@ -498,6 +504,7 @@ ParallelSearch::Job& ParallelSearch::MakePiece(Job& job) {
   piece->piece_of = &job;
   piece->listed = job.listed;
   piece->order = job.order;
+  piece->piece = ++split.made;
   piece->begin = split.next_begin;
   piece->end = split.next_begin + piece_bytes_;
   piece->opened = true;
@@ -540,6 +547,7 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         if (stopping_ || batches_.empty()) return;
         if (Job& front = *batches_.front().front(); front.split) {
           batch = {&MakePiece(front)};
+          if (awaited_ == &front) result_ready_.notify_one();
         } else {
           batch = std::move(batches_.front());
           batches_.pop_front();
@@ -748,8 +756,7 @@ ParallelSearch::Opened ParallelSearch::AwaitOpen() {
 }
 
 template <typename Ready>
-void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, const Job& job,
-                                  Ready ready) {
+void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, const Job& job, Ready ready) {
   if (ready()) return;
   awaited_ = &job;
   result_ready_.wait(lock, ready);
@@ -784,12 +791,12 @@ void ParallelSearch::ApplyJob(std::unique_lock<std::mutex>& lock, Job& job,
         }
       }
       for (uint64_t bit : batch.left_out) local_->Set(bit);
-      applier->Applied(job.order);
+      applier->Applied(job.Place());
     }
     batch = Batch{};  // freed outside the lock
     lock.lock();
   }
-  if (applier) applier->Applied(job.order);
+  if (applier) applier->Applied(job.Place());
 }
 
 void ParallelSearch::ApplySplit(std::unique_lock<std::mutex>& lock, Job& job,
@@ -797,6 +804,11 @@ void ParallelSearch::ApplySplit(std::unique_lock<std::mutex>& lock, Job& job,
   Split& split = *job.split;
   bool ended = false;  // by a Ctrl-Z: the pieces after it are dropped
   while (!split.pieces.empty() || !split.made_all) {
+    // A worker that waits for a batch takes the next piece soon.
+    AwaitResults(lock, job, [&] {
+      return !split.pieces.empty() || split.made_all || idle_workers_ == 0 || full_ ||
+             batches_.empty() || batches_.front().front() != &job;
+    });
     if (split.pieces.empty()) {
       // No worker has taken the next piece: this thread reads it.
       Job& piece = MakePiece(job);
@@ -810,7 +822,7 @@ void ParallelSearch::ApplySplit(std::unique_lock<std::mutex>& lock, Job& job,
         search_.SearchFile(*own_reader_, applier);
         ctrl_z = own_reader_->EndedByCtrlZ();
         own_reader_->Close();
-        applier.Applied(job.order);
+        applier.Applied(piece.Place());
       }
       lock.lock();
       piece.done = true;

@@ -10,15 +10,15 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/block_reader.h"
@@ -169,8 +169,8 @@ class ParallelSearch {
   SettledLog seen_;          // numbers the workers drop lines with
   ClaimedNumbers claimed_;   // and those an earlier file keeps a line of
   uint64_t next_order_ = 0;  // the next job's order
-  // The jobs after the one of this order find only numbers that are counted
-  // as left out (the seen-number table was full when it was applied): their
+  // The jobs after the one at this place (Job::Place) find only numbers that
+  // are counted as left out (the seen-number table was full when it was applied): their
   // workers set those numbers' bits in local_ and hand over no line of them.
   std::atomic<uint64_t> counting_after_ = UINT64_MAX;
   // Each worker's own: its read buffer and its copy of the settled numbers,

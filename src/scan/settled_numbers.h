@@ -44,8 +44,8 @@ class LocalNumberBits {
     const int32_t first_rank = first_rank_[first];
     const int32_t exchange_rank = exchange_rank_[exchange];
     if (first_rank < 0 || exchange_rank < 0) return -1;
-    const uint64_t prefix = static_cast<uint64_t>(first_rank) * exchanges_ +
-                            static_cast<uint64_t>(exchange_rank);
+    const uint64_t prefix =
+        static_cast<uint64_t>(first_rank) * exchanges_ + static_cast<uint64_t>(exchange_rank);
     return static_cast<int64_t>(prefix * 10'000 + number % 10'000);
   }
   bool Test(uint64_t bit) const {

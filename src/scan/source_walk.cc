@@ -83,8 +83,8 @@ constexpr uint64_t kParallelBytes = 512 * 1024;
 size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed,
                       NumberMatcher& matcher, size_t workers, uint64_t piece_bytes, size_t& next) {
   next = 0;
-  auto search = std::make_unique<ParallelSearch>(files, matcher.search(), workers, kOpenAt,
-                                                 kReadAt, piece_bytes, matcher.local_numbers());
+  auto search = std::make_unique<ParallelSearch>(files, matcher.search(), workers, kOpenAt, kReadAt,
+                                                 piece_bytes, matcher.local_numbers());
   bool started = false;
   bool all_dealt = false;
   size_t files_read = 0;

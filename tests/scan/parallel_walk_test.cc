@@ -172,14 +172,8 @@ TEST_F(ParallelWalkTest, ManyNumbersLeftOutAreCountedAsInTurn) {
   EXPECT_GT(in_turn.left_out, 5000u);
   for (uint64_t piece_bytes : {uint64_t{4096}, uint64_t{30000}, kPieceBytes}) {
     for (size_t workers : {3, 8}) {
-      const Result walked = Walk(workers, false, "", "OUT.TXT", piece_bytes);
-      EXPECT_TRUE(walked == in_turn) << workers << " workers, pieces of " << piece_bytes << " "
-                                     << walked.left_out << " " << in_turn.left_out << " "
-                                     << walked.stop << (walked.listing == in_turn.listing);
-      if (walked.listing != in_turn.listing) {
-        WriteFile("/tmp/se_a.txt", in_turn.listing);
-        WriteFile("/tmp/se_b.txt", walked.listing);
-      }
+      EXPECT_TRUE(Walk(workers, false, "", "OUT.TXT", piece_bytes) == in_turn)
+          << workers << " workers, pieces of " << piece_bytes;
     }
   }
 }
@@ -297,9 +291,8 @@ TEST_F(ParallelWalkTest, ASplitFileGivesWhatAWalkInTurnGives) {
       // Among more lists than the walk asks sizes for: the worker that opens
       // it splits it.
       for (int extra = 0; extra < 20; ++extra) {
-        Write("C" + std::to_string(100 + extra) + ".LST", "Companion (303) 555-0" +
-                                                              std::to_string(100 + extra) +
-                                                              "\r\n");
+        Write("C" + std::to_string(100 + extra) + ".LST",
+              "Companion (303) 555-0" + std::to_string(100 + extra) + "\r\n");
       }
       const Result in_turn = Walk(1, false);
       for (uint64_t piece_bytes : {3000, 7000}) {
