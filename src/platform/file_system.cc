@@ -95,8 +95,12 @@ size_t InputFile::Read(char* buffer, size_t size) {
     if (got == 0) offset_ = end_;  // the file is shorter than it was
     return got;
   }
+  // A file that reports a size is read up to it, whatever is added while it
+  // is read: every build then reads a growing file to the same end.
+  if (size_ > 0)
+    size = static_cast<size_t>(std::min<uint64_t>(size, size_ - std::min(read_, size_)));
   size_t got = 0;
-  const HostError error = ended_ ? HostError{} : file_->Read(buffer, size, got);
+  const HostError error = ended_ || size == 0 ? HostError{} : file_->Read(buffer, size, got);
   if (signals_ != nullptr) {
     if (int signal_number = signals_->Pending()) {
       throw ErrorStop::Interrupted(signal_number, at_);
@@ -105,7 +109,7 @@ size_t InputFile::Read(char* buffer, size_t size) {
   if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   read_ += got;
   // A file that reports no size (a /proc file) is read until a read gives 0.
-  if (size_ > 0 && got < size && read_ >= size_) ended_ = true;
+  if (size_ > 0 && read_ >= size_) ended_ = true;
   return got;
 }
 

@@ -35,9 +35,11 @@ class InputFile {
   ~InputFile();  // closes, ignoring errors
   // Reads up to size bytes; 0 at end of file. A stop signal recorded by then
   // ends the run (ErrorStop::Interrupted): this is the scan's signal poll.
-  // Once a read comes back short with all the bytes the file reported, the
-  // file is at its end without asking the host again: a small file costs one
-  // read.
+  // A file that reported a size is read up to that size and no further (what
+  // is added while it is read is not), and once it has given all of them it
+  // is at its end without asking the host again: a small file costs one
+  // read. A file that reports none (a /proc file) is read until a read gives
+  // 0.
   size_t Read(char* buffer, size_t size);
   // The name it was opened by.
   const std::string& name() const { return name_; }
