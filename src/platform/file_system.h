@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,15 +58,20 @@ class InputFile {
   // The bytes [begin, end) of this file as a file of their own, read with
   // ReadAt: pieces of one file may be read by several threads at once. The
   // piece leaves the file open; this file must outlive it.
-  std::unique_ptr<InputFile> Piece(uint64_t begin, uint64_t end) const;
+  // more: when given, a piece read up to its end asks it how far it goes on
+  // (more(end, last) gives the new end, last set when that is the piece's
+  // last), so that where a piece ends may be found as it is read.
+  using PieceMore = std::function<uint64_t(uint64_t end, bool& last)>;
+  std::unique_ptr<InputFile> Piece(uint64_t begin, uint64_t end, PieceMore more = nullptr) const;
 
  private:
-  InputFile(const InputFile& whole, uint64_t begin, uint64_t end);
+  InputFile(const InputFile& whole, uint64_t begin, uint64_t end, PieceMore more);
 
   std::unique_ptr<HostFile> file_;
   HostFile* piece_of_ = nullptr;  // a piece: the whole file's host file
   uint64_t offset_ = 0;           // a piece: where it reads next, and its end
   uint64_t end_ = 0;
+  PieceMore more_;  // a piece: how far it goes on past end_
   std::string name_;
   CodeAddress at_;
   const StopSignals* signals_;

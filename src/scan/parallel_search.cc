@@ -665,29 +665,36 @@ bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
   return !stopping_.load(std::memory_order_relaxed);
 }
 
-std::optional<std::pair<uint64_t, uint64_t>> ParallelSearch::PieceBounds(const Job& piece) const {
+std::optional<uint64_t> ParallelSearch::PieceStart(const Job& piece) const {
+  const Split& split = *piece.piece_of->split;
+  if (piece.begin == 0) return 0;
+  return LineReader::FindLineStart(*split.whole, split.form, piece.begin, Window());
+}
+
+std::unique_ptr<InputFile> ParallelSearch::PieceFile(const Job& piece, uint64_t start) const {
+  // Where a line start is looked for: a bound with none near it leaves the
+  // lines there to the piece before (a piece may so end up empty). A piece
+  // that holds lines goes on past its end as far as the next bound with a
+  // line start, found as the piece is read: each bound is looked at by at
+  // most two pieces, so the bounds cost time linear in the file's size
+  // whatever it holds, and the piece's first lines are searched at once.
   const Split& split = *piece.piece_of->split;
   const InputFile& whole = *split.whole;
-  // Where a line start is looked for: a bound with none near it leaves the
-  // lines there to the piece before (a piece may so end up empty). Only a
-  // piece that holds lines looks past its end, and only as far as the next
-  // bound with a line start: each bound is looked at by at most two pieces,
-  // so the bounds cost time linear in the file's size whatever it holds.
-  const size_t window = static_cast<size_t>(std::min<uint64_t>(kWindow, piece_bytes_ / 2));
-  const std::optional<uint64_t> start =
-      piece.begin == 0 ? std::optional<uint64_t>(0)
-                       : LineReader::FindLineStart(whole, split.form, piece.begin, window);
-  if (!start) return std::nullopt;
-  uint64_t end = whole.size();
-  for (uint64_t bound = piece.end; bound < whole.size(); bound += piece_bytes_) {
-    if (stopping_.load(std::memory_order_relaxed)) return std::nullopt;
-    if (auto next = LineReader::FindLineStart(whole, split.form, bound, window)) {
-      end = *next;
-      break;
+  const uint64_t size = whole.size();
+  if (piece.end >= size) return whole.Piece(start, size);
+  return whole.Piece(start, piece.end, [this, &split, size](uint64_t end, bool& last) {
+    last = true;
+    if (auto next = LineReader::FindLineStart(*split.whole, split.form, end, Window())) {
+      return *next;
     }
-  }
-  if (*start >= end) return std::nullopt;
-  return std::make_pair(*start, end);
+    if (end + piece_bytes_ >= size) return size;
+    last = false;
+    return end + piece_bytes_;
+  });
+}
+
+size_t ParallelSearch::Window() const {
+  return static_cast<size_t>(std::min<uint64_t>(kWindow, piece_bytes_ / 2));
 }
 
 bool ParallelSearch::SearchPiece(Job& job, BlockReader& reader, Recorder& recorder,
@@ -695,12 +702,14 @@ bool ParallelSearch::SearchPiece(Job& job, BlockReader& reader, Recorder& record
   const Split& split = *job.piece_of->split;
   std::exception_ptr stop;
   bool complete = false;
+  bool empty = false;
   recorder.Start(job, staged);
   try {
-    const auto bounds = PieceBounds(job);
-    complete = !stopping_.load(std::memory_order_relaxed);
-    if (bounds && complete) {
-      reader.Open(split.whole->Piece(bounds->first, bounds->second), split.form);
+    const std::optional<uint64_t> start = PieceStart(job);
+    empty = !start;
+    complete = true;
+    if (start) {
+      reader.Open(PieceFile(job, *start), split.form);
       complete = search_.SearchFile(reader, recorder);
     }
   } catch (...) {
@@ -709,6 +718,18 @@ bool ParallelSearch::SearchPiece(Job& job, BlockReader& reader, Recorder& record
   const bool ctrl_z = reader.EndedByCtrlZ();
   reader.Close();
   if (!complete && !stop) return false;
+  if (empty && !stop) {
+    // A piece with no line start holds nothing: it is dropped at once, unless
+    // it is the one being applied (which the applying thread drops), so that
+    // a long stretch without line starts fills no queue of pieces.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Applying() != &job) {
+      auto& pieces = job.piece_of->split->pieces;
+      pieces.erase(std::find_if(pieces.begin(), pieces.end(),
+                                [&](const std::unique_ptr<Job>& piece) { return piece.get() == &job; }));
+      return !stopping_.load(std::memory_order_relaxed);
+    }
+  }
   staged.push_back(recorder.Finish(std::move(stop)));
   staged.back().ctrl_z = ctrl_z;
   Publish(staged);  // pieces are large: every one is handed over when done
@@ -814,11 +835,11 @@ void ParallelSearch::ApplySplit(std::unique_lock<std::mutex>& lock, Job& job,
       Job& piece = MakePiece(job);
       lock.unlock();
       if (!own_reader_) own_reader_ = std::make_unique<BlockReader>(read_at_);
-      const auto bounds = PieceBounds(piece);
+      const std::optional<uint64_t> start = PieceStart(piece);
       bool ctrl_z = false;
-      if (bounds) {
+      if (start) {
         Applier applier(*this, results);
-        own_reader_->Open(split.whole->Piece(bounds->first, bounds->second), split.form);
+        own_reader_->Open(PieceFile(piece, *start), split.form);
         search_.SearchFile(*own_reader_, applier);
         ctrl_z = own_reader_->EndedByCtrlZ();
         own_reader_->Close();

@@ -101,9 +101,12 @@ class ParallelSearch {
   bool Search(Job& job, BlockReader& reader, Recorder& recorder, std::vector<Staged>& staged);
   // The same for a piece of a file.
   bool SearchPiece(Job& job, BlockReader& reader, Recorder& recorder, std::vector<Staged>& staged);
-  // Where the lines of a piece start and end: [start, end); nothing when the
-  // piece holds none. Stops early (nothing) when the search is stopping.
-  std::optional<std::pair<uint64_t, uint64_t>> PieceBounds(const Job& piece) const;
+  // Where the first line of a piece starts; nothing when none does.
+  std::optional<uint64_t> PieceStart(const Job& piece) const;
+  // The piece's bytes from start, to be read as a file of their own.
+  std::unique_ptr<InputFile> PieceFile(const Job& piece, uint64_t start) const;
+  // How far from a bound its line start is looked for.
+  size_t Window() const;
   // Makes job a file read in pieces (mutex_ held).
   void MakeSplit(Job& job, std::unique_ptr<InputFile> file, LineReader::LineEnds form);
   // Makes the next piece of the split job (mutex_ held).
