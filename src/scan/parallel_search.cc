@@ -725,8 +725,9 @@ bool ParallelSearch::SearchPiece(Job& job, BlockReader& reader, Recorder& record
     std::lock_guard<std::mutex> lock(mutex_);
     if (Applying() != &job) {
       auto& pieces = job.piece_of->split->pieces;
-      pieces.erase(std::find_if(pieces.begin(), pieces.end(),
-                                [&](const std::unique_ptr<Job>& piece) { return piece.get() == &job; }));
+      pieces.erase(
+          std::find_if(pieces.begin(), pieces.end(),
+                       [&](const std::unique_ptr<Job>& piece) { return piece.get() == &job; }));
       return !stopping_.load(std::memory_order_relaxed);
     }
   }

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#endif
+
 #include "platform/console_device.h"
 #include "platform/file_system.h"
 #include "scan/exchange_table.h"
@@ -19,6 +24,7 @@
 #include "screen/plain_console.h"
 #include "support/build_host.h"
 #include "support/memory_console_device.h"
+#include "support/sanitized.h"
 #include "support/scratch_directory.h"
 
 namespace dialsift {
@@ -305,6 +311,70 @@ TEST_F(ParallelWalkTest, ASplitFileGivesWhatAWalkInTurnGives) {
     }
   }
 }
+
+#if !defined(_WIN32)
+// A sparse list: its boards at the given offsets, holes (read as NULs, which
+// count for nothing) between them, `size` bytes in all. False when the file
+// system holds the holes as real blocks (no room to spend on that).
+bool WriteSparse(const fs::path& path, const std::vector<uint64_t>& offsets, uint64_t size) {
+  WriteFile(path, "");
+  fs::resize_file(path, size);
+  FILE* file = std::fopen(path.c_str(), "r+b");
+  if (file == nullptr) return false;
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "Board %zu  (303) 555-%04zu  x\r\n", i, i);
+    fseeko(file, static_cast<off_t>(offsets[i]), SEEK_SET);
+    std::fwrite(line, 1, static_cast<size_t>(length), file);
+  }
+  std::fclose(file);
+  struct stat held {};
+  return ::stat(path.c_str(), &held) == 0 &&
+         static_cast<uint64_t>(held.st_blocks) * 512 < (64u << 20);
+}
+
+bool OnTmpfs(const fs::path& path) {
+  struct statfs held {};
+  return ::statfs(path.c_str(), &held) == 0 && held.f_type == 0x01021994;  // TMPFS_MAGIC
+}
+
+// The lines of a sparse list are those of the same list without its holes:
+// split into many pieces, nearly all of them without a line start, it is read
+// in time linear in its size (each bound looked at by at most two pieces),
+// and gives what a walk in turn gives.
+TEST_F(ParallelWalkTest, ASparseListIsSplitAsItsBytesShow) {
+  struct Case {
+    uint64_t size;
+    uint64_t piece_bytes;
+    uint64_t step;  // between boards
+  };
+  std::vector<Case> cases = {{256ull << 20, 4096, 32ull << 20}};
+  // 64 GiB, its boards 4 GiB apart, where the host gives the zeros of holes
+  // fast (tmpfs; other file systems take ten times as long).
+  if (!kSanitized && OnTmpfs(root_)) cases.push_back({64ull << 30, kPieceBytes, 4ull << 30});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes");
+    std::vector<uint64_t> offsets;
+    for (uint64_t at = 0; at < c.size - 100; at += c.step) offsets.push_back(at == 0 ? 0 : at - 7);
+    offsets.push_back(c.size - 100);
+    std::string dense;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "Board %zu  (303) 555-%04zu  x\r\n", i, i);
+      dense += line;
+    }
+    Write("SPARSE.LST", dense);
+    const Result in_turn = Walk(1, false);
+    EXPECT_EQ(in_turn.boards, static_cast<int>(offsets.size()));
+    if (!WriteSparse(root_ / "SPARSE.LST", offsets, c.size)) {
+      fs::remove(root_ / "SPARSE.LST");
+      GTEST_SKIP() << "the file system holds no holes";
+    }
+    EXPECT_TRUE(Walk(8, false, "", "OUT.TXT", c.piece_bytes) == in_turn);
+    fs::remove(root_ / "SPARSE.LST");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace dialsift
