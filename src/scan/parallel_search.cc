@@ -34,6 +34,10 @@ constexpr size_t kFormBytes = 64 * 1024;
 // as workers take them, so that what a file's pieces hold stays bounded
 // whatever size the file reports.
 constexpr size_t kPiecesPerWorker = 8;
+// At most this many workers read small files at once: past them the workers
+// mostly wait for one another in the host's table of open files (the pieces
+// of a large file are read by every worker).
+constexpr size_t kMostFileWorkers = 8;
 // A worker's read buffer: with many reading at once, small buffers that stay
 // in the core's cache read faster.
 constexpr size_t kWorkerBuffer = 64 * 1024;
@@ -476,7 +480,7 @@ void ParallelSearch::RemoveWaiting(Job& job, size_t bytes) {
 bool ParallelSearch::BatchReady() {
   while (!batches_.empty()) {
     Job& front = *batches_.front().front();
-    if (!front.split) return true;
+    if (!front.split) return file_workers_ < kMostFileWorkers;
     if (!front.split->made_all) {
       const size_t ahead = kPiecesPerWorker * std::max<size_t>(readers_.size(), 1);
       return front.split->pieces.size() < ahead;
@@ -529,6 +533,7 @@ void ParallelSearch::EndSplit(Job& job) {
 void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
   std::vector<Staged> staged;
   std::vector<Job*> batch;
+  bool reads_files = false;  // the batch is one of files (counted in file_workers_)
   try {
     Recorder recorder(*this, settled);
     for (;;) {
@@ -537,6 +542,8 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         // cap: the worker of the file being applied never waits here, as its
         // batch was taken before any later one.
         std::unique_lock<std::mutex> lock(mutex_);
+        if (reads_files) --file_workers_;
+        reads_files = false;
         ++idle_workers_;
         work_ready_.wait(lock, [&] {
           return stopping_ || (BatchReady() && !full_) || (batches_.empty() && all_dealt_);
@@ -551,6 +558,8 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         } else {
           batch = std::move(batches_.front());
           batches_.pop_front();
+          ++file_workers_;
+          reads_files = true;
           batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
         }
       }
@@ -582,6 +591,7 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         job->stop = std::current_exception();
       }
       --live_workers_;  // the files nobody takes now are the walk's again
+      if (reads_files) --file_workers_;
     }
     result_ready_.notify_all();
   }

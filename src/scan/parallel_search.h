@@ -164,6 +164,7 @@ class ParallelSearch {
   // Who waits, so that nobody is woken in vain (a wake is a system call).
   size_t idle_workers_ = 0;
   size_t live_workers_ = 0;            // started and not ended by a failure
+  size_t file_workers_ = 0;            // those with a batch of files (not a piece)
   std::vector<RoomWait*> room_waits_;  // each worker waiting for room, on its own
   // The job the applying thread waits for, if it waits: only results of it
   // wake the thread.
