@@ -542,16 +542,20 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         // cap: the worker of the file being applied never waits here, as its
         // batch was taken before any later one.
         std::unique_lock<std::mutex> lock(mutex_);
-        if (reads_files) --file_workers_;
+        if (reads_files && --file_workers_ == 0 && all_dealt_ && batches_.empty() &&
+            idle_workers_ > 0) {
+          work_ready_.notify_all();  // no file left that could still be split
+        }
         reads_files = false;
         ++idle_workers_;
-        work_ready_.wait(lock, [&] {
-          return stopping_ || (BatchReady() && !full_) || (batches_.empty() && all_dealt_);
-        });
+        // Every batch taken, and no worker reading a file it may still split.
+        auto all_taken = [&] { return batches_.empty() && all_dealt_ && file_workers_ == 0; };
+        work_ready_.wait(lock,
+                         [&] { return stopping_ || (BatchReady() && !full_) || all_taken(); });
         --idle_workers_;
         // Stopping, or every batch taken: the thread ends while the last
         // files are applied, not when the search is destroyed.
-        if (stopping_ || batches_.empty()) return;
+        if (stopping_ || all_taken()) return;
         if (Job& front = *batches_.front().front(); front.split) {
           batch = {&MakePiece(front)};
           if (awaited_ == &front) result_ready_.notify_one();
