@@ -51,7 +51,8 @@ class SeenNumberTable {
   bool Settled(uint64_t number) const;
 
   int16_t BoardsFound() const { return count_; }
-  // Counts the bits too: call once the workers are done.
+  // Counts the bits too: call once a whole walk is done (after a stop the
+  // parallel scan's workers may have counted numbers of files past it).
   uint64_t LeftOut() const;
   // The bits the workers may set once the table is full, or none.
   LocalNumberBits* local_numbers() const { return local_.get(); }

@@ -182,6 +182,17 @@ TEST_F(ParallelWalkTest, ManyNumbersLeftOutAreCountedAsInTurn) {
           << workers << " workers, pieces of " << piece_bytes;
     }
   }
+  // A stop after the table filled, in a file the workers counted ahead of.
+  Write("L025.LST", "Early 303-555-0001 x\r\n" + std::string(40000, 'x') + "\r\n");
+  const Result stopped = Walk(1, false);
+  EXPECT_NE(stopped.stop.find("Line too long"), std::string::npos) << stopped.stop;
+  for (uint64_t piece_bytes : {uint64_t{4096}, kPieceBytes}) {
+    // The count of the numbers left out is shown only at the end of a whole
+    // run: the workers may have counted numbers past the stop.
+    Result walked = Walk(8, false, "", "OUT.TXT", piece_bytes);
+    walked.left_out = stopped.left_out;
+    EXPECT_TRUE(walked == stopped) << piece_bytes;
+  }
 }
 
 // The workers drop the lines of a number that an earlier file keeps a line
