@@ -69,8 +69,9 @@ constexpr size_t kMostAheadPerWorker = 8 * kMaxBatchFiles;
 constexpr uint64_t kMaxBatchBytes = 1024 * 1024;
 
 // Where the listing gives no sizes, the walk asks for them when there are at
-// most this many files: to find the large ones it splits, and to read a few
-// small ones in turn.
+// most this many files: to give a large one a batch of its own, and to read a
+// few small ones in turn. (Any large file is split by the worker that opens
+// it, by the size its open reports.)
 constexpr size_t kFewFiles = 16;
 // Files of fewer bytes than this in all are read in turn: starting the
 // workers would cost more than it gains.
