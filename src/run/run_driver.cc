@@ -93,10 +93,12 @@ void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable&
     if (state.files.EntryKind(pattern) == HostKind::kDirectory) {
       // A pattern without a wildcard matches that one name, and a folder is
       // never read: its files are what the user meant.
-      const char separator = pattern.find('\\') != std::string_view::npos &&
-                                     pattern.find('/') == std::string_view::npos
-                                 ? '\\'
-                                 : '/';
+      // The separator the pattern uses; with none, the host's own.
+      const bool back = pattern.find('\\') != std::string_view::npos;
+      const bool forward = pattern.find('/') != std::string_view::npos;
+      const char separator = back && !forward   ? '\\'
+                             : forward && !back ? '/'
+                                                : host.Shown("/").front();
       std::string all = parameters.typed_sourcefiles;
       if (all.back() != separator) all += separator;
       line += ": it is a folder; give " + ShownText(all + "*") + " to read its files";

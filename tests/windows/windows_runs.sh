@@ -64,6 +64,8 @@ check "a board of ZЖ.LST, its bytes as read" has "$dir/OUT.TXT" "BOARD ZЖ.LST 
 check "the log is code page 437" has "$dir/run.log" $'Version 1.04\xE1\r'
 check "the log has CR LF alone" crlf_only "$dir/run.log"
 check "nothing on standard error" lacks "$dir/run.log" "dialsift:"
+run 'DIALSIFT 303 LOCAL.TXT LISTS FOLDER.TXT N > folder.log 2>&1'
+check "a folder as the pattern: the hint with \\" has "$dir/folder.log" 'give LISTS\* to read its files'
 
 # Answers typed in the code page: a list found by a name with é, a listing
 # created under a name with ï, as the console's keys give them.
