@@ -49,6 +49,9 @@ class alignas(128) LineReader {
   void Open(std::unique_ptr<InputFile> file, LineEnds form);
   // True when a Ctrl-Z ended the file (nothing after it counts).
   bool EndedByCtrlZ() const { return ctrl_z_; }
+  // The byte that ends a line in this file's form as far as it is known: CR
+  // in a PC file, else LF.
+  char LineEndByte() const { return form_ == LineEnds::kPc ? '\r' : '\n'; }
 
   // The line ends that the first bytes of a file decide; kUnknown when they
   // hold no CR or LF before any Ctrl-Z.
@@ -88,17 +91,26 @@ class alignas(128) LineReader {
   // (Inline, as the next two: the scan asks for every line it looks at.)
   size_t FindLineEnd(size_t start, size_t from, size_t to) const {
     const char* data = buffer_.get();
+    const char c = LineEndByte();
+    return FindLineEndBy(start, from, to,
+                         [&](size_t at) { return at < to ? FindByte(data, at, to, c) : to; });
+  }
+  // The same, the places of the form's line-end byte (LineEndByte) given by
+  // next_mark: the first at or after an offset, or `to` when none is before it.
+  template <class NextMark>
+  size_t FindLineEndBy(size_t start, size_t from, size_t to, NextMark next_mark) const {
+    const char* data = buffer_.get();
     switch (form_) {
       case LineEnds::kUnknown:
         return to;
       case LineEnds::kLf: {
-        size_t lf = FindByte(data, from, to, '\n');
+        size_t lf = next_mark(from);
         return lf < to && lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
       }
       case LineEnds::kPc:
         // Within a line every LF is ordinary, so a CR after one is too.
         for (;;) {
-          size_t cr = FindByte(data, from, to, '\r');
+          size_t cr = next_mark(from);
           if (cr == to || cr == start || data[cr - 1] != '\n') return cr;
           from = cr + 1;
         }

@@ -158,16 +158,28 @@ inline uint64_t Live(uint64_t word, uint64_t b_word, size_t k) {
   return uint64_t{(word | b_word) != 0} << k;
 }
 
+// The byte marks of the 64 offsets from i, one at a time.
+uint64_t TailByteMarks(const char* data, size_t size, size_t i, ByteMarks& bytes) {
+  uint64_t marks = 0;
+  for (size_t j = 0; j < 64 && i + j < size; ++j) {
+    const char c = data[i + j];
+    marks |= uint64_t{c == bytes.mark} << j;
+    if (c == bytes.stop[0] || c == bytes.stop[1]) bytes.stopped = true;
+  }
+  return marks;
+}
+
 // The marks past the whole steps, one start at a time; which of their words
 // hold one.
 uint64_t TailSteps(const char* data, size_t size, size_t from, const BytePattern& a,
                    const BytePattern* b, uint64_t* marks, uint64_t* b_marks, size_t whole,
-                   size_t words) {
+                   size_t words, ByteMarks* bytes) {
   uint64_t live = 0;
   for (size_t k = whole; k < words; ++k) {
     const size_t at = from + 64 * k;
     marks[k] = TailMarks(data, size, at, a, b_marks != nullptr ? nullptr : b);
     if (b_marks != nullptr) b_marks[k] = TailMarks(data, size, at, *b, nullptr);
+    if (bytes != nullptr) bytes->marks[k] = TailByteMarks(data, size, at, *bytes);
     live |= Live(marks[k], b_marks != nullptr ? b_marks[k] : 0, k);
   }
   return live;
@@ -175,13 +187,26 @@ uint64_t TailSteps(const char* data, size_t size, size_t from, const BytePattern
 
 uint64_t MarkPatternPortable(const char* data, size_t size, size_t from, const BytePattern& a,
                              const BytePattern* b, uint64_t* marks, uint64_t* b_marks,
-                             size_t words) {
+                             size_t words, ByteMarks* bytes) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   const Probes16 pa(a);
   const Probes16 pb(b != nullptr ? *b : a);
   uint64_t live = 0;
+  const Bytes16 mark = Splat16(bytes != nullptr ? bytes->mark : '\0');
+  const Bytes16 stop0 = Splat16(bytes != nullptr ? bytes->stop[0] : '\0');
+  const Bytes16 stop1 = Splat16(bytes != nullptr ? bytes->stop[1] : '\0');
+  Bytes16 stops = Splat16('\0');
   for (size_t k = 0; k < whole; ++k) {
     const char* at = data + from + 64 * k;
+    if (bytes != nullptr) {
+      uint64_t byte_word = 0;
+      for (int step = 0; step < 4; ++step) {
+        const Bytes16 v = Load16(at + 16 * step);
+        byte_word |= LaneBits16(v == mark) << (16 * step);
+        stops |= (v == stop0) | (v == stop1);
+      }
+      bytes->marks[k] = byte_word;
+    }
     uint64_t word = 0, b_word = 0;
     for (int step = 0; step < 4; ++step) {
       const Bytes16 hits = pa.Hits(at + 16 * step);
@@ -198,7 +223,8 @@ uint64_t MarkPatternPortable(const char* data, size_t size, size_t from, const B
     if (b_marks != nullptr) b_marks[k] = b_word;
     live |= Live(word, b_word, k);
   }
-  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
+  if (bytes != nullptr && LaneBits16(stops) != 0) bytes->stopped = true;
+  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words, bytes);
 }
 
 size_t FindEitherPortable(const char* data, size_t size, char a, char b) {
@@ -330,6 +356,37 @@ struct Avx2Steps {
   }
 };
 
+// The byte marks of a marking pass over 32 offsets a step: none, or the
+// mark byte's places and whether a stop byte stands.
+struct NoBytes32 {
+  explicit NoBytes32(const ByteMarks*) {}
+  DIALSIFT_AVX2 void Word(const char*, size_t) {}
+  void Leave() {}
+};
+
+struct Bytes32 {
+  DIALSIFT_AVX2 explicit Bytes32(ByteMarks* b)
+      : bytes(b),
+        mark(_mm256_set1_epi8(b->mark)),
+        stop0(_mm256_set1_epi8(b->stop[0])),
+        stop1(_mm256_set1_epi8(b->stop[1])),
+        stops(_mm256_setzero_si256()) {}
+  DIALSIFT_AVX2 uint32_t Half(const char* at) {
+    const __m256i v = Load32(at);
+    stops = _mm256_or_si256(stops, _mm256_or_si256(_mm256_cmpeq_epi8(v, stop0),
+                                                   _mm256_cmpeq_epi8(v, stop1)));
+    return Lanes32(_mm256_cmpeq_epi8(v, mark));
+  }
+  DIALSIFT_AVX2 void Word(const char* at, size_t k) {
+    bytes->marks[k] = Half(at) | uint64_t{Half(at + 32)} << 32;
+  }
+  DIALSIFT_AVX2 void Leave() {
+    if (Lanes32(stops) != 0) bytes->stopped = true;
+  }
+  ByteMarks* bytes;
+  __m256i mark, stop0, stop1, stops;
+};
+
 // The marks of `whole` words of starts from `at`, 32 starts a step.
 template <class First, class Second>
 struct Avx2Marks {
@@ -337,11 +394,21 @@ struct Avx2Marks {
     return Lanes32(low) | uint64_t{Lanes32(high)} << 32;
   }
   DIALSIFT_AVX2 static uint64_t Run(const BytePattern& a, const BytePattern& b, const char* at,
-                                    size_t whole, uint64_t* marks, uint64_t* b_marks) {
+                                    size_t whole, uint64_t* marks, uint64_t* b_marks,
+                                    ByteMarks* bytes) {
+    if (bytes == nullptr) return Steps<NoBytes32>(a, b, at, whole, marks, b_marks, bytes);
+    return Steps<Bytes32>(a, b, at, whole, marks, b_marks, bytes);
+  }
+  template <class Extra>
+  DIALSIFT_AVX2 static uint64_t Steps(const BytePattern& a, const BytePattern& b, const char* at,
+                                      size_t whole, uint64_t* marks, uint64_t* b_marks,
+                                      ByteMarks* bytes) {
     const First pa(a);
     const Second pb(b);
+    Extra extra(bytes);
     uint64_t live = 0;
     for (size_t k = 0; k < whole; ++k, at += 64) {
+      extra.Word(at, k);
       if (b_marks == nullptr) {
         marks[k] = Lanes64(_mm256_or_si256(pa.Hits(at), pb.Hits(at)),
                            _mm256_or_si256(pa.Hits(at + 32), pb.Hits(at + 32)));
@@ -352,20 +419,22 @@ struct Avx2Marks {
         live |= Live(marks[k], b_marks[k], k);
       }
     }
+    extra.Leave();
     return live;
   }
 };
 
 DIALSIFT_AVX2 uint64_t MarkPatternAvx2(const char* data, size_t size, size_t from,
                                        const BytePattern& a, const BytePattern* b, uint64_t* marks,
-                                       uint64_t* b_marks, size_t words) {
+                                       uint64_t* b_marks, size_t words, ByteMarks* bytes) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   uint64_t live = 0;
   if (whole > 0) {
-    live = ByKind<Avx2Marks, Probes32, NoProbes32>::Run(a, b, data + from, whole, marks, b_marks);
+    live = ByKind<Avx2Marks, Probes32, NoProbes32>::Run(a, b, data + from, whole, marks, b_marks,
+                                                        bytes);
     LeaveWide();
   }
-  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
+  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words, bytes);
 }
 
 DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
@@ -460,39 +529,78 @@ DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t f
   return FindPatternAvx2(data, size, i, a, b);
 }
 
+struct NoBytes64 {
+  explicit NoBytes64(const ByteMarks*) {}
+  DIALSIFT_AVX512 void Word(const char*, size_t) {}
+  void Leave() {}
+};
+
+struct Bytes64 {
+  DIALSIFT_AVX512 explicit Bytes64(ByteMarks* b)
+      : bytes(b),
+        mark(_mm512_set1_epi8(b->mark)),
+        stop0(_mm512_set1_epi8(b->stop[0])),
+        stop1(_mm512_set1_epi8(b->stop[1])) {}
+  DIALSIFT_AVX512 void Word(const char* at, size_t k) {
+    const __m512i v = _mm512_loadu_si512(at);
+    stops |= _mm512_cmpeq_epi8_mask(v, stop0) | _mm512_cmpeq_epi8_mask(v, stop1);
+    bytes->marks[k] = _mm512_cmpeq_epi8_mask(v, mark);
+  }
+  void Leave() {
+    if (stops != 0) bytes->stopped = true;
+  }
+  ByteMarks* bytes;
+  __m512i mark, stop0, stop1;
+  uint64_t stops = 0;
+};
+
 template <class First, class Second>
 struct Avx512Marks {
   DIALSIFT_AVX512 static uint64_t Run(const BytePattern& a, const BytePattern& b, const char* at,
-                                      size_t whole, uint64_t* marks, uint64_t* b_marks) {
+                                      size_t whole, uint64_t* marks, uint64_t* b_marks,
+                                      ByteMarks* bytes) {
+    if (bytes == nullptr) return Steps<NoBytes64>(a, b, at, whole, marks, b_marks, bytes);
+    return Steps<Bytes64>(a, b, at, whole, marks, b_marks, bytes);
+  }
+  template <class Extra>
+  DIALSIFT_AVX512 static uint64_t Steps(const BytePattern& a, const BytePattern& b,
+                                        const char* at, size_t whole, uint64_t* marks,
+                                        uint64_t* b_marks, ByteMarks* bytes) {
     const First pa(a);
     const Second pb(b);
+    Extra extra(bytes);
     uint64_t live = 0;
     if (b_marks == nullptr) {
       for (size_t k = 0; k < whole; ++k, at += 64) {
+        extra.Word(at, k);
         marks[k] = pa.Hits(at) | pb.Hits(at);
         live |= Live(marks[k], 0, k);
       }
     } else {
       for (size_t k = 0; k < whole; ++k, at += 64) {
+        extra.Word(at, k);
         marks[k] = pa.Hits(at);
         b_marks[k] = pb.Hits(at);
         live |= Live(marks[k], b_marks[k], k);
       }
     }
+    extra.Leave();
     return live;
   }
 };
 
 DIALSIFT_AVX512 uint64_t MarkPatternAvx512(const char* data, size_t size, size_t from,
                                            const BytePattern& a, const BytePattern* b,
-                                           uint64_t* marks, uint64_t* b_marks, size_t words) {
+                                           uint64_t* marks, uint64_t* b_marks, size_t words,
+                                           ByteMarks* bytes) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   uint64_t live = 0;
   if (whole > 0) {
-    live = ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks, b_marks);
+    live = ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks, b_marks,
+                                                          bytes);
     LeaveWide();
   }
-  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
+  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words, bytes);
 }
 
 DIALSIFT_AVX512 size_t FindEitherAvx512(const char* data, size_t size, char a, char b) {

@@ -95,7 +95,10 @@ bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const
   for (std::string_view block; !(block = reader.NextBlock()).empty();) {
     // One pass over the block finds the area code and NAME; a line holding
     // neither is never looked at.
-    TextSearch::Walk walk(areacode_, header_lines_ ? &name_ : nullptr, block);
+    // It marks the line ends too: a line's bounds are found by bit scans.
+    TextSearch::Walk walk(areacode_, header_lines_ ? &name_ : nullptr, block,
+                          reader.LineEndByte());
+    auto next_end = [&walk](size_t from) { return walk.NextMarked(from); };
     // The first place of each text in the line is its first occurrence
     // there, unless it runs past the line's end (a text holding a line-end
     // byte).
@@ -108,13 +111,13 @@ bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const
     if (!header_lines_) {
       // Every place is the area code's.
       for (size_t at = walk.Next(0).at; at != kNone;) {
-        const BlockReader::Line line = reader.TakeLineAt(at);
+        const BlockReader::Line line = reader.TakeLineAt(at, next_end);
         check_area(at, line);
         at = walk.Next(line.next).at;
       }
     } else {
       for (TextSearch::Walk::Place hit = walk.Next(0); hit.at != kNone;) {
-        const BlockReader::Line line = reader.TakeLineAt(hit.at);
+        const BlockReader::Line line = reader.TakeLineAt(hit.at, next_end);
         size_t area_at = kNone, name_at = kNone;
         for (; hit.at < line.next; hit = walk.Next(hit.at + 1)) {
           if (area_at == kNone && hit.first) area_at = hit.at;

@@ -40,7 +40,8 @@ void TextSearch::Walk::Mark(size_t from) {
   // looking at the empty words between.
   live_ = static_cast<uint32_t>(
       first_.scan_->mark_pattern(haystack_.data(), haystack_.size(), from, first_.pattern_, second,
-                                 marks_, other_ != nullptr ? other_marks_ : nullptr, kWords));
+                                 marks_, other_ != nullptr ? other_marks_ : nullptr, kWords,
+                                 bytes_.marks != nullptr ? &bytes_ : nullptr));
   base_ = from;
   limit_ = from + 64 * kWords;
 }
@@ -55,6 +56,23 @@ bool TextSearch::Walk::NextLive(size_t& k) {
   }
   k = static_cast<size_t>(std::countr_zero(later));
   return true;
+}
+
+size_t TextSearch::Walk::NextMarked(size_t from) {
+  const size_t size = haystack_.size();
+  if (from >= size) return size;
+  if (from < base_ || from >= limit_) Mark(from);
+  size_t k = (from - base_) / 64;
+  uint64_t bits = byte_marks_[k] & ~uint64_t{0} << (from - base_) % 64;
+  while (bits == 0) {
+    if (++k == kWords) {
+      if (limit_ >= size) return size;
+      Mark(limit_);
+      k = 0;
+    }
+    bits = byte_marks_[k];
+  }
+  return base_ + 64 * k + static_cast<size_t>(std::countr_zero(bits));
 }
 
 TextSearch::Walk::Place TextSearch::Walk::NextOfFirst(size_t k, uint64_t firsts) {

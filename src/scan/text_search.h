@@ -46,6 +46,13 @@ class TextSearch {
    public:
     Walk(const TextSearch& first, const TextSearch* other, std::string_view haystack)
         : first_(first), other_(other), haystack_(haystack) {}
+    // With a byte to mark too (a line end): the same pass marks where it
+    // stands, for NextMarked.
+    Walk(const TextSearch& first, const TextSearch* other, std::string_view haystack, char marked)
+        : Walk(first, other, haystack) {
+      bytes_.mark = marked;
+      bytes_.marks = byte_marks_;
+    }
     struct Place {
       size_t at;   // npos when there is none
       bool first;  // this text stands there
@@ -53,6 +60,13 @@ class TextSearch {
     };
     // The first place at or after from.
     Place Next(size_t from);
+    // The first offset at or after from that holds the marked byte, or the
+    // haystack's size. From here on, Next and NextMarked look at or after
+    // from only (a place before it is searched for anew).
+    size_t NextMarked(size_t from);
+    // True when a NUL or Ctrl-Z stands in a stretch marked (with a marked
+    // byte only).
+    bool Stopped() const { return bytes_.stopped; }
 
    private:
     static constexpr size_t kWords = 16;  // the stretch: 1 KiB of starts
@@ -74,6 +88,8 @@ class TextSearch {
     uint32_t live_ = 0;             // bit k: word k of either text's marks holds one
     uint64_t marks_[kWords];        // the starts of this text's pattern
     uint64_t other_marks_[kWords];  // of the other's, when there is one
+    ByteMarks bytes_;               // marks nothing while bytes_.marks is null
+    uint64_t byte_marks_[kWords];   // the places of the marked byte
   };
 
  private:
