@@ -70,6 +70,19 @@ class BlockReader : public LineReader {
   // Counts the rest of the current block as read.
   void SkipBlock();
 
+  // Leaves the NULs and Ctrl-Z in the blocks from the next read to the end of
+  // the file, for a caller that finds them in its own pass over each block:
+  // before it takes a line that holds one or comes after one, it calls
+  // DropStops at (or before) that byte.
+  using LineReader::LeaveStops;
+  // Drops the NULs of the current block from block offset `at` on and ends
+  // the file at a Ctrl-Z there; gives back the block as it is then (the
+  // bytes before `at` unchanged, the lines after them maybe fewer).
+  std::string_view DropStops(size_t at) {
+    LineReader::DropStops(block_ + at);
+    return std::string_view(buffer_.get() + block_, block_end_ - block_);
+  }
+
  private:
   size_t block_ = 0;  // where the current block started
 };

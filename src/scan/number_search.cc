@@ -92,32 +92,43 @@ void NumberSearch::SearchLine(std::string_view line, SearchResults& results) con
 }
 
 bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const {
+  // NULs and Ctrl-Z are found by the pass that marks the area code; the
+  // reader deals with them only where that pass finds one.
+  reader.LeaveStops();
   for (std::string_view block; !(block = reader.NextBlock()).empty();) {
     // One pass over the block finds the area code and NAME; a line holding
     // neither is never looked at.
     // It marks the line ends too: a line's bounds are found by bit scans.
     TextSearch::Walk walk(areacode_, header_lines_ ? &name_ : nullptr, block,
                           reader.LineEndByte());
+    walk.OnStops(
+        [](void* context, size_t from) { return static_cast<BlockReader*>(context)->DropStops(from); },
+        &reader);
     auto next_end = [&walk](size_t from) { return walk.NextMarked(from); };
     // The first place of each text in the line is its first occurrence
     // there, unless it runs past the line's end (a text holding a line-end
     // byte).
     auto check_area = [&](size_t area_at, const BlockReader::Line& line) {
       if (area_at + areacode_.size() <= line.end) {
-        CheckWindow(block.substr(area_at, std::min(kWindow, line.end - area_at)),
-                    block.size() - area_at, FoundLine(reader, line), results);
+        const std::string_view haystack = walk.haystack();
+        CheckWindow(haystack.substr(area_at, std::min(kWindow, line.end - area_at)),
+                    haystack.size() - area_at, FoundLine(reader, line), results);
       }
     };
     if (!header_lines_) {
       // Every place is the area code's.
       for (size_t at = walk.Next(0).at; at != kNone;) {
         const BlockReader::Line line = reader.TakeLineAt(at, next_end);
+        if (line.next <= at) break;  // see below
         check_area(at, line);
         at = walk.Next(line.next).at;
       }
     } else {
       for (TextSearch::Walk::Place hit = walk.Next(0); hit.at != kNone;) {
         const BlockReader::Line line = reader.TakeLineAt(hit.at, next_end);
+        // NULs dropped on the way to its end may have taken the line end
+        // away: the line is not whole in this block, which ends before it.
+        if (line.next <= hit.at) break;
         size_t area_at = kNone, name_at = kNone;
         for (; hit.at < line.next; hit = walk.Next(hit.at + 1)) {
           if (area_at == kNone && hit.first) area_at = hit.at;
@@ -130,7 +141,7 @@ bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const
         if (name_at != kNone && name_at + name_.size() <= line.end) {
           std::string_view text = reader.Text(line);
           if (sysop_.Find(text) != kNone) {
-            const size_t start = static_cast<size_t>(text.data() - block.data());
+            const size_t start = static_cast<size_t>(text.data() - walk.haystack().data());
             results.HeaderLine(static_cast<int16_t>(name_at - start + 1));
           }
         }

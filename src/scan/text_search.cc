@@ -1,5 +1,6 @@
 #include "scan/text_search.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/text_rules.h"
@@ -36,14 +37,31 @@ size_t TextSearch::FindEither(std::string_view haystack, size_t from,
 
 void TextSearch::Walk::Mark(size_t from) {
   const BytePattern* second = other_ != nullptr ? &other_->pattern_ : nullptr;
-  // Which words hold a mark too: a walk goes from one to the next without
-  // looking at the empty words between.
-  live_ = static_cast<uint32_t>(
-      first_.scan_->mark_pattern(haystack_.data(), haystack_.size(), from, first_.pattern_, second,
-                                 marks_, other_ != nullptr ? other_marks_ : nullptr, kWords,
-                                 bytes_.marks != nullptr ? &bytes_ : nullptr));
-  base_ = from;
-  limit_ = from + 64 * kWords;
+  for (;;) {
+    // Which words hold a mark too: a walk goes from one to the next without
+    // looking at the empty words between.
+    bytes_.stopped = false;
+    live_ = static_cast<uint32_t>(first_.scan_->mark_pattern(
+        haystack_.data(), haystack_.size(), from, first_.pattern_, second, marks_,
+        other_ != nullptr ? other_marks_ : nullptr, kWords,
+        bytes_.marks != nullptr ? &bytes_ : nullptr));
+    base_ = from;
+    limit_ = from + 64 * kWords;
+    if (drop_ == nullptr || bytes_.marks == nullptr) return;
+    // The bytes after the stretch too, that a text starting in it reaches
+    // (and at least one: a line end at its last byte may take the LF after
+    // it).
+    const size_t reach = std::max<size_t>(
+        {2, first_.size(), other_ != nullptr ? other_->size() : size_t{0}});
+    bool after = false;
+    for (size_t i = limit_; i < limit_ + reach && i < haystack_.size(); ++i) {
+      after = after || haystack_[i] == bytes_.stop[0] || haystack_[i] == bytes_.stop[1];
+    }
+    if (!bytes_.stopped && !after) return;
+    // None is left from here on once they are dealt with: mark again.
+    haystack_ = drop_(context_, from);
+    drop_ = nullptr;
+  }
 }
 
 bool TextSearch::Walk::NextLive(size_t& k) {
@@ -66,13 +84,13 @@ size_t TextSearch::Walk::NextMarked(size_t from) {
   uint64_t bits = byte_marks_[k] & ~uint64_t{0} << (from - base_) % 64;
   while (bits == 0) {
     if (++k == kWords) {
-      if (limit_ >= size) return size;
+      if (limit_ >= haystack_.size()) return haystack_.size();
       Mark(limit_);
       k = 0;
     }
     bits = byte_marks_[k];
   }
-  return base_ + 64 * k + static_cast<size_t>(std::countr_zero(bits));
+  return std::min(base_ + 64 * k + static_cast<size_t>(std::countr_zero(bits)), haystack_.size());
 }
 
 TextSearch::Walk::Place TextSearch::Walk::NextOfFirst(size_t k, uint64_t firsts) {

@@ -64,9 +64,18 @@ class TextSearch {
     // haystack's size. From here on, Next and NextMarked look at or after
     // from only (a place before it is searched for anew).
     size_t NextMarked(size_t from);
-    // True when a NUL or Ctrl-Z stands in a stretch marked (with a marked
-    // byte only).
-    bool Stopped() const { return bytes_.stopped; }
+    // A haystack that may hold NULs and Ctrl-Z still to be dealt with (a
+    // block read with BlockReader::LeaveStops), with a marked byte: when a
+    // stretch about to be walked holds one, or the byte after it does,
+    // drop(context, start) deals with them from the stretch's start on
+    // and gives back the haystack as it is then.
+    using DropStops = std::string_view (*)(void* context, size_t from);
+    void OnStops(DropStops drop, void* context) {
+      drop_ = drop;
+      context_ = context;
+    }
+    // The haystack, as the stops dealt with have left it.
+    std::string_view haystack() const { return haystack_; }
 
    private:
     static constexpr size_t kWords = 16;  // the stretch: 1 KiB of starts
@@ -89,6 +98,8 @@ class TextSearch {
     uint64_t marks_[kWords];        // the starts of this text's pattern
     uint64_t other_marks_[kWords];  // of the other's, when there is one
     ByteMarks bytes_;               // marks nothing while bytes_.marks is null
+    DropStops drop_ = nullptr;      // none while no stop may be left
+    void* context_ = nullptr;
     uint64_t byte_marks_[kWords];   // the places of the marked byte
   };
 
