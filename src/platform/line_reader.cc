@@ -163,6 +163,7 @@ void LineReader::DecideForm(const char* data, size_t got) {
 }
 
 void LineReader::DropStops(size_t from) {
+  from = std::min(from, end_);
   end_ = from + DropStopsIn(buffer_.get() + from, end_ - from);
   SetBlockEnd();
 }

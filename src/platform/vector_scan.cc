@@ -186,8 +186,8 @@ uint64_t TailSteps(const char* data, size_t size, size_t from, const BytePattern
 }
 
 uint64_t MarkPatternPortable(const char* data, size_t size, size_t from, const BytePattern& a,
-                             const BytePattern* b, uint64_t* marks, uint64_t* b_marks,
-                             size_t words, ByteMarks* bytes) {
+                             const BytePattern* b, uint64_t* marks, uint64_t* b_marks, size_t words,
+                             ByteMarks* bytes) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   const Probes16 pa(a);
   const Probes16 pb(b != nullptr ? *b : a);
@@ -373,8 +373,8 @@ struct Bytes32 {
         stops(_mm256_setzero_si256()) {}
   DIALSIFT_AVX2 uint32_t Half(const char* at) {
     const __m256i v = Load32(at);
-    stops = _mm256_or_si256(stops, _mm256_or_si256(_mm256_cmpeq_epi8(v, stop0),
-                                                   _mm256_cmpeq_epi8(v, stop1)));
+    stops = _mm256_or_si256(
+        stops, _mm256_or_si256(_mm256_cmpeq_epi8(v, stop0), _mm256_cmpeq_epi8(v, stop1)));
     return Lanes32(_mm256_cmpeq_epi8(v, mark));
   }
   DIALSIFT_AVX2 void Word(const char* at, size_t k) {
@@ -563,9 +563,9 @@ struct Avx512Marks {
     return Steps<Bytes64>(a, b, at, whole, marks, b_marks, bytes);
   }
   template <class Extra>
-  DIALSIFT_AVX512 static uint64_t Steps(const BytePattern& a, const BytePattern& b,
-                                        const char* at, size_t whole, uint64_t* marks,
-                                        uint64_t* b_marks, ByteMarks* bytes) {
+  DIALSIFT_AVX512 static uint64_t Steps(const BytePattern& a, const BytePattern& b, const char* at,
+                                        size_t whole, uint64_t* marks, uint64_t* b_marks,
+                                        ByteMarks* bytes) {
     const First pa(a);
     const Second pb(b);
     Extra extra(bytes);

@@ -99,11 +99,10 @@ bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const
     // One pass over the block finds the area code and NAME; a line holding
     // neither is never looked at.
     // It marks the line ends too: a line's bounds are found by bit scans.
-    TextSearch::Walk walk(areacode_, header_lines_ ? &name_ : nullptr, block,
-                          reader.LineEndByte());
-    walk.OnStops(
-        [](void* context, size_t from) { return static_cast<BlockReader*>(context)->DropStops(from); },
-        &reader);
+    TextSearch::Walk walk(areacode_, header_lines_ ? &name_ : nullptr, block, reader.LineEndByte());
+    walk.OnStops([](void* context,
+                    size_t from) { return static_cast<BlockReader*>(context)->DropStops(from); },
+                 &reader);
     auto next_end = [&walk](size_t from) { return walk.NextMarked(from); };
     // The first place of each text in the line is its first occurrence
     // there, unless it runs past the line's end (a text holding a line-end

@@ -4,6 +4,7 @@
 // each text; a longer text is compared whole where they match.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,11 +60,39 @@ class TextSearch {
       bool other;  // the other text stands there
     };
     // The first place at or after from.
-    Place Next(size_t from);
+    // (Inline where the place is in the stretch marked: the scan asks at
+    // every line it takes.)
+    Place Next(size_t from) {
+      if (other_ == nullptr && from >= base_ && from < limit_ && first_.whole_ &&
+          !first_.text_.empty()) {
+        size_t k = (from - base_) / 64;
+        uint64_t firsts = marks_[k] & ~uint64_t{0} << (from - base_) % 64;
+        if (firsts == 0) {
+          // The next word of the stretch that holds a start, if any does.
+          const uint32_t later = live_ & ~((uint32_t{2} << k) - 1);
+          if (later != 0) {
+            k = static_cast<size_t>(std::countr_zero(later));
+            firsts = marks_[k];
+          }
+        }
+        if (firsts != 0) {
+          return {base_ + 64 * k + static_cast<size_t>(std::countr_zero(firsts)), true, false};
+        }
+      }
+      return NextAnywhere(from);
+    }
     // The first offset at or after from that holds the marked byte, or the
     // haystack's size. From here on, Next and NextMarked look at or after
     // from only (a place before it is searched for anew).
-    size_t NextMarked(size_t from);
+    size_t NextMarked(size_t from) {
+      if (from >= base_ && from < limit_) {
+        size_t k = (from - base_) / 64;
+        uint64_t bits = byte_marks_[k] & ~uint64_t{0} << (from - base_) % 64;
+        if (bits == 0 && k + 1 < kWords) bits = byte_marks_[++k];  // lines are short
+        if (bits != 0) return base_ + 64 * k + static_cast<size_t>(std::countr_zero(bits));
+      }
+      return NextMarkedAnywhere(from);
+    }
     // A haystack that may hold NULs and Ctrl-Z still to be dealt with (a
     // block read with BlockReader::LeaveStops), with a marked byte: when a
     // stretch about to be walked holds one, or the byte after it does,
@@ -79,6 +108,9 @@ class TextSearch {
 
    private:
     static constexpr size_t kWords = 16;  // the stretch: 1 KiB of starts
+    // Next and NextMarked where the place may lie past the stretch marked.
+    Place NextAnywhere(size_t from);
+    size_t NextMarkedAnywhere(size_t from);
     // Marks the stretch that begins at from.
     void Mark(size_t from);
     // Moves k to the next word after it that holds a mark, marking the
@@ -99,8 +131,9 @@ class TextSearch {
     uint64_t other_marks_[kWords];  // of the other's, when there is one
     ByteMarks bytes_;               // marks nothing while bytes_.marks is null
     DropStops drop_ = nullptr;      // none while no stop may be left
+    size_t checked_ = 0;            // the bytes before it hold no stop (while drop_ is set)
     void* context_ = nullptr;
-    uint64_t byte_marks_[kWords];   // the places of the marked byte
+    uint64_t byte_marks_[kWords] = {};  // the places of the marked byte
   };
 
  private:

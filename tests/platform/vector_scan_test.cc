@@ -145,12 +145,12 @@ TEST_P(VectorScanTest, MarksEveryStartOfOneOrTwoPatterns) {
             std::fill(std::begin(a_marks), std::end(a_marks), ~uint64_t{0});
             std::fill(std::begin(b_marks), std::end(b_marks), ~uint64_t{0});
             // And which words hold a mark, each time.
-            const uint64_t live =
-                scan.mark_pattern(data.data(), size, from, pa, second, marks, nullptr, words, nullptr);
+            const uint64_t live = scan.mark_pattern(data.data(), size, from, pa, second, marks,
+                                                    nullptr, words, nullptr);
             uint64_t live_apart = 0;
             if (second != nullptr) {
-              live_apart =
-                  scan.mark_pattern(data.data(), size, from, pa, second, a_marks, b_marks, words, nullptr);
+              live_apart = scan.mark_pattern(data.data(), size, from, pa, second, a_marks, b_marks,
+                                             words, nullptr);
             }
             for (size_t k = 0; k < words; ++k) {
               ASSERT_EQ(live >> k & 1, uint64_t{marks[k] != 0}) << scan.name << " word " << k;

@@ -134,9 +134,9 @@ TEST(NumberSearchTest, NulsAndCtrlZFoundInTheSearchPassGiveWhatEveryLineGives) {
   exchanges.Add("555");
   using namespace std::string_view_literals;
   static constexpr std::string_view kPieces[] = {
-      "303-555-0142"sv, "303"sv,  "555"sv,      "0142"sv, "name sysop"sv, "\r"sv,
-      "\n"sv,           "\r\n"sv, "\n\r"sv,     "\r\0\n"sv, "\n\0\r"sv,        "\0"sv,
-      "\0\0"sv,         "30\0\x33"sv, "\x1A"sv, " "sv,      "\r\n\r"sv,      "\0\r\0\n\0"sv,
+      "303-555-0142"sv, "303"sv,      "555"sv,  "0142"sv,   "name sysop"sv, "\r"sv,
+      "\n"sv,           "\r\n"sv,     "\n\r"sv, "\r\0\n"sv, "\n\0\r"sv,     "\0"sv,
+      "\0\0"sv,         "30\0\x33"sv, "\x1A"sv, " "sv,      "\r\n\r"sv,     "\0\r\0\n\0"sv,
   };
   auto expect_same = [&](const std::string& file, const std::string& label) {
     for (bool smart : {false, true}) {
@@ -171,15 +171,18 @@ TEST(NumberSearchTest, NulsAndCtrlZFoundInTheSearchPassGiveWhatEveryLineGives) {
     ASSERT_NO_FATAL_FAILURE(expect_same(file, "round " + std::to_string(round)));
   }
   // Each piece at every offset around the end of the first stretch marked
-  // after a hit line, in one long line and among short ones.
+  // after a hit line: among short lines, in one long line, and in one long
+  // line that holds the area code before it.
   for (const char* ends : {"\r\n", "\n"}) {
     const std::string hit = std::string("303-555-0100") + ends;
     for (std::string_view piece : kPieces) {
       for (size_t at = 1000; at < 1040; ++at) {
-        for (bool lines : {false, true}) {
+        for (int shape = 0; shape < 3; ++shape) {
           std::string file = hit + std::string(at, 'x');
-          if (lines) {
+          if (shape == 0) {
             for (size_t i = 30; i < at; i += 31) file[hit.size() + i] = ends[0];
+          } else if (shape == 2) {
+            file.replace(hit.size(), 13, "303-555-0111 ");
           }
           file += piece;
           file += "3-555-0199 303-555-0142";
