@@ -448,7 +448,9 @@ DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
     LeaveWide();
     if (at != kNoHit) return at;
   }
-  return FindPatternTail(data, size, i, a, b);
+  // What is left, 16 starts at a time while they fit (a short line: a
+  // header line searched for SYSOP).
+  return FindPatternPortable(data, size, i, a, b);
 }
 
 DIALSIFT_AVX2 size_t FindEitherAvx2(const char* data, size_t size, char a, char b) {

@@ -63,20 +63,25 @@ class TextSearch {
     // (Inline where the place is in the stretch marked: the scan asks at
     // every line it takes.)
     Place Next(size_t from) {
-      if (other_ == nullptr && from >= base_ && from < limit_ && first_.whole_ &&
-          !first_.text_.empty()) {
+      if (from >= base_ && from < limit_ && first_.whole_ && !first_.text_.empty() &&
+          (other_ == nullptr || !other_->text_.empty())) {
         size_t k = (from - base_) / 64;
-        uint64_t firsts = marks_[k] & ~uint64_t{0} << (from - base_) % 64;
-        if (firsts == 0) {
+        const uint64_t after = ~uint64_t{0} << (from - base_) % 64;
+        uint64_t firsts = marks_[k] & after;
+        uint64_t others = other_ != nullptr ? other_marks_[k] & after : 0;
+        if ((firsts | others) == 0) {
           // The next word of the stretch that holds a start, if any does.
           const uint32_t later = live_ & ~((uint32_t{2} << k) - 1);
           if (later != 0) {
             k = static_cast<size_t>(std::countr_zero(later));
             firsts = marks_[k];
+            others = other_ != nullptr ? other_marks_[k] : 0;
           }
         }
-        if (firsts != 0) {
-          return {base_ + 64 * k + static_cast<size_t>(std::countr_zero(firsts)), true, false};
+        // This text alone stands at the lowest start: nothing to compare.
+        const uint64_t lowest = (firsts | others) & (~(firsts | others) + 1);
+        if (lowest != 0 && (others & lowest) == 0) {
+          return {base_ + 64 * k + static_cast<size_t>(std::countr_zero(lowest)), true, false};
         }
       }
       return NextAnywhere(from);
