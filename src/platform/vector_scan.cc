@@ -360,7 +360,8 @@ struct Avx2Steps {
 // mark byte's places and whether a stop byte stands.
 struct NoBytes32 {
   explicit NoBytes32(const ByteMarks*) {}
-  DIALSIFT_AVX2 void Word(const char*, size_t) {}
+  DIALSIFT_AVX2 uint64_t Word(const char*) { return 0; }
+  void Store(size_t, uint64_t) {}
   void Leave() {}
 };
 
@@ -377,13 +378,15 @@ struct Bytes32 {
         stops, _mm256_or_si256(_mm256_cmpeq_epi8(v, stop0), _mm256_cmpeq_epi8(v, stop1)));
     return Lanes32(_mm256_cmpeq_epi8(v, mark));
   }
-  DIALSIFT_AVX2 void Word(const char* at, size_t k) {
-    bytes->marks[k] = Half(at) | uint64_t{Half(at + 32)} << 32;
-  }
+  DIALSIFT_AVX2 uint64_t Word(const char* at) { return Half(at) | uint64_t{Half(at + 32)} << 32; }
+  // Stored after the word's loads: a store may change the bytes for all the
+  // compiler knows, which would load them again.
+  void Store(size_t k, uint64_t word) { out[k] = word; }
   DIALSIFT_AVX2 void Leave() {
     if (Lanes32(stops) != 0) bytes->stopped = true;
   }
   ByteMarks* bytes;
+  uint64_t* out = bytes->marks;
   __m256i mark, stop0, stop1, stops;
 };
 
@@ -408,16 +411,20 @@ struct Avx2Marks {
     Extra extra(bytes);
     uint64_t live = 0;
     for (size_t k = 0; k < whole; ++k, at += 64) {
-      extra.Word(at, k);
+      const uint64_t byte_word = extra.Word(at);
       if (b_marks == nullptr) {
-        marks[k] = Lanes64(_mm256_or_si256(pa.Hits(at), pb.Hits(at)),
-                           _mm256_or_si256(pa.Hits(at + 32), pb.Hits(at + 32)));
-        live |= Live(marks[k], 0, k);
+        const uint64_t word = Lanes64(_mm256_or_si256(pa.Hits(at), pb.Hits(at)),
+                                      _mm256_or_si256(pa.Hits(at + 32), pb.Hits(at + 32)));
+        marks[k] = word;
+        live |= Live(word, 0, k);
       } else {
-        marks[k] = Lanes64(pa.Hits(at), pa.Hits(at + 32));
-        b_marks[k] = Lanes64(pb.Hits(at), pb.Hits(at + 32));
-        live |= Live(marks[k], b_marks[k], k);
+        const uint64_t word = Lanes64(pa.Hits(at), pa.Hits(at + 32));
+        const uint64_t b_word = Lanes64(pb.Hits(at), pb.Hits(at + 32));
+        marks[k] = word;
+        b_marks[k] = b_word;
+        live |= Live(word, b_word, k);
       }
+      extra.Store(k, byte_word);
     }
     extra.Leave();
     return live;
@@ -533,7 +540,8 @@ DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t f
 
 struct NoBytes64 {
   explicit NoBytes64(const ByteMarks*) {}
-  DIALSIFT_AVX512 void Word(const char*, size_t) {}
+  DIALSIFT_AVX512 uint64_t Word(const char*) { return 0; }
+  void Store(size_t, uint64_t) {}
   void Leave() {}
 };
 
@@ -543,15 +551,17 @@ struct Bytes64 {
         mark(_mm512_set1_epi8(b->mark)),
         stop0(_mm512_set1_epi8(b->stop[0])),
         stop1(_mm512_set1_epi8(b->stop[1])) {}
-  DIALSIFT_AVX512 void Word(const char* at, size_t k) {
+  DIALSIFT_AVX512 uint64_t Word(const char* at) {
     const __m512i v = _mm512_loadu_si512(at);
     stops |= _mm512_cmpeq_epi8_mask(v, stop0) | _mm512_cmpeq_epi8_mask(v, stop1);
-    bytes->marks[k] = _mm512_cmpeq_epi8_mask(v, mark);
+    return _mm512_cmpeq_epi8_mask(v, mark);
   }
+  void Store(size_t k, uint64_t word) { out[k] = word; }
   void Leave() {
     if (stops != 0) bytes->stopped = true;
   }
   ByteMarks* bytes;
+  uint64_t* out = bytes->marks;
   __m512i mark, stop0, stop1;
   uint64_t stops = 0;
 };
@@ -574,16 +584,20 @@ struct Avx512Marks {
     uint64_t live = 0;
     if (b_marks == nullptr) {
       for (size_t k = 0; k < whole; ++k, at += 64) {
-        extra.Word(at, k);
-        marks[k] = pa.Hits(at) | pb.Hits(at);
-        live |= Live(marks[k], 0, k);
+        const uint64_t byte_word = extra.Word(at);
+        const uint64_t word = pa.Hits(at) | pb.Hits(at);
+        marks[k] = word;
+        extra.Store(k, byte_word);
+        live |= Live(word, 0, k);
       }
     } else {
       for (size_t k = 0; k < whole; ++k, at += 64) {
-        extra.Word(at, k);
-        marks[k] = pa.Hits(at);
-        b_marks[k] = pb.Hits(at);
-        live |= Live(marks[k], b_marks[k], k);
+        const uint64_t byte_word = extra.Word(at);
+        const uint64_t word = pa.Hits(at), b_word = pb.Hits(at);
+        marks[k] = word;
+        b_marks[k] = b_word;
+        extra.Store(k, byte_word);
+        live |= Live(word, b_word, k);
       }
     }
     extra.Leave();
