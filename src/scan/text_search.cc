@@ -42,10 +42,9 @@ void TextSearch::Walk::Mark(size_t from) {
     // Which words hold a mark too: a walk goes from one to the next without
     // looking at the empty words between.
     bytes_.stopped = false;
-    live_ = static_cast<uint32_t>(
-        first_.scan_->mark_pattern(haystack_.data(), haystack_.size(), from, first_.pattern_,
-                                   second, marks_, other_ != nullptr ? other_marks_ : nullptr,
-                                   kWords, bytes_.marks != nullptr ? &bytes_ : nullptr));
+    live_ = first_.scan_->mark_pattern(haystack_.data(), haystack_.size(), from, first_.pattern_,
+                                       second, marks_, other_ != nullptr ? other_marks_ : nullptr,
+                                       kWords, bytes_.marks != nullptr ? &bytes_ : nullptr);
     base_ = from;
     limit_ = from + 64 * kWords;
     if (drop_ == nullptr || bytes_.marks == nullptr) return;
@@ -67,8 +66,8 @@ void TextSearch::Walk::Mark(size_t from) {
 }
 
 bool TextSearch::Walk::NextLive(size_t& k) {
-  static_assert(kWords < 32);
-  uint32_t later = live_ & ~((uint32_t{2} << k) - 1);
+  static_assert(kWords <= 64);
+  uint64_t later = live_ & ~((uint64_t{2} << k) - 1);
   while (later == 0) {
     if (limit_ >= haystack_.size()) return false;
     Mark(limit_);

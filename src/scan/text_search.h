@@ -71,7 +71,7 @@ class TextSearch {
         uint64_t others = other_ != nullptr ? other_marks_[k] & after : 0;
         if ((firsts | others) == 0) {
           // The next word of the stretch that holds a start, if any does.
-          const uint32_t later = live_ & ~((uint32_t{2} << k) - 1);
+          const uint64_t later = live_ & ~((uint64_t{2} << k) - 1);
           if (later != 0) {
             k = static_cast<size_t>(std::countr_zero(later));
             firsts = marks_[k];
@@ -112,7 +112,7 @@ class TextSearch {
     std::string_view haystack() const { return haystack_; }
 
    private:
-    static constexpr size_t kWords = 16;  // the stretch: 1 KiB of starts
+    static constexpr size_t kWords = 64;  // the stretch: 4 KiB of starts
     // Next and NextMarked where the place may lie past the stretch marked.
     Place NextAnywhere(size_t from);
     size_t NextMarkedAnywhere(size_t from);
@@ -131,7 +131,7 @@ class TextSearch {
     std::string_view haystack_;
     size_t base_ = 0;               // the first start of the stretch marked
     size_t limit_ = 0;              // the start after it; none marked while limit_ is 0
-    uint32_t live_ = 0;             // bit k: word k of either text's marks holds one
+    uint64_t live_ = 0;             // bit k: word k of either text's marks holds one
     uint64_t marks_[kWords];        // the starts of this text's pattern
     uint64_t other_marks_[kWords];  // of the other's, when there is one
     ByteMarks bytes_;               // marks nothing while bytes_.marks is null

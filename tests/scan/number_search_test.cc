@@ -128,7 +128,7 @@ TEST(NumberSearchTest, TheWholeBufferSearchFindsWhatEveryLineGives) {
 
 // NULs and Ctrl-Z, found by the search's own pass over each buffer, beside
 // line ends, in a CR LF split by a NUL, at the ends of the stretches that
-// pass marks at a time (1 KiB) and of the buffer, in every line-end form.
+// pass marks at a time (4 KiB) and of the buffer, in every line-end form.
 TEST(NumberSearchTest, NulsAndCtrlZFoundInTheSearchPassGiveWhatEveryLineGives) {
   ExchangeTable exchanges;
   exchanges.Add("555");
@@ -160,7 +160,7 @@ TEST(NumberSearchTest, NulsAndCtrlZFoundInTheSearchPassGiveWhatEveryLineGives) {
     const size_t pieces = 20 + rng() % 300;
     for (size_t i = 0; i < pieces; ++i) {
       if (rng() % 8 == 0) {
-        const size_t bound = rng() % 2 == 0 ? 1024 : LineReader::kMinBuffer;
+        const size_t bound = rng() % 2 == 0 ? 4096 : LineReader::kMinBuffer;
         const size_t to = (file.size() / bound + 1) * bound - rng() % 3;
         while (file.size() < to) file += file.size() % 41 == 0 ? '\n' : 'x';
       }
@@ -176,7 +176,7 @@ TEST(NumberSearchTest, NulsAndCtrlZFoundInTheSearchPassGiveWhatEveryLineGives) {
   for (const char* ends : {"\r\n", "\n"}) {
     const std::string hit = std::string("303-555-0100") + ends;
     for (std::string_view piece : kPieces) {
-      for (size_t at = 1000; at < 1040; ++at) {
+      for (size_t at = 4072; at < 4112; ++at) {
         for (int shape = 0; shape < 3; ++shape) {
           std::string file = hit + std::string(at, 'x');
           if (shape == 0) {
