@@ -1,6 +1,7 @@
 #include "scan/number_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -28,14 +29,17 @@ uint32_t DigitBits(const char* at) {
   return static_cast<uint32_t>(((digits >> 7) * 0x0102040810204080u) >> 56);
 }
 
-// The bits set in the low 16 of bits, in a few word operations (the build
-// targets processors without a population-count instruction).
-int CountBits16(uint32_t bits) {
-  bits = bits - ((bits >> 1) & 0x5555u);
-  bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
-  bits = (bits + (bits >> 4)) & 0x0F0Fu;
-  return static_cast<int>((bits + (bits >> 8)) & 0x1Fu);
-}
+// The bits set in each value of seven bits (the build targets processors
+// without a population-count instruction).
+constexpr auto kBitsSet = [] {
+  std::array<uint8_t, 128> counts{};
+  for (size_t i = 1; i < counts.size(); ++i)
+    counts[i] = static_cast<uint8_t>(counts[i / 2] + i % 2);
+  return counts;
+}();
+
+// The bits set in the low 14 of bits (a window's).
+int CountBits14(uint32_t bits) { return kBitsSet[bits & 0x7F] + kBitsSet[bits >> 7 & 0x7F]; }
 
 // The digit at the lowest bit of bits, which is then cleared.
 int TakeDigit(const char* window, uint32_t& bits) {
@@ -63,7 +67,7 @@ void NumberSearch::CheckWindow(std::string_view window, size_t readable, const F
   } else {
     for (size_t i = 0; i < window.size(); ++i) bits |= uint32_t{at[i] >= '0' && at[i] <= '9'} << i;
   }
-  if (CountBits16(bits) != 10) return;
+  if (CountBits14(bits) != 10) return;
   // Digits 4 to 6 are the exchange.
   uint32_t exchange_bits = bits;
   for (int skip = 0; skip < 3; ++skip) exchange_bits &= exchange_bits - 1;

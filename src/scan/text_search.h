@@ -46,7 +46,11 @@ class TextSearch {
   class Walk {
    public:
     Walk(const TextSearch& first, const TextSearch* other, std::string_view haystack)
-        : first_(first), other_(other), haystack_(haystack) {}
+        : first_(first),
+          other_(other),
+          haystack_(haystack),
+          inline_(first.whole_ && !first.text_.empty() &&
+                  (other == nullptr || !other->text_.empty())) {}
     // With a byte to mark too (a line end): the same pass marks where it
     // stands, for NextMarked.
     Walk(const TextSearch& first, const TextSearch* other, std::string_view haystack, char marked)
@@ -63,8 +67,7 @@ class TextSearch {
     // (Inline where the place is in the stretch marked: the scan asks at
     // every line it takes.)
     Place Next(size_t from) {
-      if (from >= base_ && from < limit_ && first_.whole_ && !first_.text_.empty() &&
-          (other_ == nullptr || !other_->text_.empty())) {
+      if (inline_ && from >= base_ && from < limit_) {
         size_t k = (from - base_) / 64;
         const uint64_t after = ~uint64_t{0} << (from - base_) % 64;
         uint64_t firsts = marks_[k] & after;
@@ -129,6 +132,7 @@ class TextSearch {
     const TextSearch& first_;
     const TextSearch* other_;
     std::string_view haystack_;
+    bool inline_;                   // a place of this text alone is taken without comparing it
     size_t base_ = 0;               // the first start of the stretch marked
     size_t limit_ = 0;              // the start after it; none marked while limit_ is 0
     uint64_t live_ = 0;             // bit k: word k of either text's marks holds one
