@@ -122,7 +122,7 @@ bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const
       // Every place is the area code's.
       for (size_t at = walk.Next(0).at; at != kNone;) {
         const BlockReader::Line line = reader.TakeLineAt(at, next_end);
-        if (line.next <= at) break;  // see below
+        if (line.next <= at) break;  // its line is not whole (below)
         check_area(at, line);
         at = walk.Next(line.next).at;
       }

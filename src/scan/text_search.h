@@ -90,8 +90,9 @@ class TextSearch {
       return NextAnywhere(from);
     }
     // The first offset at or after from that holds the marked byte, or the
-    // haystack's size. From here on, Next and NextMarked look at or after
-    // from only (a place before it is searched for anew).
+    // haystack's size (a walk with a marked byte only). Past the stretch
+    // marked the byte is looked for alone, and the stretch's marks stay for
+    // the places still to be walked.
     size_t NextMarked(size_t from) {
       if (from >= base_ && from < limit_) {
         size_t k = (from - base_) / 64;
@@ -102,10 +103,12 @@ class TextSearch {
       return NextMarkedAnywhere(from);
     }
     // A haystack that may hold NULs and Ctrl-Z still to be dealt with (a
-    // block read with BlockReader::LeaveStops), with a marked byte: when a
-    // stretch about to be walked holds one, or the byte after it does,
-    // drop(context, start) deals with them from the stretch's start on
-    // and gives back the haystack as it is then.
+    // block read with BlockReader::LeaveStops), with a marked byte: before
+    // the walk gives a place or a marked byte that one could change (in the
+    // stretch marked, the bytes a text starting there reaches past it, the
+    // bytes passed to a marked byte past it and the one after that),
+    // drop(context, from) deals with them from there on and gives back the
+    // haystack as it is then.
     using DropStops = std::string_view (*)(void* context, size_t from);
     void OnStops(DropStops drop, void* context) {
       drop_ = drop;
