@@ -484,7 +484,8 @@ constexpr VectorScan kAvx2{"avx2", FindPatternAvx2, MarkPatternAvx2, FindEitherA
 
 template <bool kFold, bool kThree>
 struct Probes64 {
-  DIALSIFT_AVX512 explicit Probes64(const BytePattern& p) : last(p.offset[2]) {
+  DIALSIFT_AVX512 explicit Probes64(const BytePattern& p)
+      : last(p.offset[2]), size(std::max<size_t>(p.size, 1)) {
     for (int k = 0; k < 3; ++k) {
       byte[k] = _mm512_set1_epi8(p.byte[k]);
       fold[k] = _mm512_set1_epi8(p.fold[k]);
@@ -500,7 +501,28 @@ struct Probes64 {
     if constexpr (kThree) hits = _mm512_mask_cmpeq_epi8_mask(hits, Load(at + 1, 1), byte[1]);
     return _mm512_mask_cmpeq_epi8_mask(hits, Load(at + last, 2), byte[2]);
   }
+  // The bytes from at, of the n there (at least one), the others zero: no
+  // byte past them is read.
+  DIALSIFT_AVX512 __m512i LoadIn(const char* at, size_t n, int k) const {
+    const __mmask64 lanes = n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    __m512i v = _mm512_maskz_loadu_epi8(lanes, at);
+    if constexpr (kFold) v = _mm512_or_si512(v, fold[k]);
+    return v;
+  }
+  // Hits for the 64 starts from at, of those that fit in the avail bytes
+  // there.
+  DIALSIFT_AVX512 __mmask64 HitsIn(const char* at, size_t avail) const {
+    if (avail < size) return 0;
+    __mmask64 hits = _mm512_cmpeq_epi8_mask(LoadIn(at, avail, 0), byte[0]);
+    if constexpr (kThree) {
+      hits = _mm512_mask_cmpeq_epi8_mask(hits, LoadIn(at + 1, avail - 1, 1), byte[1]);
+    }
+    hits = _mm512_mask_cmpeq_epi8_mask(hits, LoadIn(at + last, avail - last, 2), byte[2]);
+    const size_t starts = avail - size + 1;
+    return starts >= 64 ? hits : hits & ((__mmask64{1} << starts) - 1);
+  }
   size_t last;
+  size_t size;  // the bytes a start needs
   __m512i byte[3];
   __m512i fold[3];
 };
@@ -508,6 +530,7 @@ struct Probes64 {
 struct NoProbes64 {
   explicit NoProbes64(const BytePattern&) {}
   DIALSIFT_AVX512 __mmask64 Hits(const char*) const { return 0; }
+  DIALSIFT_AVX512 __mmask64 HitsIn(const char*, size_t) const { return 0; }
 };
 
 template <class First, class Second>
@@ -524,6 +547,22 @@ struct Avx512Steps {
   }
 };
 
+// The starts from i to the end, 64 a step, each load masked to the bytes
+// there: a short text (a line searched for SYSOP) in one or two steps.
+template <class First, class Second>
+struct Avx512Rest {
+  DIALSIFT_AVX512 static size_t Run(const BytePattern& a, const BytePattern& b, const char* data,
+                                    size_t i, size_t size) {
+    const First pa(a);
+    const Second pb(b);
+    for (; i < size; i += 64) {
+      const uint64_t lanes = pa.HitsIn(data + i, size - i) | pb.HitsIn(data + i, size - i);
+      if (lanes != 0) return i + static_cast<size_t>(std::countr_zero(lanes));
+    }
+    return size;
+  }
+};
+
 DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t from,
                                          const BytePattern& a, const BytePattern* b) {
   if (from >= size) return size;
@@ -532,10 +571,14 @@ DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t f
   if (size - from >= reach + 63) {
     const size_t last = size - reach - 63;  // the last step's first start
     const size_t at = ByKind<Avx512Steps, Probes64, NoProbes64>::Run(a, b, data, i, last);
-    LeaveWide();
-    if (at != kNoHit) return at;
+    if (at != kNoHit) {
+      LeaveWide();
+      return at;
+    }
   }
-  return FindPatternAvx2(data, size, i, a, b);
+  const size_t at = ByKind<Avx512Rest, Probes64, NoProbes64>::Run(a, b, data, i, size);
+  LeaveWide();
+  return at;
 }
 
 struct NoBytes64 {
