@@ -648,6 +648,47 @@ struct Avx512Marks {
   }
 };
 
+// The words of marks from `whole` on, where a whole step's bytes are not all
+// there: the loads masked to the bytes left.
+template <class First, class Second>
+struct Avx512RestMarks {
+  DIALSIFT_AVX512 static uint64_t Run(const BytePattern& a, const BytePattern& b, const char* data,
+                                      size_t size, size_t from, size_t whole, size_t words,
+                                      uint64_t* marks, uint64_t* b_marks, ByteMarks* bytes) {
+    const First pa(a);
+    const Second pb(b);
+    const __m512i mark = _mm512_set1_epi8(bytes != nullptr ? bytes->mark : '\0');
+    const __m512i stop0 = _mm512_set1_epi8(bytes != nullptr ? bytes->stop[0] : '\0');
+    const __m512i stop1 = _mm512_set1_epi8(bytes != nullptr ? bytes->stop[1] : '\0');
+    uint64_t live = 0, stops = 0;
+    for (size_t k = whole; k < words; ++k) {
+      const size_t at = from + 64 * k;
+      const size_t avail = at < size ? size - at : 0;
+      const uint64_t word = avail > 0 ? pa.HitsIn(data + at, avail) : 0;
+      const uint64_t b_word = avail > 0 ? pb.HitsIn(data + at, avail) : 0;
+      if (b_marks == nullptr) {
+        marks[k] = word | b_word;
+      } else {
+        marks[k] = word;
+        b_marks[k] = b_word;
+      }
+      live |= Live(word, b_word, k);
+      if (bytes == nullptr) continue;
+      uint64_t byte_word = 0;
+      if (avail > 0) {
+        // The lanes past the data are zero, as a NUL: left out.
+        const __mmask64 lanes = avail >= 64 ? ~__mmask64{0} : (__mmask64{1} << avail) - 1;
+        const __m512i v = _mm512_maskz_loadu_epi8(lanes, data + at);
+        stops |= (_mm512_cmpeq_epi8_mask(v, stop0) | _mm512_cmpeq_epi8_mask(v, stop1)) & lanes;
+        byte_word = _mm512_cmpeq_epi8_mask(v, mark) & lanes;
+      }
+      bytes->marks[k] = byte_word;
+    }
+    if (stops != 0) bytes->stopped = true;
+    return live;
+  }
+};
+
 DIALSIFT_AVX512 uint64_t MarkPatternAvx512(const char* data, size_t size, size_t from,
                                            const BytePattern& a, const BytePattern* b,
                                            uint64_t* marks, uint64_t* b_marks, size_t words,
@@ -657,9 +698,13 @@ DIALSIFT_AVX512 uint64_t MarkPatternAvx512(const char* data, size_t size, size_t
   if (whole > 0) {
     live = ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks, b_marks,
                                                           bytes);
-    LeaveWide();
   }
-  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words, bytes);
+  if (whole < words) {
+    live |= ByKind<Avx512RestMarks, Probes64, NoProbes64>::Run(a, b, data, size, from, whole, words,
+                                                               marks, b_marks, bytes);
+  }
+  LeaveWide();
+  return live;
 }
 
 DIALSIFT_AVX512 size_t FindEitherAvx512(const char* data, size_t size, char a, char b) {

@@ -51,6 +51,9 @@ const Needle kNeedles[] = {
     {"a3", std::string("\x20\0", 2)},
     {std::string("\xE1\0\xFF", 3), std::string(3, '\0')},
     {std::string("\x1A\x0D\x0A", 3), std::string(3, '\0')},
+    // Ending in a NUL: a start that does not fit must not match the zeros a
+    // wide form reads in place of the bytes past the end.
+    {std::string("3\0", 2), std::string(2, '\0')},
 };
 
 // Filler drawn from every byte value, or mostly from the needle's own bytes
