@@ -86,10 +86,17 @@ class MemoryHost : public Host {
   HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
   HostError Stat(const std::string& path, HostStat& out) override;
   HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // As OpenRead (an open never waits here), counted as kOpenRead.
+  HostError OpenListed(const std::string& path, std::unique_ptr<HostFile>& out) override;
   HostError OpenWrite(const std::string& path, bool stream,
                       std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return "/"; }
   size_t MaxPath() const override { return max_path_; }
+  bool TildeIsHome() const override { return tilde_is_home; }
+
+  // Whether "~" is the home folder, as on a POSIX host (not by default, as
+  // on the PC).
+  bool tilde_is_home = false;
 
  private:
   enum class NodeKind { kFile, kDirectory, kLink, kBlockDevice, kStream };
