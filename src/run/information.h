@@ -10,7 +10,8 @@ namespace dialsift {
 
 // The plain text to write when the command tail, as typed and before any
 // upper-casing, is exactly one of --help, -h, -? and /? (the help text) or
-// --version and -V ("dialsift 1.04"); nothing for every other tail, which
+// --version and -V ("dialsift 1.04", then the copyright and the licence, as
+// GNU programs write them); nothing for every other tail, which
 // starts a run as before. None of these words reads as an area code.
 std::optional<std::string> InformationFor(std::string_view command_tail);
 
