@@ -36,4 +36,8 @@ macro(dialsift_record_installed_files record)
   list(REMOVE_DUPLICATES dialsift_lines)
   list(JOIN dialsift_lines "\n" dialsift_text)
   file(WRITE "${record}" "${dialsift_text}\n")
+  # An install as root leaves the record to the owner of the build, whose own
+  # installs add to it later.
+  get_filename_component(dialsift_build "${record}" DIRECTORY)
+  execute_process(COMMAND chown --reference=${dialsift_build} ${record} ERROR_QUIET)
 endmacro()

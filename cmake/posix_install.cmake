@@ -95,9 +95,12 @@ install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDI
         RENAME dialsift COMPONENT debian EXCLUDE_FROM_ALL)
 
 install(CODE "dialsift_record_installed_files(\"${install_record}\")" COMPONENT local)
-add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DRECORD=${install_record} -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
-  COMMENT "Removing what cmake --install put there" VERBATIM)
+# The uninstall target, and the same as a script to run as root without
+# building anything there: cmake -P build/uninstall.cmake.
+file(WRITE ${CMAKE_BINARY_DIR}/uninstall.cmake
+     "set(RECORD \"${install_record}\")\ninclude(\"${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake\")\n")
+add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -P ${CMAKE_BINARY_DIR}/uninstall.cmake
+                  COMMENT "Removing what cmake --install put there" VERBATIM)
 
 # cpack -G DEB: dialsift_<version>-1_<arch>.deb of the files in both sets and
 # the package's own.

@@ -1,4 +1,5 @@
-# cmake -DRECORD=<install_record.txt> -P uninstall.cmake (the uninstall target)
+# Included with RECORD set to the install record by the build's own
+# uninstall.cmake (cmake -P build/uninstall.cmake, the uninstall target).
 # Removes what cmake --install put there, as its record lists it: every file,
 # then every directory the installs created, deepest first, when nothing else
 # is left in it. What cannot be removed stays in the record, and the target
