@@ -86,8 +86,9 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 echo 'Acquire::Retries "3";' >"$root/etc/apt/apt.conf.d/80retries"
 git clone --quiet "$tree" "$root/root/dialsift"
 
-# The new user's session: the README's blocks, then what they promise. (The
-# blocks are copied as they stand: nothing in them is expanded here.)
+# The new user's session, in one shell: the README's blocks, what they
+# promise, the package's checks and the removal block. (The blocks are copied
+# as they stand: nothing in them is expanded here.)
 {
   echo 'set -euo pipefail'
   echo 'cd ~/dialsift'
@@ -102,9 +103,7 @@ man -w dialsift
 dialsift --version
 [ "$(dialsift --version | head -1)" = "dialsift 1.04" ]
 EOF
-} >"$root/root/readme-session.sh"
-cat >"$root/root/package-checks.sh" <<'EOF'
-set -euo pipefail
+  cat <<'EOF'
 cd ~/dialsift
 echo "== the package: lintian --pedantic, and the same bytes from a second build"
 deb=$(ls build/dialsift_*.deb)
@@ -120,9 +119,6 @@ cmake --install build-again --prefix /tmp/stage >/dev/null
 test -s /tmp/stage/share/man/man1/dialsift.1.gz
 rm -rf /tmp/stage build-again
 EOF
-{
-  echo 'set -euo pipefail'
-  echo 'cd ~/dialsift'
   echo 'echo "== the removal block of README.md"'
   echo 'set -x'
   printf '%s\n' "$removal_block"
@@ -136,20 +132,15 @@ if [ -e ~/.local ]; then fail ~/.local; fi  # made by the install for you alone
 left=$(find /usr/local /usr/share/doc /usr/share/man -name '*dialsift*')
 if [ -n "$left" ]; then fail "$left"; fi
 EOF
-} >"$root/root/removal.sh"
+} >"$root/root/readme-session.sh"
 
 timeout 1800 unshare --mount --propagation private -- bash -euo pipefail -c '
   root=$1
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys"
   mount --rbind /dev "$root/dev"
-  session() {
-    chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
-      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash "$1"
-  }
-  session /root/readme-session.sh
-  session /root/package-checks.sh
-  session /root/removal.sh
+  chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash /root/readme-session.sh
 ' fresh-root "$root"
 
 rm -rf "$root"
