@@ -126,6 +126,7 @@ EOF
 set +x
 echo "== nothing installed is left"
 fail() { echo "left behind: $*" >&2; exit 1; }
+hash -r  # forget where dialsift was found before
 if command -v dialsift; then fail "dialsift on PATH"; fi
 if dpkg -s dialsift >/dev/null 2>&1; then fail "the package"; fi
 if [ -e ~/.local ]; then fail ~/.local; fi  # made by the install for you alone
