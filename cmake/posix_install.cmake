@@ -79,7 +79,12 @@ endif()
 # installs from this build recorded. cpack's installs do not run it.
 set(install_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}/examples)
 set(install_record ${CMAKE_BINARY_DIR}/install_record.txt)
+# (DIALSIFT_INSTALL_RECORD given to cmake -P cmake_install.cmake puts the
+# record elsewhere, for the test.)
 install(CODE "set(dialsift_install_dirs \"${install_dirs}\")
+if(NOT DEFINED DIALSIFT_INSTALL_RECORD)
+  set(DIALSIFT_INSTALL_RECORD \"${install_record}\")
+endif()
 include(\"${CMAKE_SOURCE_DIR}/cmake/install_record.cmake\")
 dialsift_record_missing_directories()" COMPONENT local)
 
@@ -94,7 +99,7 @@ install(FILES ${readme} ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONE
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME dialsift COMPONENT debian EXCLUDE_FROM_ALL)
 
-install(CODE "dialsift_record_installed_files(\"${install_record}\")" COMPONENT local)
+install(CODE "dialsift_record_installed_files(\"\${DIALSIFT_INSTALL_RECORD}\")" COMPONENT local)
 # The uninstall target, and the same as a script to run as root without
 # building anything there: cmake -P build/uninstall.cmake.
 file(WRITE ${CMAKE_BINARY_DIR}/uninstall.cmake
