@@ -64,6 +64,15 @@ if findmnt -rn -o TARGET | grep -q "^$root\(/\|$\)"; then
 fi
 rm -rf "$root"
 
+# The host's own Debian mirror when it is Debian (the first archive its apt
+# sources name), else debootstrap's default.
+mirror=""
+if grep -qx 'ID=debian' /etc/os-release 2>/dev/null; then
+  mirror=$({ cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true; } | awk '
+    /^URIs:/ && $2 !~ /security/ { print $2; exit }
+    /^deb / && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }')
+fi
+
 # Three tries at the network, a minute apart.
 retry() {
   local try
@@ -76,11 +85,12 @@ retry() {
 if [ ! -s "$tarball" ]; then
   rm -rf "$work/tarball-work"
   retry debootstrap --variant=minbase --make-tarball="$tarball.part" "$suite" "$work/tarball-work" \
-    >"$work/make-tarball.log" 2>&1 || { tail -20 "$work/make-tarball.log" >&2; exit 1; }
+    $mirror >"$work/make-tarball.log" 2>&1 || { tail -20 "$work/make-tarball.log" >&2; exit 1; }
   mv "$tarball.part" "$tarball"
   rm -rf "$work/tarball-work"
 fi
-debootstrap --variant=minbase --unpack-tarball="$tarball" "$suite" "$root" >"$work/debootstrap.log" 2>&1 \
+debootstrap --variant=minbase --unpack-tarball="$tarball" "$suite" "$root" $mirror \
+  >"$work/debootstrap.log" 2>&1 \
   || { tail -20 "$work/debootstrap.log" >&2; exit 1; }
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 echo 'Acquire::Retries "3";' >"$root/etc/apt/apt.conf.d/80retries"
