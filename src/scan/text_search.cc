@@ -45,22 +45,22 @@ void TextSearch::Walk::Mark(size_t from) {
   limit_ = from + 64 * kWords;
 }
 
-bool TextSearch::Walk::NextLive(size_t& k) {
+size_t TextSearch::Walk::NextLive(size_t k) {
   static_assert(kWords < 32);
   uint32_t later = live_ & ~((uint32_t{2} << k) - 1);
   while (later == 0) {
-    if (limit_ >= haystack_.size()) return false;
+    if (limit_ >= haystack_.size()) return kEnd;
     Mark(limit_);
     later = live_;
   }
-  k = static_cast<size_t>(std::countr_zero(later));
-  return true;
+  return static_cast<size_t>(std::countr_zero(later));
 }
 
 TextSearch::Walk::Place TextSearch::Walk::NextOfFirst(size_t k, uint64_t firsts) {
   for (;;) {
     while (firsts == 0) {
-      if (!NextLive(k)) return {std::string_view::npos, false, false};
+      k = NextLive(k);
+      if (k == kEnd) return {std::string_view::npos, false, false};
       firsts = marks_[k];
     }
     const size_t at = base_ + 64 * k + static_cast<size_t>(std::countr_zero(firsts));
@@ -82,7 +82,8 @@ TextSearch::Walk::Place TextSearch::Walk::Next(size_t from) {
   uint64_t firsts = marks_[k] & after, others = other_marks_[k] & after;
   for (;;) {
     while ((firsts | others) == 0) {
-      if (!NextLive(k)) return {std::string_view::npos, false, false};
+      k = NextLive(k);
+      if (k == kEnd) return {std::string_view::npos, false, false};
       firsts = marks_[k];
       others = other_marks_[k];
     }

@@ -58,10 +58,12 @@ class TextSearch {
     static constexpr size_t kWords = 16;  // the stretch: 1 KiB of starts
     // Marks the stretch that begins at from.
     void Mark(size_t from);
-    // Moves k to the next word after it that holds a mark, marking the
-    // stretches after this one as it needs; false when the haystack ends
-    // first.
-    bool NextLive(size_t& k);
+    // The next word after word k that holds a mark, marking the stretches
+    // after this one as it needs; kEnd when the haystack ends first. (A value,
+    // not k by reference: a local whose address is taken would have every
+    // call of Next pay for the stack protector's check.)
+    static constexpr size_t kEnd = ~size_t{0};
+    size_t NextLive(size_t k);
     // Next without another text, from word k of the marks (firsts: its
     // marks not passed yet).
     Place NextOfFirst(size_t k, uint64_t firsts);
