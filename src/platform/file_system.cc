@@ -57,10 +57,11 @@ InputFile::InputFile(std::unique_ptr<HostFile> file, std::string_view name, Code
                      const StopSignals* signals, uint64_t size)
     : file_(std::move(file)), name_(name), at_(read_at), signals_(signals), size_(size) {}
 
-InputFile::InputFile(const InputFile& whole, uint64_t begin, uint64_t end)
+InputFile::InputFile(const InputFile& whole, uint64_t begin, uint64_t end, PieceMore more)
     : piece_of_(whole.file_.get()),
       offset_(begin),
       end_(end),
+      more_(std::move(more)),
       name_(whole.name_),
       at_(whole.at_),
       signals_(whole.signals_),
@@ -70,8 +71,9 @@ InputFile::~InputFile() {
   if (file_) file_->Close();
 }
 
-std::unique_ptr<InputFile> InputFile::Piece(uint64_t begin, uint64_t end) const {
-  return std::unique_ptr<InputFile>(new InputFile(*this, begin, std::max(begin, end)));
+std::unique_ptr<InputFile> InputFile::Piece(uint64_t begin, uint64_t end, PieceMore more) const {
+  return std::unique_ptr<InputFile>(
+      new InputFile(*this, begin, std::max(begin, end), std::move(more)));
 }
 
 size_t InputFile::ReadAt(uint64_t offset, char* buffer, size_t size) const {
@@ -89,14 +91,26 @@ size_t InputFile::ReadAt(uint64_t offset, char* buffer, size_t size) const {
 
 size_t InputFile::Read(char* buffer, size_t size) {
   if (piece_of_ != nullptr) {
+    while (offset_ >= end_ && more_) {
+      bool last = false;
+      end_ = std::max(end_, more_(end_, last));
+      if (last) more_ = nullptr;
+    }
     const size_t got =
         offset_ < end_ ? ReadAt(offset_, buffer, std::min<uint64_t>(size, end_ - offset_)) : 0;
     offset_ += got;
-    if (got == 0) offset_ = end_;  // the file is shorter than it was
+    if (got == 0) {  // the file is shorter than it was
+      offset_ = end_;
+      more_ = nullptr;
+    }
     return got;
   }
+  // A file that reports a size is read up to it, whatever is added while it
+  // is read: every build then reads a growing file to the same end.
+  if (size_ > 0)
+    size = static_cast<size_t>(std::min<uint64_t>(size, size_ - std::min(read_, size_)));
   size_t got = 0;
-  const HostError error = ended_ ? HostError{} : file_->Read(buffer, size, got);
+  const HostError error = ended_ || size == 0 ? HostError{} : file_->Read(buffer, size, got);
   if (signals_ != nullptr) {
     if (int signal_number = signals_->Pending()) {
       throw ErrorStop::Interrupted(signal_number, at_);
@@ -105,7 +119,7 @@ size_t InputFile::Read(char* buffer, size_t size) {
   if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   read_ += got;
   // A file that reports no size (a /proc file) is read until a read gives 0.
-  if (size_ > 0 && got < size && read_ >= size_) ended_ = true;
+  if (size_ > 0 && read_ >= size_) ended_ = true;
   return got;
 }
 
@@ -128,9 +142,37 @@ OutputFile::OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, std::s
   buffer_.reserve(kOutputBufferSize);
 }
 
+OutputFile::OutputFile(FileSystem& owner, std::string_view host_path, std::string_view name,
+                       CodeAddress at, ReplaceRule rule)
+    : owner_(&owner),
+      name_(name),
+      create_path_(host_path),
+      rule_(rule),
+      device_(0),
+      inode_(0),
+      stream_(false),
+      at_(at) {
+  buffer_.reserve(kOutputBufferSize);
+}
+
 OutputFile::~OutputFile() { CloseQuietly(); }
 
+void OutputFile::Create() {
+  if (!pending()) return;
+  std::unique_ptr<HostFile> file;
+  if (HostError error = owner_->host_.OpenWrite(create_path_, false, file)) {
+    owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
+  }
+  // Another run may have made it meanwhile: judged as a file that existed.
+  const HostStat opened = owner_->TakeForWriting(*file, false, name_, at_, rule_, this);
+  file_ = std::move(file);
+  device_ = opened.device;
+  inode_ = opened.inode;
+  create_path_.clear();
+}
+
 void OutputFile::Empty() {
+  Create();
   if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
   if (!stream_) {
     // Its first bytes may have been read: writing starts at the beginning.
@@ -174,6 +216,7 @@ void OutputFile::Overwrite(uint64_t offset, std::string_view bytes, std::string_
 }
 
 void OutputFile::Close() {
+  if (pending()) CloseQuietly();
   if (!file_) return;
   HostError error = Flush();
   HostError close_error = file_->Close();
@@ -184,6 +227,10 @@ void OutputFile::Close() {
 }
 
 void OutputFile::CloseQuietly() {
+  if (pending()) {
+    create_path_.clear();
+    owner_->Release(this);
+  }
   if (!file_) return;
   Flush();
   file_->Close();
@@ -227,7 +274,7 @@ void FileSystem::Stop(HostError error, HostErrorPlace place, CodeAddress at,
 void FileSystem::CheckNotOpenForWriting(const HostStat& stat, std::string_view name,
                                         CodeAddress at) const {
   for (const OutputFile* file : open_for_writing_) {
-    if (file->device() == stat.device && file->inode() == stat.inode) {
+    if (!file->pending() && file->device() == stat.device && file->inode() == stat.inode) {
       throw ErrorStop(msg::kFileAlreadyOpen, at, name);
     }
   }
@@ -273,7 +320,6 @@ std::unique_ptr<InputFile> FileSystem::OpenListed(size_t index, CodeAddress at,
   const std::string& name = path;
   if (path.size() > host_.MaxPath())
     throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
-  // Listed as an ordinary file, so opening it cannot wait for a writer.
   return OpenHostFile(path, nullptr, name, at, read_at);
 }
 
@@ -284,13 +330,22 @@ std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path,
   // Checked by what was looked at first, so that the listing itself (a FIFO
   // perhaps) is not even opened, and again by the file actually opened: the
   // name may lead elsewhere by now (a list replaced by a link to the listing).
+  // A listed file (looked_at none) was an ordinary file when listed: it is
+  // opened without waiting, and whatever has taken its name since (a FIFO
+  // that would wait for a writer, a link to an endless device) is not read.
   if (looked_at != nullptr) CheckNotOpenForWriting(*looked_at, name, at);
+  const bool listed = looked_at == nullptr;
   std::unique_ptr<HostFile> file;
-  if (HostError error = host_.OpenRead(path, file)) Stop(error, HostErrorPlace::kFile, at, name);
+  if (HostError error = listed ? host_.OpenListed(path, file) : host_.OpenRead(path, file)) {
+    Stop(error, HostErrorPlace::kFile, at, name);
+  }
   HostStat opened;
   if (HostError error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, name);
   if (opened.kind == HostKind::kDirectory) {
     throw ErrorStop(msg::kAccessError, at, name, HostError{HostErrorKind::kIsDirectory});
+  }
+  if (listed && opened.kind != HostKind::kFile) {
+    throw ErrorStop(msg::kAccessError, at, name, HostError{HostErrorKind::kNotAFile});
   }
   CheckNotOpenForWriting(opened, name, at);
   const uint64_t size = opened.kind == HostKind::kFile ? opened.size : 0;
@@ -320,45 +375,74 @@ std::unique_ptr<OutputFile> FileSystem::ClaimForWriting(std::string_view name, C
     }
     CheckNotOpenForWriting(stat, shown, at);
   }
-  const bool stream = exists && stat.kind == HostKind::kStream;
+  if (!exists) {
+    // Created only once every file of the run is claimed. Two claims of one
+    // missing name (the listing named DIALSIFT.FON) are one file.
+    for (const OutputFile* file : open_for_writing_) {
+      if (file->pending() && SameNameIgnoringCase(file->create_path(), target.path)) {
+        throw ErrorStop(msg::kFileAlreadyOpen, at, shown);
+      }
+    }
+    auto output = std::make_unique<OutputFile>(*this, target.path, shown, at, rule);
+    open_for_writing_.push_back(output.get());
+    return output;
+  }
+  const bool stream = stat.kind == HostKind::kStream;
   std::unique_ptr<HostFile> file;
   if (HostError error = host_.OpenWrite(target.path, stream, file)) {
     Stop(error, HostErrorPlace::kFile, at, shown);
   }
-  // From here on everything is decided by the file actually opened; a stop
-  // closes it (and so unlocks it) unchanged.
-  HostStat opened;
-  if (HostError error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, shown);
-  if (opened.kind != (stream ? HostKind::kStream : HostKind::kFile)) {
-    // Not what was looked at: replaced meanwhile by a device, a directory...
-    throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
-  }
-  CheckNotOpenForWriting(opened, shown, at);
-  if (!stream) {
-    if (HostError error = file->Lock()) Stop(error, HostErrorPlace::kFile, at, shown);
-    if (rule.may_replace != nullptr) {
-      // Judged by what it holds, whatever size it reports (a /proc file
-      // reports 0).
-      std::string start(rule.start_size, '\0');
-      size_t got = 0;
-      while (got < start.size()) {
-        size_t n = 0;
-        if (HostError error = file->Read(start.data() + got, start.size() - got, n)) {
-          Stop(error, HostErrorPlace::kFile, at, shown);
-        }
-        if (n == 0) break;
-        got += n;
-      }
-      start.resize(got);
-      if (!rule.may_replace(start)) {
-        throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
-      }
-    }
-  }
+  const HostStat opened = TakeForWriting(*file, stream, shown, at, rule, nullptr);
   auto output = std::make_unique<OutputFile>(*this, std::move(file), shown, opened.device,
                                              opened.inode, stream, at);
   open_for_writing_.push_back(output.get());
   return output;
+}
+
+HostStat FileSystem::TakeForWriting(HostFile& file, bool stream, std::string_view shown,
+                                    CodeAddress at, ReplaceRule rule, const OutputFile* self) {
+  const HostError kNotAListing{};  // "File already exists" has no host reason
+  // From here on everything is decided by the file actually opened; a stop
+  // closes it (and so unlocks it) unchanged.
+  HostStat opened;
+  if (HostError error = file.Stat(opened)) Stop(error, HostErrorPlace::kFile, at, shown);
+  if (opened.kind != (stream ? HostKind::kStream : HostKind::kFile)) {
+    // Not what was looked at: replaced meanwhile by a device, a directory...
+    throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
+  }
+  for (const OutputFile* held : open_for_writing_) {
+    if (held != self && !held->pending() && held->device() == opened.device &&
+        held->inode() == opened.inode) {
+      throw ErrorStop(msg::kFileAlreadyOpen, at, shown);
+    }
+  }
+  if (stream) return opened;
+  if (HostError error = file.Lock()) {
+    // Written unlocked where the file system has no locks; the run says so.
+    if (!error.Is(HostErrorKind::kNoLocks)) Stop(error, HostErrorPlace::kFile, at, shown);
+    if (std::find(unlocked_.begin(), unlocked_.end(), shown) == unlocked_.end()) {
+      unlocked_.emplace_back(shown);
+    }
+  }
+  if (rule.may_replace != nullptr) {
+    // Judged by what it holds, whatever size it reports (a /proc file
+    // reports 0).
+    std::string start(rule.start_size, '\0');
+    size_t got = 0;
+    while (got < start.size()) {
+      size_t n = 0;
+      if (HostError error = file.Read(start.data() + got, start.size() - got, n)) {
+        Stop(error, HostErrorPlace::kFile, at, shown);
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    start.resize(got);
+    if (!rule.may_replace(start)) {
+      throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
+    }
+  }
+  return opened;
 }
 
 std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, CodeAddress at) {
@@ -382,7 +466,36 @@ std::optional<FileSystem::Examined> FileSystem::Examine(std::string_view name, C
   if (error) StopOnHostError(error, HostErrorPlace::kFile, at, target.path);
   if (stat.kind == HostKind::kDirectory)
     throw ErrorStop(msg::kAccessError, at, target.path, HostError{HostErrorKind::kIsDirectory});
-  return Examined{std::move(target.path), stat.kind, stat.size};
+  return Examined{std::move(target.path), stat.kind, stat.size, stat.device, stat.inode};
+}
+
+std::optional<HostKind> FileSystem::EntryKind(std::string_view name) {
+  HostStat stat;
+  if (!name.empty() && !host_.Stat(std::string(name), stat)) return stat.kind;
+  PcName pc;
+  try {
+    pc = ParsePcName(name, NameUse::kOneFile, host_, CodeAddress{});
+  } catch (const ErrorStop&) {
+    return std::nullopt;  // a name the PC could not give names nothing here
+  }
+  std::string directory;
+  if (ResolveDirectory(host_, pc, directory)) return std::nullopt;
+  std::string entry;
+  if (!pc.last.empty() && (FindEntry(host_, directory, pc.last, entry) || entry.empty())) {
+    return std::nullopt;
+  }
+  if (host_.Stat(JoinHostPath(directory, entry), stat)) return std::nullopt;
+  return stat.kind;
+}
+
+std::string FileSystem::WithHomeFolder(std::string_view name, std::string_view home) const {
+  const bool tilde =
+      name == "~" || (name.size() > 1 && name[0] == '~' && (name[1] == '/' || name[1] == '\\'));
+  if (!tilde || home.empty() || !host_.TildeIsHome()) return std::string(name);
+  std::string path(home);
+  if (name.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  path += name.substr(1);
+  return path;
 }
 
 std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
@@ -391,10 +504,17 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   next_found_ = 0;
   current_found_ = nullptr;
   PcName pc = ParsePcName(pattern, NameUse::kPattern, host_, at);
+  // A failure names what the host failed on, in its spelling: the directory
+  // (as far as it was found) or the listed entry, never the pattern.
+  std::string failed;
   HostError error = ResolveDirectory(host_, pc, found_directory_);
-  if (!error) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
+  if (error) {
+    failed = JoinHostPath(found_directory_, "");
+  } else {
+    error = ListMatchingFiles(host_, found_directory_, pc.last, found_, failed);
+  }
   if (error && !IsMissingDirectory(error)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(found_directory_, pc.last));
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, failed);
   }
   return FindNext();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,9 +36,11 @@ class InputFile {
   ~InputFile();  // closes, ignoring errors
   // Reads up to size bytes; 0 at end of file. A stop signal recorded by then
   // ends the run (ErrorStop::Interrupted): this is the scan's signal poll.
-  // Once a read comes back short with all the bytes the file reported, the
-  // file is at its end without asking the host again: a small file costs one
-  // read.
+  // A file that reported a size is read up to that size and no further (what
+  // is added while it is read is not), and once it has given all of them it
+  // is at its end without asking the host again: a small file costs one
+  // read. A file that reports none (a /proc file) is read until a read gives
+  // 0.
   size_t Read(char* buffer, size_t size);
   // The name it was opened by.
   const std::string& name() const { return name_; }
@@ -55,21 +58,33 @@ class InputFile {
   // The bytes [begin, end) of this file as a file of their own, read with
   // ReadAt: pieces of one file may be read by several threads at once. The
   // piece leaves the file open; this file must outlive it.
-  std::unique_ptr<InputFile> Piece(uint64_t begin, uint64_t end) const;
+  // more: when given, a piece read up to its end asks it how far it goes on
+  // (more(end, last) gives the new end, last set when that is the piece's
+  // last), so that where a piece ends may be found as it is read.
+  using PieceMore = std::function<uint64_t(uint64_t end, bool& last)>;
+  std::unique_ptr<InputFile> Piece(uint64_t begin, uint64_t end, PieceMore more = nullptr) const;
 
  private:
-  InputFile(const InputFile& whole, uint64_t begin, uint64_t end);
+  InputFile(const InputFile& whole, uint64_t begin, uint64_t end, PieceMore more);
 
   std::unique_ptr<HostFile> file_;
   HostFile* piece_of_ = nullptr;  // a piece: the whole file's host file
   uint64_t offset_ = 0;           // a piece: where it reads next, and its end
   uint64_t end_ = 0;
+  PieceMore more_;  // a piece: how far it goes on past end_
   std::string name_;
   CodeAddress at_;
   const StopSignals* signals_;
   uint64_t size_;
   uint64_t read_ = 0;   // bytes read so far
   bool ended_ = false;  // a short read reached the reported size
+};
+
+// Whether an existing file may be replaced, by its first bytes as read (at
+// most start_size of them; fewer when the file is shorter).
+struct ReplaceRule {
+  size_t start_size = 0;
+  bool (*may_replace)(std::string_view start) = nullptr;
 };
 
 // A file open for writing, buffered. Held as "open for writing" by its
@@ -87,12 +102,19 @@ class OutputFile {
   // stream: a character device, FIFO or socket (never emptied or cut back).
   OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, std::string_view name,
              uint64_t device, uint64_t inode, bool stream, CodeAddress at);
+  // A claim of a file that does not exist yet: host_path is created by Create.
+  OutputFile(FileSystem& owner, std::string_view host_path, std::string_view name, CodeAddress at,
+             ReplaceRule rule);
   ~OutputFile();  // closes, ignoring errors
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Empties a file opened by FileSystem::ClaimForWriting, which writing
-  // needs first; a stream is written as it is. A failure stops the run.
+  // Creates (and locks) a claimed file that did not exist; nothing for one
+  // that did. A failure stops the run.
+  void Create();
+  // Empties a file opened by FileSystem::ClaimForWriting (creating it first
+  // when it did not exist), which writing needs first; a stream is written
+  // as it is. A failure stops the run.
   void Empty();
   // One record, the bytes unchanged. Host failures ("Disk full", ...) stop
   // the run.
@@ -112,6 +134,9 @@ class OutputFile {
 
   uint64_t device() const { return device_; }
   uint64_t inode() const { return inode_; }
+  // Claimed, not yet created: the host path it will have.
+  bool pending() const { return !create_path_.empty(); }
+  const std::string& create_path() const { return create_path_; }
 
  private:
   // Writes the buffer out; success or the host's error.
@@ -120,6 +145,8 @@ class OutputFile {
   FileSystem* owner_;
   std::unique_ptr<HostFile> file_;
   std::string name_;
+  std::string create_path_;  // a claim of a missing file, until Create
+  ReplaceRule rule_;
   uint64_t device_;
   uint64_t inode_;
   bool stream_;
@@ -130,13 +157,6 @@ class OutputFile {
   std::vector<size_t> record_ends_;  // offsets in buffer_
   uint64_t position_ = 0;            // where buffer_ goes in the file
   uint64_t length_ = 0;              // the file's length on the host
-};
-
-// Whether an existing file may be replaced, by its first bytes as read (at
-// most start_size of them; fewer when the file is shorter).
-struct ReplaceRule {
-  size_t start_size = 0;
-  bool (*may_replace)(std::string_view start) = nullptr;
 };
 
 class FileSystem {
@@ -152,16 +172,19 @@ class FileSystem {
   std::unique_ptr<InputFile> OpenForReading(std::string_view name, CodeAddress at);
   std::unique_ptr<InputFile> OpenForReading(std::string_view name, CodeAddress at,
                                             CodeAddress read_at);
-  // Opens the file for writing (created under the name as given, in its
-  // resolved directory, when missing) without changing it, and holds it:
-  // a regular file is locked without waiting ("Permission denied" when another
-  // process holds it) and, with a rule, judged by its first bytes ("File
-  // already exists" when it may not be replaced). A block device is never
-  // written ("File already exists"); a character device, FIFO or socket is
-  // written as a stream, never locked, judged or emptied. A file already held
-  // open for writing stops the run with "File already open". Writing begins
-  // with OutputFile::Empty, so that several files can be held before any of
-  // them is changed.
+  // Opens the file for writing without changing it, and holds it: a regular
+  // file is locked without waiting ("Permission denied" when another process
+  // holds it) and, with a rule, judged by its first bytes ("File already
+  // exists" when it may not be replaced). A missing file is only claimed:
+  // OutputFile::Create (or Empty) creates it under the name as given, in its
+  // resolved directory, so that a run refused by a later claim creates
+  // nothing. A block device is never written ("File already exists"); a
+  // character device, FIFO or socket is written as a stream, never locked,
+  // judged or emptied. A file already held open (or claimed) for writing
+  // stops the run with "File already open". Writing begins with
+  // OutputFile::Empty, so that several files can be held before any of them
+  // is changed. Where the host cannot lock the file, it is written unlocked
+  // and named in Unlocked().
   std::unique_ptr<OutputFile> ClaimForWriting(std::string_view name, CodeAddress at,
                                               ReplaceRule rule = {});
   // ClaimForWriting, then Empty.
@@ -176,8 +199,19 @@ class FileSystem {
     std::string path;
     HostKind kind;
     uint64_t size;
+    uint64_t device;  // with inode, the file's identity
+    uint64_t inode;
   };
   std::optional<Examined> Examine(std::string_view name, CodeAddress at);
+  // What an existing entry of that name is, a directory included: the name
+  // as opening would resolve it, or else the host path exactly as given (a
+  // name a shell made, which the PC's checks may refuse). Nothing when there
+  // is none or it cannot be looked at; never stops the run.
+  std::optional<HostKind> EntryKind(std::string_view name);
+  // The name with a leading "~", alone or before a separator, made the home
+  // folder where the host has that rule and home is not empty; otherwise the
+  // name unchanged.
+  std::string WithHomeFolder(std::string_view name, std::string_view home) const;
 
   // Wildcard lookup. FindFirst takes a pattern (wildcards allowed in its last
   // component; a pattern ending in a separator lists the whole directory) and
@@ -212,16 +246,29 @@ class FileSystem {
   std::unique_ptr<InputFile> OpenFound(CodeAddress at);
   std::unique_ptr<InputFile> OpenFound(CodeAddress at, CodeAddress read_at);
   // The same for the index-th file listed. Several threads may open listed
-  // files at once, while no other call is made on this FileSystem.
+  // files at once, while no other call is made on this FileSystem. The open
+  // never waits: a name that no longer leads to a regular file (a FIFO or a
+  // link to a device put in its place) stops the run with "Path/File access
+  // error" before anything of it is read.
   std::unique_ptr<InputFile> OpenListed(size_t index, CodeAddress at, CodeAddress read_at) const;
 
   // Closes every file still open for writing, keeping what was written and
   // ignoring failures. Used by the error stop.
   void CloseAll();
 
+  // The files opened for writing that the host could not lock (a file system
+  // without locks), by their host paths, each once.
+  const std::vector<std::string>& Unlocked() const { return unlocked_; }
+
  private:
   friend class OutputFile;
   void Release(OutputFile* file);
+  // What a file opened for writing goes through before it is held: the kind
+  // of the file actually opened (a regular file, or a stream when stream),
+  // not open for writing already, locked and, with a rule, judged. Gives its
+  // identity; stops the run otherwise.
+  HostStat TakeForWriting(HostFile& file, bool stream, std::string_view shown, CodeAddress at,
+                          ReplaceRule rule, const OutputFile* self);
   // Stops the run for a host error: the stop path when a stop signal ended
   // the call, otherwise the error's message.
   [[noreturn]] void Stop(HostError error, HostErrorPlace place, CodeAddress at,
@@ -239,6 +286,7 @@ class FileSystem {
   Host& host_;
   const StopSignals* signals_;
   std::vector<OutputFile*> open_for_writing_;
+  std::vector<std::string> unlocked_;
   // The last wildcard lookup: its directory's host path and its files.
   std::string found_directory_;
   std::vector<ListedFile> found_;

@@ -34,7 +34,10 @@ std::string DiagnosticLine(const ErrorStop& stop) {
     line += ": ";
     AppendShown(line, stop.file());
   }
-  if (stop.message() == msg::kFileAlreadyExists) {
+  if (!stop.note().empty()) {
+    line += ": ";
+    line += stop.note();
+  } else if (stop.message() == msg::kFileAlreadyExists) {
     line += ": ";
     line += kNotAListingHint;
   } else if (stop.host_error()) {
@@ -94,6 +97,21 @@ std::string UnusableExchangesLine(std::string_view file, const ExchangeTable& ta
   line += count == 1 ? " is not three digits and matches nothing"
                      : " are not three digits and match nothing";
   if (count > lines.size()) line += " (" + std::to_string(count) + " such lines in all)";
+  return line;
+}
+
+std::string UnlockedLine(const std::vector<std::string>& files) {
+  std::string line(kProgram);
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) line += i + 1 < files.size() ? ", " : " and ";
+    AppendShown(line, files[i]);
+  }
+  line += files.size() == 1 ? " was" : " were";
+  line +=
+      " written unlocked: the file system cannot lock files, so another run could have "
+      "written to ";
+  line += files.size() == 1 ? "it" : "them";
+  line += " at the same time";
   return line;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialsift {
 
@@ -12,8 +13,9 @@ class ErrorStop;
 class ExchangeTable;
 
 // "dialsift: <message>: <file>: <the host's reason>", the parts the stop
-// does not have left out; for "File already exists" a hint instead of the
-// reason. Control bytes of a file name are shown as \xNN, never written raw.
+// does not have left out; the stop's note instead of the reason when it has
+// one, and for "File already exists" without one a hint. Control bytes of a
+// file name are shown as \xNN, never written raw.
 std::string DiagnosticLine(const ErrorStop& stop);
 
 // "dialsift: no file matches <pattern>".
@@ -37,6 +39,10 @@ std::string NoneReadLine(std::string_view pattern, size_t matched);
 // numbers and how many there are ("dialsift: LOCAL.TXT line 2: \"555 \" is not
 // three digits and matches nothing").
 std::string UnusableExchangesLine(std::string_view file, const ExchangeTable& table);
+
+// The files written unlocked, as the file system cannot lock them: "dialsift:
+// OUT.TXT was written unlocked: ...".
+std::string UnlockedLine(const std::vector<std::string>& files);
 
 // "dialsift: <n> further local boards were left out: the table holds 1000".
 std::string LeftOutLine(uint64_t left_out);

@@ -11,8 +11,9 @@ namespace dialsift {
 // The plain text to write when the command tail, as typed and before any
 // upper-casing, is exactly one of --help, -h, -? and /? (the help text) or
 // --version and -V ("dialsift 1.04", then the copyright and the licence, as
-// GNU programs write them); nothing for every other tail, which
-// starts a run as before. None of these words reads as an area code.
+// GNU programs write them), blanks (spaces, tabs) around it aside; nothing for
+// every other tail, which starts a run as before. None of these words reads as
+// an area code.
 std::optional<std::string> InformationFor(std::string_view command_tail);
 
 }  // namespace dialsift

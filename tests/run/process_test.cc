@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,9 @@ TEST_F(ProcessTest, AnUnquotedPatternIsRefusedAndEveryListKeepsItsBytes) {
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
   EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
   EXPECT_EQ(stderr_,
-            "dialsift: File already exists: BETA.LST: not a listing; quote the source file "
-            "pattern so that the shell does not expand it\n");
+            "dialsift: File already exists: BETA.LST: taken as the listing, but more than the "
+            "mode word follows it (\"GAMMA.LST OUT.TXT N\"): an unquoted pattern the shell "
+            "expanded, or a name with a space left unquoted; quote it (nothing was changed)\n");
   // Quoted, the run goes through, and a rerun replaces its own listing.
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N"), 0);
@@ -138,9 +140,48 @@ TEST_F(ProcessTest, AnUnquotedPatternIsRefusedAndEveryListKeepsItsBytes) {
   }
 }
 
+// What the shell makes of a command line: an unquoted pattern becomes names,
+// quotes keep a name with a space whole and a "~" as typed.
+TEST_F(ProcessTest, AnExpandedPatternChangesNothingAndAQuotedNameIsOneParameter) {
+  fs::rename(dir_ / "ALPHA.LST", dir_ / "a.lst");
+  fs::rename(dir_ / "GAMMA.LST", dir_ / "c.lst");
+  fs::remove(dir_ / "BETA.LST");
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT a.lst b.lst N"), 0);  // an earlier listing
+  std::map<std::string, std::string> before;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    before[entry.path().filename()] = ReadFile(entry.path());
+  }
+  // a.lst b.lst c.lst new.lst S: b.lst would be replaced.
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT *.lst new.lst S"), 255);
+  EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
+  EXPECT_EQ(stderr_,
+            "dialsift: File already exists: b.lst: taken as the listing, but more than the mode "
+            "word follows it (\"c.lst new.lst S\"): an unquoted pattern the shell expanded, "
+            "or a name with a space left unquoted; quote it (nothing was changed)\n");
+  for (const auto& [name, bytes] : before) {
+    if (name[0] != '.') {
+      EXPECT_EQ(File(name), bytes) << name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "new.lst"));
+
+  // Quoted, a name with a space is the listing, and "~" the home folder.
+  fs::create_directory(dir_ / "home");
+  fs::copy(dir_ / "LOCAL.TXT", dir_ / "home" / "my local.txt");
+  EXPECT_EQ(Shell("HOME=\"$PWD/home\" \"$D\" 303 '~/my local.txt' '*.lst' 'my out.txt' N"), 0);
+  EXPECT_EQ(stderr_, "");
+  EXPECT_NE(File("my out.txt").find("SOURCE FILE - A.LST"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "my"));
+}
+
 TEST_F(ProcessTest, TheCauseOfAStopAndAnEmptyWalkGoToStandardError) {
   EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT 'NONE/*.LST' OUT.TXT N"), 0);
   EXPECT_EQ(stderr_, "dialsift: no file matches NONE/*.LST\n");
+  fs::create_directory(dir_ / "Lists");
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT 'lists' OUT.TXT N"), 0);
+  EXPECT_EQ(stderr_,
+            "dialsift: no file matches lists: it is a folder; give lists/* to read its "
+            "files\n");
   EXPECT_EQ(stdout_.find("dialsift:"), std::string::npos);
 
   fs::create_directory(dir_ / "EXCH");
@@ -176,8 +217,9 @@ TEST_F(ProcessTest, EveryMatchingListIsReadInTheSortedOrderAndASkippedOneIsNamed
       {"A.LST", "Capital 303-555-0001"},
       {"out.txt", "Skipped 303-555-0009"},
       {"b\\ack.lst", "Backslash 303-555-0006"},
+      // Control bytes (a LF, an ESC) and a byte a terminal may take as CSI.
       {"\x01"
-       "ctrl.lst",
+       "c\ntrl\x1B\x9B.lst",
        "Control 303-555-0007"},
   };
   fs::create_directory(dir_ / "Lists");
@@ -186,21 +228,23 @@ TEST_F(ProcessTest, EveryMatchingListIsReadInTheSortedOrderAndASkippedOneIsNamed
   }
   EXPECT_EQ(Shell("\"$D\" 303 local.txt 'lists/*' out.txt N"), 0);
   // Each under its upper-cased name, in the byte order of those (the control
-  // byte first); A.LST before a.lst, the byte order of their host names.
+  // byte first, written as '?', the screen showing its glyph); A.LST before
+  // a.lst, the byte order of their host names.
   const std::string listing = File("out.txt");  // created as typed
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
   size_t at = 0;
-  for (const char* line : {"SOURCE FILE - \x01"
-                           "CTRL.LST",
-                           "CONTROL 303-555-0007", "SOURCE FILE - A.LST", "CAPITAL 303-555-0001",
-                           "SOURCE FILE - A.LST", "SMALL 303-555-0002", "SOURCE FILE - B\\ACK.LST",
-                           "BACKSLASH 303-555-0006", "SOURCE FILE - C++.LST", "PLUS 303-555-0003",
-                           "SOURCE FILE - DENVER, CO.LST", "COMMA 303-555-0004",
-                           "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
+  for (const char* line :
+       {"SOURCE FILE - ?C?TRL?\x9B.LST", "CONTROL 303-555-0007", "SOURCE FILE - A.LST",
+        "CAPITAL 303-555-0001", "SOURCE FILE - A.LST", "SMALL 303-555-0002",
+        "SOURCE FILE - B\\ACK.LST", "BACKSLASH 303-555-0006", "SOURCE FILE - C++.LST",
+        "PLUS 303-555-0003", "SOURCE FILE - DENVER, CO.LST", "COMMA 303-555-0004",
+        "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
     at = listing.find(std::string("\r\n") + line + "\r\n", at);
     ASSERT_NE(at, std::string::npos) << line << " in\n" << listing;
   }
   EXPECT_EQ(listing.find("SKIPPED"), std::string::npos);
+  EXPECT_NE(stdout_.find("SOURCE FILE - \u263AC\u25D9TRL\u2190\u00A2.LST\n"), std::string::npos)
+      << stdout_;
   EXPECT_NE(stdout_.find("Number of boards found : 7"), std::string::npos);
   EXPECT_EQ(stderr_, "dialsift: skipped Lists/out.txt: it has the listing's name\n");
 }
@@ -216,9 +260,16 @@ TEST_F(ProcessTest, StandardErrorNamesFilesAsTheHostHasThem) {
        "Path/File access error: " + dir_.string() + "/Play: Is a directory"},
       {"303 \"$PWD/PLAY\" '*.LST' OUT.TXT N",
        "Path/File access error: " + dir_.string() + "/Play: Is a directory"},
-      {"303 LOCAL.TXT 'play/nodir/*.lst' OUT.TXT N", "no file matches PLAY/NODIR/*.LST"},
+      // What does not exist is named as typed.
+      {"303 LOCAL.TXT 'play/nodir/*.lst' OUT.TXT N", "no file matches play/nodir/*.lst"},
       {"303 LOCAL.TXT '*.LST' play/nodir/out.txt N",
        "Path not found: Play/nodir/out.txt: No such file or directory"},
+      // Nothing a terminal could take as a control: a lone 0x9B and C1 in
+      // UTF-8 escaped, UTF-8 text as it is, an ESC and a BEL escaped.
+      {"303 LOCAL.TXT \"$(printf 'no\\233\\302\\233\\303\\234/*.lst')\" OUT.TXT N",
+       "no file matches no\\x9B\\xC2\\x9B\xC3\x9C/*.lst"},
+      {"303 LOCAL.TXT '*.LST' \"$(printf 'o\\033]0;x\\007.txt')\" N",
+       "Bad file name: o\\x1B]0;x\\x07.txt"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arguments);
@@ -366,8 +417,8 @@ TEST_F(ProcessTest, TheDestinationIsJudgedByWhatItIs) {
   EXPECT_TRUE(stdout_.ends_with("\n255\ndialsift-test\n")) << stdout_;
   EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
   EXPECT_EQ(stderr_,
-            "dialsift: File already exists: /proc/sys/kernel/hostname: not a listing; quote the "
-            "source file pattern so that the shell does not expand it\n");
+            "dialsift: File already exists: /proc/sys/kernel/hostname: not a listing of this "
+            "program, so it is left as it is; give the listing another name\n");
 }
 
 // A listing that takes no byte stops the run at its first write, before the
@@ -519,6 +570,34 @@ TEST_F(LimitsTest, UnderAMemoryLimitTheRunCompletesWhereOneWorkerDoesOrStopsClea
     }
   }
   EXPECT_GE(completed, 3);
+}
+
+// One list of 16 MiB and a byte, split between two workers near the limit
+// where the run in turn just fits: each further C library heap would reserve
+// 64 MiB of address space, which the limit counts.
+TEST_F(LimitsTest, ASplitListCompletesUnderEveryLimitTheRunInTurnCompletesUnder) {
+  if (Shell("command -v taskset >/dev/null") != 0) GTEST_SKIP() << "no taskset";
+  std::string list;
+  for (int n = 0; list.size() <= 16u << 20; ++n) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Board %d of the range   Sysop  303-555-%04d  14400\r\n", n,
+                  n % 10000);
+    list += line;
+  }
+  list.resize((16u << 20) + 1);
+  Write("BIG.LST", list);
+  const std::string run = "\"$D\" 303 LOCAL.TXT BIG.LST BIG.TXT S TELIX >/dev/null";
+  // The band where the heaps' reservations made a run fail (about 70 to 72
+  // MB here, in one run of three or so), in 250 KB steps.
+  int both = 0;
+  for (int kb = 68000; kb <= 74000; kb += 250) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kb));
+    const std::string limit = "ulimit -v " + std::to_string(kb) + " && ";
+    if (Shell(limit + "taskset -c 0 " + run) != 0) continue;
+    for (int again = 0; again < 3; ++again) EXPECT_EQ(Shell(limit + run), 0) << stderr_;
+    ++both;
+  }
+  EXPECT_GT(both, 0) << "the run in turn never completed";
 }
 
 TEST_F(LimitsTest, ASmallStackIsEnough) {

@@ -51,6 +51,9 @@ class MemoryHost : public Host {
   void AddDevice(std::string_view path, HostKind kind, std::string_view bytes, uint64_t size = 0);
   // A regular file that reports size 0 whatever it holds, as /proc files do.
   void AddSizelessFile(std::string_view path, std::string_view bytes);
+  // The file at path (added before) grows by more at the first read of it,
+  // as a list another program appends to during the run.
+  void GrowAtFirstRead(std::string_view path, std::string_view more);
   // Another program holds the lock of the file at path (links followed).
   void HoldLock(std::string_view path);
   // Makes path (created when missing) the current directory.
@@ -86,10 +89,17 @@ class MemoryHost : public Host {
   HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
   HostError Stat(const std::string& path, HostStat& out) override;
   HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // As OpenRead (an open never waits here), counted as kOpenRead.
+  HostError OpenListed(const std::string& path, std::unique_ptr<HostFile>& out) override;
   HostError OpenWrite(const std::string& path, bool stream,
                       std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return "/"; }
   size_t MaxPath() const override { return max_path_; }
+  bool TildeIsHome() const override { return tilde_is_home; }
+
+  // Whether "~" is the home folder, as on a POSIX host (not by default, as
+  // on the PC).
+  bool tilde_is_home = false;
 
  private:
   enum class NodeKind { kFile, kDirectory, kLink, kBlockDevice, kStream };
