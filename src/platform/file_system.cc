@@ -302,24 +302,24 @@ std::unique_ptr<InputFile> FileSystem::OpenForReading(std::string_view name, Cod
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at) { return OpenFound(at, at); }
 
 std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress read_at) {
-  if (current_found_ == nullptr) throw ErrorStop(msg::kIllegalFunctionCall, at);
+  if (!found_current_) throw ErrorStop(msg::kIllegalFunctionCall, at);
   return OpenListed(FoundIndex(), at, read_at);
 }
 
 std::optional<uint64_t> FileSystem::ListedSize(size_t index) const {
-  if (found_[index].size) return found_[index].size;
+  if (const std::optional<uint64_t> size = found_.file_size(index)) return size;
   HostStat stat;
-  if (host_.Stat(ListedHostPath(found_directory_, found_[index]), stat)) return std::nullopt;
+  if (host_.Stat(ListedHostPath(found_directory_, found_, index), stat)) return std::nullopt;
   return stat.size;
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenListed(size_t index, CodeAddress at,
                                                   CodeAddress read_at) const {
   if (index >= found_.size()) throw ErrorStop(msg::kIllegalFunctionCall, at);
-  const std::string name = JoinHostPath(found_directory_, found_[index].entry);
+  const std::string name = JoinHostPath(found_directory_, found_.entry(index));
   if (name.size() > host_.MaxPath())
     throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
-  return OpenHostFile(ListedHostPath(found_directory_, found_[index]), nullptr, name, at, read_at);
+  return OpenHostFile(ListedHostPath(found_directory_, found_, index), nullptr, name, at, read_at);
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path,
@@ -501,7 +501,7 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   found_.clear();
   found_directory_.clear();
   next_found_ = 0;
-  current_found_ = nullptr;
+  found_current_ = false;
   PcName pc = ParsePcName(pattern, NameUse::kPattern, host_, at);
   // A failure names what the host failed on, in its spelling: the directory
   // (as far as it was found) or the listed entry, never the pattern.
@@ -519,13 +519,14 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
 }
 
 std::string FileSystem::FindNext() {
-  current_found_ = next_found_ < found_.size() ? &found_[next_found_++] : nullptr;
-  return current_found_ != nullptr ? UpperCaseName(current_found_->entry) : std::string();
+  found_current_ = next_found_ < found_.size();
+  if (!found_current_) return {};
+  return UpperCaseName(found_.entry(next_found_++));
 }
 
 std::string FileSystem::FoundPath() const {
-  if (current_found_ == nullptr) return {};
-  return JoinHostPath(found_directory_, current_found_->entry);
+  if (!found_current_) return {};
+  return JoinHostPath(found_directory_, found_.entry(next_found_ - 1));
 }
 
 void FileSystem::CloseAll() {

@@ -229,9 +229,9 @@ class FileSystem {
   size_t FoundCount() const { return found_.size(); }
   size_t FoundIndex() const { return next_found_ - 1; }
   // The name of the index-th file listed, as FindFirst or FindNext gave it.
-  std::string FoundName(size_t index) const { return UpperCaseName(found_[index].entry); }
+  std::string FoundName(size_t index) const { return UpperCaseName(found_.entry(index)); }
   // The size of the index-th file listed, when the listing gave it.
-  std::optional<uint64_t> FoundSize(size_t index) const { return found_[index].size; }
+  std::optional<uint64_t> FoundSize(size_t index) const { return found_.file_size(index); }
   // The same, asking the host when the listing did not say; nothing when the
   // host cannot tell (opening the file then says why).
   std::optional<uint64_t> ListedSize(size_t index) const;
@@ -292,9 +292,9 @@ class FileSystem {
   std::vector<std::string> unlocked_;
   // The last wildcard lookup: its directory's host path and its files.
   std::string found_directory_;
-  std::vector<ListedFile> found_;
+  ListedFiles found_;
   size_t next_found_ = 0;
-  const ListedFile* current_found_ = nullptr;  // what FindFirst/FindNext gave last
+  bool found_current_ = false;  // whether FindFirst/FindNext gave a file last (next_found_ - 1)
 };
 
 }  // namespace dialsift

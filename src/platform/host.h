@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host_error_kind.h"
@@ -26,23 +27,80 @@ struct HostStat {
   uint64_t inode = 0;
 };
 
-// A directory entry as listed, with what the listing itself tells of it.
-// hidden follows the host's own rule (a leading dot on POSIX, the hidden or
-// system attribute on Windows).
-struct HostEntry {
-  std::string name;
-  // The host path that opens the entry, where the directory joined with its
-  // name may not (Windows: its own wide name, whatever the code page can show
-  // of it, past the device names); empty: the directory joined with name.
-  std::string path;
-  // The entry's short (8.3) name, where the host keeps one besides a longer
-  // name: a pattern that matches it finds the entry, as on the host itself.
-  std::string short_name;
-  bool hidden = false;
-  // Ordinary file, directory or other; empty for a symbolic link (what it
-  // points to counts) or when the listing does not say: Stat is asked then.
-  std::optional<HostKind> kind;
-  std::optional<uint64_t> size;  // for an ordinary file, when the listing gives it
+// A directory's entries as listed, with what the listing itself tells of
+// each. The names are kept in one block of bytes and every entry in a few
+// words beside it, so a listing of many entries costs little more than their
+// names.
+class HostListing {
+ public:
+  // hidden follows the host's own rule (a leading dot on POSIX, the hidden or
+  // system attribute on Windows). kind: ordinary file, directory or other;
+  // empty for a symbolic link (what it points to counts) or when the listing
+  // does not say: Stat is asked then. size: for an ordinary file, when the
+  // listing gives it. path: the host path that opens the entry, where the
+  // directory joined with its name may not (Windows: its own wide name,
+  // whatever the code page can show of it, past the device names); empty: the
+  // directory joined with name. short_name: the entry's short (8.3) name,
+  // where the host keeps one besides a longer name: a pattern that matches it
+  // finds the entry, as on the host itself.
+  void Add(std::string_view name, bool hidden, std::optional<HostKind> kind,
+           std::optional<uint64_t> size, std::string_view path = {},
+           std::string_view short_name = {}) {
+    Entry& entry = entries_.emplace_back();
+    entry.at = bytes_.size();
+    entry.name_size = static_cast<uint32_t>(name.size());
+    entry.path_size = static_cast<uint32_t>(path.size());
+    entry.short_size = static_cast<uint32_t>(short_name.size());
+    entry.kind = kind ? static_cast<int8_t>(*kind) : kNoKind;
+    entry.hidden = hidden;
+    entry.size = size.value_or(kNoSize);
+    bytes_.append(name);
+    bytes_.append(path);
+    bytes_.append(short_name);
+  }
+  void clear() {
+    entries_.clear();
+    bytes_.clear();
+  }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+
+  std::string_view name(size_t i) const {
+    return std::string_view(bytes_).substr(entries_[i].at, entries_[i].name_size);
+  }
+  std::string_view path(size_t i) const {
+    const Entry& entry = entries_[i];
+    return std::string_view(bytes_).substr(entry.at + entry.name_size, entry.path_size);
+  }
+  std::string_view short_name(size_t i) const {
+    const Entry& entry = entries_[i];
+    return std::string_view(bytes_).substr(entry.at + entry.name_size + entry.path_size,
+                                           entry.short_size);
+  }
+  bool hidden(size_t i) const { return entries_[i].hidden; }
+  std::optional<HostKind> kind(size_t i) const {
+    if (entries_[i].kind == kNoKind) return std::nullopt;
+    return static_cast<HostKind>(entries_[i].kind);
+  }
+  std::optional<uint64_t> file_size(size_t i) const {
+    if (entries_[i].size == kNoSize) return std::nullopt;
+    return entries_[i].size;
+  }
+
+ private:
+  static constexpr int8_t kNoKind = -1;
+  static constexpr uint64_t kNoSize = ~uint64_t{0};  // no file is that large
+  struct Entry {
+    size_t at = 0;  // where the name starts in bytes_; its path and short name follow it
+    uint64_t size = kNoSize;
+    uint32_t name_size = 0;
+    uint32_t path_size = 0;
+    uint32_t short_size = 0;
+    int8_t kind = kNoKind;
+    bool hidden = false;
+  };
+  std::string bytes_;
+  std::vector<Entry> entries_;
 };
 
 // An open host file. Every call returns success or the host's error.
@@ -74,7 +132,7 @@ class Host {
  public:
   virtual ~Host() = default;
   // The entries of a directory ("." and ".." left out), in any order.
-  virtual HostError List(const std::string& directory, std::vector<HostEntry>& entries) = 0;
+  virtual HostError List(const std::string& directory, HostListing& entries) = 0;
   // Follows symbolic links.
   virtual HostError Stat(const std::string& path, HostStat& out) = 0;
   virtual HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) = 0;

@@ -1,6 +1,11 @@
 #include "platform/host_path.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/pc_name.h"
@@ -35,8 +40,9 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
-std::string ListedHostPath(std::string_view directory, const ListedFile& file) {
-  return file.path.empty() ? JoinHostPath(directory, file.entry) : file.path;
+std::string ListedHostPath(std::string_view directory, const ListedFiles& files, size_t index) {
+  const std::string_view path = files.path(index);
+  return path.empty() ? JoinHostPath(directory, files.entry(index)) : std::string(path);
 }
 
 HostError FindEntry(Host& host, const std::string& directory, std::string_view name,
@@ -50,21 +56,21 @@ HostError FindEntry(Host& host, const std::string& directory, std::string_view n
     return {};
   }
   if (!IsNoFileThere(error)) return error;  // a real failure is not "another spelling"
-  std::vector<HostEntry> names;
+  HostListing names;
   error = host.List(JoinHostPath(directory, ""), names);
   if (error) return error;
-  const std::string* first = nullptr;
-  for (const HostEntry& candidate : names) {
-    if (candidate.name == name) {  // e.g. a dangling link
-      entry = candidate.name;
+  std::optional<std::string_view> first;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string_view candidate = names.name(i);
+    if (candidate == name) {  // e.g. a dangling link
+      entry = candidate;
       return {};
     }
-    if (SameNameIgnoringCase(candidate.name, name) &&
-        (first == nullptr || candidate.name < *first)) {
-      first = &candidate.name;
+    if (SameNameIgnoringCase(candidate, name) && (!first || candidate < *first)) {
+      first = candidate;
     }
   }
-  if (first != nullptr) entry = *first;
+  if (first) entry = *first;
   return {};
 }
 
@@ -105,56 +111,70 @@ HostError ResolveDirectory(Host& host, const PcName& name, std::string& director
 }
 
 HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                            std::vector<ListedFile>& files, std::string& failed) {
+                            ListedFiles& files, std::string& failed) {
   files.clear();
-  std::vector<HostEntry> entries;
+  HostListing entries;
   if (HostError error = host.List(JoinHostPath(directory, ""), entries)) {
     failed = JoinHostPath(directory, "");
     return error;
   }
-  // Entries the host hides and names the pattern does not match go first. A
-  // name the PC could not hold ("Denver, CO.lst") is listed like any other:
-  // the file is opened by its host entry, never by the name given back.
-  std::erase_if(entries, [&](const HostEntry& entry) {
-    return entry.hidden ||
-           (!WildcardMatch(pattern, entry.name) &&
-            (entry.short_name.empty() || !WildcardMatch(pattern, entry.short_name)));
-  });
+  // Entries the host hides and names the pattern does not match are left
+  // out. A name the PC could not hold ("Denver, CO.lst") is listed like any
+  // other: the file is opened by its host entry, never by the name given
+  // back. Each name kept is upper-cased once, into one block of bytes, not at
+  // every compare.
+  struct Key {
+    size_t at;       // the upper-cased name in upper
+    uint32_t size;   // its length
+    uint32_t entry;  // its place in entries
+  };
+  std::vector<Key> order;
+  std::string upper;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string_view name = entries.name(i);
+    if (entries.hidden(i)) continue;
+    if (!WildcardMatch(pattern, name) &&
+        (entries.short_name(i).empty() || !WildcardMatch(pattern, entries.short_name(i)))) {
+      continue;
+    }
+    order.push_back({upper.size(), static_cast<uint32_t>(name.size()), static_cast<uint32_t>(i)});
+    upper.append(name);
+  }
+  for (char& c : upper) c = UpperCaseByte(c);
   // Byte order of the upper-cased names, the order listed; spellings of one
   // upper-cased name (a.lst beside A.LST) are each listed, in byte order of
-  // their host names. Each name is upper-cased once, not at every compare.
-  std::vector<std::pair<std::string, size_t>> order;  // upper-cased name, entry
-  order.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    std::string upper = entries[i].name;
-    UpperCase(upper);
-    order.emplace_back(std::move(upper), i);
-  }
-  std::sort(order.begin(), order.end(), [&](const auto& x, const auto& y) {
-    if (const int c = x.first.compare(y.first); c != 0) return c < 0;
-    return entries[x.second].name < entries[y.second].name;
+  // their host names.
+  const std::string_view keys(upper);
+  std::sort(order.begin(), order.end(), [&](const Key& x, const Key& y) {
+    if (const int c = keys.substr(x.at, x.size).compare(keys.substr(y.at, y.size)); c != 0) {
+      return c < 0;
+    }
+    return entries.name(x.entry) < entries.name(y.entry);
   });
-  files.reserve(entries.size());
-  for (const auto& [upper, i] : order) {
-    HostEntry& entry = entries[i];
-    if (!entry.kind) {
+  size_t bytes = 0;
+  for (const Key& key : order) bytes += key.size + entries.path(key.entry).size();
+  files.Reserve(order.size(), bytes);
+  for (const Key& key : order) {
+    const size_t i = key.entry;
+    std::optional<HostKind> kind = entries.kind(i);
+    std::optional<uint64_t> size = entries.file_size(i);
+    if (!kind) {
       // The listing did not say (a link, or a host that gives names only).
       HostStat stat;
-      HostError error =
-          host.Stat(entry.path.empty() ? JoinHostPath(directory, entry.name) : entry.path, stat);
+      const std::string_view path = entries.path(i);
+      HostError error = host.Stat(
+          path.empty() ? JoinHostPath(directory, entries.name(i)) : std::string(path), stat);
       // A dangling link or a link loop is no ordinary file; any other
       // failure must not silently leave a file out.
       if (error && !IsNoFileThere(error)) {
-        failed = JoinHostPath(directory, entry.name);
+        failed = JoinHostPath(directory, entries.name(i));
         return error;
       }
       if (error) continue;
-      entry.kind = stat.kind;
-      entry.size = stat.size;
+      kind = stat.kind;
+      size = stat.size;
     }
-    if (entry.kind == HostKind::kFile) {
-      files.push_back({std::move(entry.name), std::move(entry.path), entry.size});
-    }
+    if (kind == HostKind::kFile) files.Add(entries.name(i), entries.path(i), size);
   }
   return {};
 }

@@ -2,6 +2,7 @@
 // in its directory, and directory listings given back as PC names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,17 +33,56 @@ HostError FindEntry(Host& host, const std::string& directory, std::string_view n
 // directory part as given (for the messages).
 HostError ResolveDirectory(Host& host, const PcName& name, std::string& directory);
 
-// A file found by a wildcard lookup: the host entry it stands for (listed as
-// its name upper-cased, UpperCaseName) and its size when the listing gave
-// one.
-struct ListedFile {
-  std::string entry;
-  std::string path;  // the host path that opens it; empty: the directory joined with entry
-  std::optional<uint64_t> size;  // when the listing gave it
+// The files found by a wildcard lookup, in the order listed: for each, the
+// host entry it stands for (listed as its name upper-cased, UpperCaseName),
+// the host path that opens it where the directory joined with the entry may
+// not, and its size when the listing gave one. The names are kept in one
+// block of bytes, a few words beside each.
+class ListedFiles {
+ public:
+  void Reserve(size_t files, size_t bytes) {
+    entries_.reserve(files);
+    bytes_.reserve(bytes);
+  }
+  void Add(std::string_view entry, std::string_view path, std::optional<uint64_t> size) {
+    entries_.push_back({bytes_.size(), size.value_or(kNoSize), static_cast<uint32_t>(entry.size()),
+                        static_cast<uint32_t>(path.size())});
+    bytes_.append(entry);
+    bytes_.append(path);
+  }
+  void clear() {
+    entries_.clear();
+    bytes_.clear();
+  }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  std::string_view entry(size_t i) const {
+    return std::string_view(bytes_).substr(entries_[i].at, entries_[i].entry_size);
+  }
+  // Empty: the directory joined with the entry.
+  std::string_view path(size_t i) const {
+    const File& file = entries_[i];
+    return std::string_view(bytes_).substr(file.at + file.entry_size, file.path_size);
+  }
+  std::optional<uint64_t> file_size(size_t i) const {
+    if (entries_[i].size == kNoSize) return std::nullopt;
+    return entries_[i].size;
+  }
+
+ private:
+  static constexpr uint64_t kNoSize = ~uint64_t{0};  // no file is that large
+  struct File {
+    size_t at;  // where the entry starts in bytes_; its path follows it
+    uint64_t size;
+    uint32_t entry_size;
+    uint32_t path_size;
+  };
+  std::string bytes_;
+  std::vector<File> entries_;
 };
 
-// The host path that opens a listed file of directory.
-std::string ListedHostPath(std::string_view directory, const ListedFile& file);
+// The host path that opens the index-th listed file of directory.
+std::string ListedHostPath(std::string_view directory, const ListedFiles& files, size_t index);
 
 // The ordinary files of directory that the host does not hide and whose names
 // match pattern, in byte order of their upper-cased names (a.lst, B.LST, c.lst,
@@ -53,6 +93,6 @@ std::string ListedHostPath(std::string_view directory, const ListedFile& file);
 // does not give (links among them). Returns success or the host's error, with
 // failed the host path of the call that failed (the directory, or a link).
 HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                            std::vector<ListedFile>& files, std::string& failed);
+                            ListedFiles& files, std::string& failed);
 
 }  // namespace dialsift

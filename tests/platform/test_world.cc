@@ -120,10 +120,10 @@ std::optional<std::string> TestWorld::Contents(std::string_view path) {
 }
 
 std::vector<std::string> TestWorld::Names(std::string_view directory) {
-  std::vector<HostEntry> entries;
+  HostListing entries;
   host().List(host().Root() + "/" + std::string(directory), entries);
   std::vector<std::string> names;
-  for (HostEntry& entry : entries) names.push_back(std::move(entry.name));
+  for (size_t i = 0; i < entries.size(); ++i) names.emplace_back(entries.name(i));
   std::sort(names.begin(), names.end());
   return names;
 }

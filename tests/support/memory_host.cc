@@ -381,7 +381,7 @@ std::map<std::string, std::string> MemoryHost::AllFiles() const {
   return files;
 }
 
-HostError MemoryHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
+HostError MemoryHost::List(const std::string& directory, HostListing& entries) {
   entries.clear();
   if (const Failure* failure = Begin(Normalize(directory), Operation::kList)) {
     return failure->error;
@@ -391,15 +391,15 @@ HostError MemoryHost::List(const std::string& directory, std::vector<HostEntry>&
   if (node->kind != NodeKind::kDirectory) return {HostErrorKind::kNotDirectory};
   // Like a host whose listing gives kinds and sizes; links are left to Stat.
   for (const auto& entry : node->entries) {
-    HostEntry& listed = entries.emplace_back();
-    listed.name = entry->name;
-    listed.hidden = entry->name[0] == '.';
+    std::optional<HostKind> kind;
+    std::optional<uint64_t> size;
     if (entry->kind == NodeKind::kFile) {
-      listed.kind = HostKind::kFile;
-      listed.size = entry->bytes.size();
+      kind = HostKind::kFile;
+      size = entry->bytes.size();
     } else if (entry->kind == NodeKind::kDirectory) {
-      listed.kind = HostKind::kDirectory;
+      kind = HostKind::kDirectory;
     }
+    entries.Add(entry->name, entry->name[0] == '.', kind, size);
   }
   return {};
 }

@@ -86,7 +86,7 @@ class MemoryHost : public Host {
   const std::vector<std::string>& effects() const { return effects_; }
 
   // Names that begin with a dot are hidden, as on POSIX.
-  HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
+  HostError List(const std::string& directory, HostListing& entries) override;
   HostError Stat(const std::string& path, HostStat& out) override;
   HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
   // As OpenRead (an open never waits here), counted as kOpenRead.

@@ -188,7 +188,7 @@ HostError PosixRecordLock(int fd) {
 
 PosixHost::PosixHost(std::string root) : root_(std::move(root)) {}
 
-HostError PosixHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
+HostError PosixHost::List(const std::string& directory, HostListing& entries) {
   entries.clear();
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return LastPosixHostError();
@@ -201,26 +201,25 @@ HostError PosixHost::List(const std::string& directory, std::vector<HostEntry>& 
       break;
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    // A name that begins with a dot is hidden.
-    HostEntry& listed = entries.emplace_back();
-    listed.name = entry->d_name;
-    listed.hidden = entry->d_name[0] == '.';
-    // The kind as the directory records it, which spares a stat of every
-    // file; a link, or a file system that does not say, is left to Stat.
+    // A name that begins with a dot is hidden. The kind as the directory
+    // records it, which spares a stat of every file; a link, or a file
+    // system that does not say, is left to Stat.
+    std::optional<HostKind> kind;
     switch (entry->d_type) {
       case DT_REG:
-        listed.kind = HostKind::kFile;
+        kind = HostKind::kFile;
         break;
       case DT_DIR:
-        listed.kind = HostKind::kDirectory;
+        kind = HostKind::kDirectory;
         break;
       case DT_LNK:
       case DT_UNKNOWN:
         break;
       default:
-        listed.kind = HostKind::kOther;
+        kind = HostKind::kOther;
         break;
     }
+    entries.Add(entry->d_name, entry->d_name[0] == '.', kind, std::nullopt);
   }
   ::closedir(dir);
   return PosixHostError(result);

@@ -19,7 +19,7 @@ class PosixHost : public Host {
   // are relative to the process's current directory.
   explicit PosixHost(std::string root = "/");
 
-  HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
+  HostError List(const std::string& directory, HostListing& entries) override;
   HostError Stat(const std::string& path, HostStat& out) override;
   HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
   // O_NONBLOCK, taken off again once the file is seen to be a regular one;

@@ -177,21 +177,26 @@ std::wstring OwnFormOf(const std::wstring& directory) {
 // the listing tells spares opening every file; a link (a reparse point) is
 // left to Stat, which follows it.
 void AddEntry(const WIN32_FIND_DATAW& data, const std::wstring& own_directory, unsigned code_page,
-              std::vector<HostEntry>& entries) {
-  HostEntry& entry = entries.emplace_back();
-  entry.name = BytesFromWide(data.cFileName, code_page);
-  if (!own_directory.empty()) entry.path = Utf8FromWide(own_directory + data.cFileName);
-  if (data.cAlternateFileName[0] != L'\0') {
-    entry.short_name = BytesFromWide(data.cAlternateFileName, code_page);
+              HostListing& entries) {
+  const std::string name = BytesFromWide(data.cFileName, code_page);
+  const std::string path =
+      own_directory.empty() ? std::string() : Utf8FromWide(own_directory + data.cFileName);
+  const std::string short_name = data.cAlternateFileName[0] != L'\0'
+                                     ? BytesFromWide(data.cAlternateFileName, code_page)
+                                     : std::string();
+  const bool hidden =
+      (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+  std::optional<HostKind> kind;
+  std::optional<uint64_t> size;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      kind = HostKind::kDirectory;
+    } else {
+      kind = HostKind::kFile;
+      size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
   }
-  entry.hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return;
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    entry.kind = HostKind::kDirectory;
-  } else {
-    entry.kind = HostKind::kFile;
-    entry.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  }
+  entries.Add(name, hidden, kind, size, path, short_name);
 }
 
 // The upper-case letter of the current directory's drive; 0 when it has none
@@ -210,7 +215,7 @@ char CurrentDrive() {
 WindowsHost::WindowsHost(unsigned code_page, std::string root)
     : code_page_(code_page), root_(std::move(root)) {}
 
-HostError WindowsHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
+HostError WindowsHost::List(const std::string& directory, HostListing& entries) {
   entries.clear();
   std::wstring native = Native(directory, code_page_);
   if (native.empty() || native.back() != L'\\') native += L'\\';

@@ -23,7 +23,7 @@ class WindowsHost : public Host {
   // it is opened by its own wide name, prefixed "\\?\" so that a list
   // named AUX or NUL.LST is read as a file; its short name is kept.
 
-  HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
+  HostError List(const std::string& directory, HostListing& entries) override;
   // Follows links. A directory, a disk file or a stream (NUL, CON, a pipe);
   // the identity is the volume's serial number and the file index.
   HostError Stat(const std::string& path, HostStat& out) override;
