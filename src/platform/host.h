@@ -4,8 +4,10 @@
 // it in FileSystem, so the real hosts and the in-memory one differ only here.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,9 +30,10 @@ struct HostStat {
 };
 
 // A directory's entries as listed, with what the listing itself tells of
-// each. The names are kept in one block of bytes and every entry in a few
-// words beside it, so a listing of many entries costs little more than their
-// names.
+// each. The names are kept in one block of bytes and every entry in two words
+// beside it, so a listing of many entries costs little more than their names;
+// what only some hosts give (a path of its own, a short name) costs nothing
+// where it is not given.
 class HostListing {
  public:
   // hidden follows the host's own rule (a leading dot on POSIX, the hidden or
@@ -42,21 +45,23 @@ class HostListing {
   // whatever the code page can show of it, past the device names); empty: the
   // directory joined with name. short_name: the entry's short (8.3) name,
   // where the host keeps one besides a longer name: a pattern that matches it
-  // finds the entry, as on the host itself.
+  // finds the entry, as on the host itself. A host name is far shorter than
+  // kMaxName bytes.
   void Add(std::string_view name, bool hidden, std::optional<HostKind> kind,
            std::optional<uint64_t> size, std::string_view path = {},
            std::string_view short_name = {}) {
-    Entry& entry = entries_.emplace_back();
-    entry.at = bytes_.size();
-    entry.name_size = static_cast<uint32_t>(name.size());
-    entry.path_size = static_cast<uint32_t>(path.size());
-    entry.short_size = static_cast<uint32_t>(short_name.size());
-    entry.kind = kind ? static_cast<int8_t>(*kind) : kNoKind;
-    entry.hidden = hidden;
-    entry.size = size.value_or(kNoSize);
+    name = name.substr(0, kMaxName);
+    const bool extras = !path.empty() || !short_name.empty();
+    entries_.push_back({size.value_or(kNoSize),
+                        Word(bytes_.size(), name.size(),
+                             kind ? static_cast<uint64_t>(*kind) : kNoKind, hidden, extras)});
     bytes_.append(name);
-    bytes_.append(path);
-    bytes_.append(short_name);
+    if (extras) {
+      AppendSize(path.size());
+      bytes_.append(path);
+      AppendSize(short_name.size());
+      bytes_.append(short_name);
+    }
   }
   void clear() {
     entries_.clear();
@@ -66,39 +71,92 @@ class HostListing {
   bool empty() const { return entries_.empty(); }
 
   std::string_view name(size_t i) const {
-    return std::string_view(bytes_).substr(entries_[i].at, entries_[i].name_size);
+    return std::string_view(bytes_).substr(entries_[i].at(), entries_[i].name_size());
   }
   std::string_view path(size_t i) const {
-    const Entry& entry = entries_[i];
-    return std::string_view(bytes_).substr(entry.at + entry.name_size, entry.path_size);
+    if (!entries_[i].extras()) return {};
+    return Extra(entries_[i].at() + entries_[i].name_size());
   }
   std::string_view short_name(size_t i) const {
-    const Entry& entry = entries_[i];
-    return std::string_view(bytes_).substr(entry.at + entry.name_size + entry.path_size,
-                                           entry.short_size);
+    if (!entries_[i].extras()) return {};
+    const size_t path_at = entries_[i].at() + entries_[i].name_size();
+    return Extra(path_at + sizeof(uint32_t) + Extra(path_at).size());
   }
-  bool hidden(size_t i) const { return entries_[i].hidden; }
+  bool hidden(size_t i) const { return entries_[i].hidden(); }
   std::optional<HostKind> kind(size_t i) const {
-    if (entries_[i].kind == kNoKind) return std::nullopt;
-    return static_cast<HostKind>(entries_[i].kind);
+    if (entries_[i].kind() == kNoKind) return std::nullopt;
+    return static_cast<HostKind>(entries_[i].kind());
   }
   std::optional<uint64_t> file_size(size_t i) const {
     if (entries_[i].size == kNoSize) return std::nullopt;
     return entries_[i].size;
   }
+  // What a Stat told of the entry the listing left unsaid.
+  void Settle(size_t i, HostKind kind, uint64_t size) {
+    Entry& entry = entries_[i];
+    entry.word = Word(entry.at(), entry.name_size(), static_cast<uint64_t>(kind), entry.hidden(),
+                      entry.extras());
+    entry.size = size;
+  }
+  // Keeps only the entries for which keep(i) holds, in their order; the
+  // others' bytes are given back to the block.
+  template <typename Keep>
+  void KeepOnly(Keep keep) {
+    size_t kept = 0;
+    size_t end = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (!keep(i)) continue;
+      Entry entry = entries_[i];
+      const size_t span = Span(i);
+      std::memmove(bytes_.data() + end, bytes_.data() + entry.at(), span);
+      entry.word = Word(end, entry.name_size(), entry.kind(), entry.hidden(), entry.extras());
+      end += span;
+      entries_[kept++] = entry;
+    }
+    entries_.resize(kept);
+    bytes_.resize(end);
+  }
 
  private:
-  static constexpr int8_t kNoKind = -1;
+  static constexpr size_t kMaxName = (size_t{1} << 19) - 1;
+  static constexpr uint64_t kNoKind = 7;
   static constexpr uint64_t kNoSize = ~uint64_t{0};  // no file is that large
+  // word, from its top bit down: where the name starts in bytes_ (40 bits),
+  // its size (19), the kind (3), hidden (1) and whether a path and a short
+  // name follow the name, each after its size (1).
   struct Entry {
-    size_t at = 0;  // where the name starts in bytes_; its path and short name follow it
-    uint64_t size = kNoSize;
-    uint32_t name_size = 0;
-    uint32_t path_size = 0;
-    uint32_t short_size = 0;
-    int8_t kind = kNoKind;
-    bool hidden = false;
+    uint64_t size;
+    uint64_t word;
+    size_t at() const { return static_cast<size_t>(word >> 24); }
+    size_t name_size() const { return static_cast<size_t>((word >> 5) & kMaxName); }
+    uint64_t kind() const { return (word >> 2) & 7; }
+    bool hidden() const { return (word >> 1) & 1; }
+    bool extras() const { return word & 1; }
   };
+  static uint64_t Word(size_t at, size_t name_size, uint64_t kind, bool hidden, bool extras) {
+    return (static_cast<uint64_t>(at) << 24) | (static_cast<uint64_t>(name_size) << 5) |
+           (kind << 2) | (static_cast<uint64_t>(hidden) << 1) | static_cast<uint64_t>(extras);
+  }
+
+  void AppendSize(size_t size) {
+    const auto value = static_cast<uint32_t>(size);
+    bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+  // The extra text whose size is at byte at.
+  std::string_view Extra(size_t at) const {
+    uint32_t size = 0;
+    bytes_.copy(reinterpret_cast<char*>(&size), sizeof size, at);
+    return std::string_view(bytes_).substr(at + sizeof size, size);
+  }
+  // The bytes of entry i: its name and its extras.
+  size_t Span(size_t i) const {
+    const Entry& entry = entries_[i];
+    if (!entry.extras()) return entry.name_size();
+    const size_t path_at = entry.at() + entry.name_size();
+    const size_t short_at = path_at + sizeof(uint32_t) + Extra(path_at).size();
+    return short_at + sizeof(uint32_t) + Extra(short_at).size() - entry.at();
+  }
+
   std::string bytes_;
   std::vector<Entry> entries_;
 };

@@ -113,53 +113,44 @@ HostError ResolveDirectory(Host& host, const PcName& name, std::string& director
 HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
                             ListedFiles& files, std::string& failed) {
   files.clear();
-  HostListing entries;
+  HostListing& entries = files.listing_;
   if (HostError error = host.List(JoinHostPath(directory, ""), entries)) {
+    entries.clear();
     failed = JoinHostPath(directory, "");
     return error;
   }
-  // Entries the host hides and names the pattern does not match are left
-  // out. A name the PC could not hold ("Denver, CO.lst") is listed like any
-  // other: the file is opened by its host entry, never by the name given
-  // back. Each name kept is upper-cased once, into one block of bytes, not at
-  // every compare.
-  struct Key {
-    size_t at;       // the upper-cased name in upper
-    uint32_t size;   // its length
-    uint32_t entry;  // its place in entries
-  };
-  std::vector<Key> order;
-  std::string upper;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string_view name = entries.name(i);
-    if (entries.hidden(i)) continue;
-    if (!WildcardMatch(pattern, name) &&
-        (entries.short_name(i).empty() || !WildcardMatch(pattern, entries.short_name(i)))) {
-      continue;
-    }
-    order.push_back({upper.size(), static_cast<uint32_t>(name.size()), static_cast<uint32_t>(i)});
-    upper.append(name);
-  }
-  for (char& c : upper) c = UpperCaseByte(c);
+  // Entries the host hides and names the pattern does not match are taken
+  // out first. A name the PC could not hold ("Denver, CO.lst") is listed like
+  // any other: the file is opened by its host entry, never by the name given
+  // back.
+  entries.KeepOnly([&](size_t i) {
+    return !entries.hidden(i) &&
+           (WildcardMatch(pattern, entries.name(i)) ||
+            (!entries.short_name(i).empty() && WildcardMatch(pattern, entries.short_name(i))));
+  });
   // Byte order of the upper-cased names, the order listed; spellings of one
   // upper-cased name (a.lst beside A.LST) are each listed, in byte order of
   // their host names.
-  const std::string_view keys(upper);
-  std::sort(order.begin(), order.end(), [&](const Key& x, const Key& y) {
-    if (const int c = keys.substr(x.at, x.size).compare(keys.substr(y.at, y.size)); c != 0) {
-      return c < 0;
+  std::vector<uint32_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+    const std::string_view a = entries.name(x);
+    const std::string_view b = entries.name(y);
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t k = 0; k < common; ++k) {
+      if (a[k] == b[k]) continue;
+      const auto ua = static_cast<unsigned char>(UpperCaseByte(a[k]));
+      const auto ub = static_cast<unsigned char>(UpperCaseByte(b[k]));
+      if (ua != ub) return ua < ub;
     }
-    return entries.name(x.entry) < entries.name(y.entry);
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
   });
-  size_t bytes = 0;
-  for (const Key& key : order) bytes += key.size + entries.path(key.entry).size();
-  files.Reserve(order.size(), bytes);
-  for (const Key& key : order) {
-    const size_t i = key.entry;
-    std::optional<HostKind> kind = entries.kind(i);
-    std::optional<uint64_t> size = entries.file_size(i);
-    if (!kind) {
-      // The listing did not say (a link, or a host that gives names only).
+  // Only ordinary files are listed; a Stat settles what the listing did not
+  // say (a link, or a host that gives names only).
+  size_t kept = 0;
+  for (const uint32_t i : order) {
+    if (!entries.kind(i)) {
       HostStat stat;
       const std::string_view path = entries.path(i);
       HostError error = host.Stat(
@@ -168,14 +159,17 @@ HostError ListMatchingFiles(Host& host, const std::string& directory, std::strin
       // failure must not silently leave a file out.
       if (error && !IsNoFileThere(error)) {
         failed = JoinHostPath(directory, entries.name(i));
+        order.resize(kept);
+        files.order_ = std::move(order);
         return error;
       }
       if (error) continue;
-      kind = stat.kind;
-      size = stat.size;
+      entries.Settle(i, stat.kind, stat.size);
     }
-    if (kind == HostKind::kFile) files.Add(entries.name(i), entries.path(i), size);
+    if (entries.kind(i) == HostKind::kFile) order[kept++] = i;
   }
+  order.resize(kept);
+  files.order_ = std::move(order);
   return {};
 }
 

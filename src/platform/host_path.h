@@ -36,49 +36,28 @@ HostError ResolveDirectory(Host& host, const PcName& name, std::string& director
 // The files found by a wildcard lookup, in the order listed: for each, the
 // host entry it stands for (listed as its name upper-cased, UpperCaseName),
 // the host path that opens it where the directory joined with the entry may
-// not, and its size when the listing gave one. The names are kept in one
-// block of bytes, a few words beside each.
+// not, and its size when the listing gave one. They are the directory's
+// listing itself, with what is not listed taken out, and the order of its
+// entries.
 class ListedFiles {
  public:
-  void Reserve(size_t files, size_t bytes) {
-    entries_.reserve(files);
-    bytes_.reserve(bytes);
-  }
-  void Add(std::string_view entry, std::string_view path, std::optional<uint64_t> size) {
-    entries_.push_back({bytes_.size(), size.value_or(kNoSize), static_cast<uint32_t>(entry.size()),
-                        static_cast<uint32_t>(path.size())});
-    bytes_.append(entry);
-    bytes_.append(path);
-  }
   void clear() {
-    entries_.clear();
-    bytes_.clear();
+    listing_.clear();
+    order_.clear();
   }
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  std::string_view entry(size_t i) const {
-    return std::string_view(bytes_).substr(entries_[i].at, entries_[i].entry_size);
-  }
+  size_t size() const { return order_.size(); }
+  bool empty() const { return order_.empty(); }
+  std::string_view entry(size_t i) const { return listing_.name(order_[i]); }
   // Empty: the directory joined with the entry.
-  std::string_view path(size_t i) const {
-    const File& file = entries_[i];
-    return std::string_view(bytes_).substr(file.at + file.entry_size, file.path_size);
-  }
-  std::optional<uint64_t> file_size(size_t i) const {
-    if (entries_[i].size == kNoSize) return std::nullopt;
-    return entries_[i].size;
-  }
+  std::string_view path(size_t i) const { return listing_.path(order_[i]); }
+  std::optional<uint64_t> file_size(size_t i) const { return listing_.file_size(order_[i]); }
 
  private:
-  static constexpr uint64_t kNoSize = ~uint64_t{0};  // no file is that large
-  struct File {
-    size_t at;  // where the entry starts in bytes_; its path follows it
-    uint64_t size;
-    uint32_t entry_size;
-    uint32_t path_size;
-  };
-  std::string bytes_;
-  std::vector<File> entries_;
+  friend HostError ListMatchingFiles(Host& host, const std::string& directory,
+                                     std::string_view pattern, ListedFiles& files,
+                                     std::string& failed);
+  HostListing listing_;
+  std::vector<uint32_t> order_;  // places in listing_, in the order listed
 };
 
 // The host path that opens the index-th listed file of directory.

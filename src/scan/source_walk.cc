@@ -21,8 +21,12 @@ constexpr CodeAddress kReadAt = CodeAddress::Named("scan.walk-read");
 
 // A file to read: its place in the lookup and its size when known.
 struct Listed {
+  static constexpr uint64_t kUnknown = ~uint64_t{0};  // no file is that large
   size_t index;
-  std::optional<uint64_t> size;
+  uint64_t known_size = kUnknown;  // two words a file, not three
+  std::optional<uint64_t> size() const {
+    return known_size == kUnknown ? std::nullopt : std::optional<uint64_t>(known_size);
+  }
 };
 
 // The files listed, in order; the destination is left out, and each file
@@ -36,7 +40,7 @@ std::vector<Listed> ListFiles(FileSystem& files, std::string_view pattern,
     if (name == destination) {
       skipped.push_back(files.FoundPath());
     } else {
-      listed.push_back(Listed{files.FoundIndex(), std::nullopt});
+      listed.push_back(Listed{files.FoundIndex()});
     }
   }
   return listed;
@@ -103,7 +107,7 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
       const size_t fill_to = std::max(ahead, queued.size() + ahead / 2);
       batches.clear();
       while (queued_up_to < listed.size() && queued.size() < fill_to) {
-        const std::optional<uint64_t> size = listed[queued_up_to].size;
+        const std::optional<uint64_t> size = listed[queued_up_to].size();
         if (size && *size >= 2 * piece_bytes) {
           // A batch of its own: its worker splits it.
           queued.push_back(queued_up_to);
@@ -117,7 +121,7 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
         uint64_t bytes = 0;
         while (queued_up_to < listed.size() && batch.size() < files_in_batch &&
                bytes < kMaxBatchBytes) {
-          const std::optional<uint64_t> file_size = listed[queued_up_to].size;
+          const std::optional<uint64_t> file_size = listed[queued_up_to].size();
           if (file_size && *file_size >= 2 * piece_bytes) break;  // split, not batched
           bytes += file_size.value_or(0);
           queued.push_back(queued_up_to);
@@ -171,14 +175,15 @@ WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
   bool one_to_split = false;
   uint64_t bytes = 0;
   for (Listed& file : listed) {
-    file.size =
+    const std::optional<uint64_t> size =
         listed.size() <= kFewFiles ? files.ListedSize(file.index) : files.FoundSize(file.index);
-    all_known = all_known && file.size.has_value();
-    bytes += file.size.value_or(0);
-    one_to_split = one_to_split || file.size.value_or(0) >= 2 * piece_bytes;
+    file.known_size = size.value_or(Listed::kUnknown);
+    all_known = all_known && size.has_value();
+    bytes += size.value_or(0);
+    one_to_split = one_to_split || size.value_or(0) >= 2 * piece_bytes;
   }
   const bool small = all_known && bytes < kParallelBytes && !one_to_split;
-  const bool one_small = listed.size() == 1 && listed[0].size.value_or(0) < 2 * piece_bytes;
+  const bool one_small = listed.size() == 1 && listed[0].size().value_or(0) < 2 * piece_bytes;
   if (workers > 1 && !listed.empty() && !small && !one_small) {
     result.files_read = WalkInParallel(files, listed, matcher, workers, piece_bytes, next);
   }
