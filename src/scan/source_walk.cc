@@ -19,44 +19,65 @@ constexpr CodeAddress kFindAt = CodeAddress::Named("scan.walk-find");
 constexpr CodeAddress kOpenAt = CodeAddress::Named("scan.walk-open");
 constexpr CodeAddress kReadAt = CodeAddress::Named("scan.walk-read");
 
-// A file to read: its place in the lookup and its size when known.
-struct Listed {
-  static constexpr uint64_t kUnknown = ~uint64_t{0};  // no file is that large
-  size_t index;
-  uint64_t known_size = kUnknown;  // two words a file, not three
-  std::optional<uint64_t> size() const {
-    return known_size == kUnknown ? std::nullopt : std::optional<uint64_t>(known_size);
+// The files to read, in order: the lookup's files less those left out (the
+// destination), each by its place in the lookup, with its size when known.
+// Nothing is kept for each file but what the lookup holds.
+class Listed {
+ public:
+  explicit Listed(const FileSystem& files) : files_(files) {}
+  size_t size() const { return files_.FoundCount() - left_out_.size(); }
+  bool empty() const { return size() == 0; }
+  // The place in the lookup of the i-th file to read.
+  size_t index(size_t i) const {
+    for (const size_t out : left_out_) {
+      if (out > i) break;
+      ++i;
+    }
+    return i;
   }
+  // The size of the i-th file to read, when known.
+  std::optional<uint64_t> size_of(size_t i) const {
+    return asked_.empty() ? files_.FoundSize(index(i)) : asked_[i];
+  }
+  // Leaves out the file at a place in the lookup after those left out so far.
+  void LeaveOut(size_t index) { left_out_.push_back(index); }
+  // Asks the host for the sizes the listing did not give (for a few files).
+  void AskSizes() {
+    for (size_t i = 0; i < size(); ++i) asked_.push_back(files_.ListedSize(index(i)));
+  }
+
+ private:
+  const FileSystem& files_;
+  std::vector<size_t> left_out_;
+  std::vector<std::optional<uint64_t>> asked_;
 };
 
 // The files listed, in order; the destination is left out, and each file
 // left out is noted in skipped.
-std::vector<Listed> ListFiles(FileSystem& files, std::string_view pattern,
-                              std::string_view destination, std::vector<std::string>& skipped) {
-  std::vector<Listed> listed;
-  std::string name = files.FindFirst(pattern, kFindAt);
-  listed.reserve(files.FoundCount());  // one block, not the garbage of its growth
-  for (; !name.empty(); name = files.FindNext()) {
+Listed ListFiles(FileSystem& files, std::string_view pattern, std::string_view destination,
+                 std::vector<std::string>& skipped) {
+  Listed listed(files);
+  for (std::string name = files.FindFirst(pattern, kFindAt); !name.empty();
+       name = files.FindNext()) {
     if (name == destination) {
       skipped.push_back(files.FoundPath());
-    } else {
-      listed.push_back(Listed{files.FoundIndex()});
+      listed.LeaveOut(files.FoundIndex());
     }
   }
   return listed;
 }
 
 // The files from `next` on, one at a time on this thread.
-size_t WalkInTurn(const FileSystem& files, const std::vector<Listed>& listed, size_t next,
+size_t WalkInTurn(const FileSystem& files, const Listed& listed, size_t next,
                   NumberMatcher& matcher) {
   if (next >= listed.size()) return 0;
   BlockReader source(kReadAt);  // one buffer for every file read on this thread
   size_t files_read = 0;
   for (; next < listed.size(); ++next) {
     source.Close();
-    source.Open(files.OpenListed(listed[next].index, kOpenAt, kReadAt));
+    source.Open(files.OpenListed(listed.index(next), kOpenAt, kReadAt));
     ++files_read;
-    matcher.StartSourceFile(files.FoundName(listed[next].index));
+    matcher.StartSourceFile(files.FoundName(listed.index(next)));
     matcher.MatchSourceFile(source);
   }
   return files_read;
@@ -85,8 +106,8 @@ constexpr uint64_t kParallelBytes = 512 * 1024;
 // Gives the files read and, through next, the first file not read: all of
 // them, unless the workers could not start or ran out of file handles (a walk
 // in turn then reads the rest, holding none but its own).
-size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed,
-                      NumberMatcher& matcher, size_t workers, uint64_t piece_bytes, size_t& next) {
+size_t WalkInParallel(const FileSystem& files, const Listed& listed, NumberMatcher& matcher,
+                      size_t workers, uint64_t piece_bytes, size_t& next) {
   next = 0;
   auto search = std::make_unique<ParallelSearch>(files, matcher.search(), workers, kOpenAt, kReadAt,
                                                  piece_bytes, matcher.local_numbers());
@@ -107,11 +128,11 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
       const size_t fill_to = std::max(ahead, queued.size() + ahead / 2);
       batches.clear();
       while (queued_up_to < listed.size() && queued.size() < fill_to) {
-        const std::optional<uint64_t> size = listed[queued_up_to].size();
+        const std::optional<uint64_t> size = listed.size_of(queued_up_to);
         if (size && *size >= 2 * piece_bytes) {
           // A batch of its own: its worker splits it.
           queued.push_back(queued_up_to);
-          batches.push_back({listed[queued_up_to++].index});
+          batches.push_back({listed.index(queued_up_to++)});
           continue;
         }
         // Smaller batches toward the end keep every worker busy to the last.
@@ -121,11 +142,11 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
         uint64_t bytes = 0;
         while (queued_up_to < listed.size() && batch.size() < files_in_batch &&
                bytes < kMaxBatchBytes) {
-          const std::optional<uint64_t> file_size = listed[queued_up_to].size();
+          const std::optional<uint64_t> file_size = listed.size_of(queued_up_to);
           if (file_size && *file_size >= 2 * piece_bytes) break;  // split, not batched
           bytes += file_size.value_or(0);
           queued.push_back(queued_up_to);
-          batch.push_back(listed[queued_up_to++].index);
+          batch.push_back(listed.index(queued_up_to++));
         }
         if (batch.empty()) batches.pop_back();
       }
@@ -149,7 +170,7 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
         return files_read;
       case ParallelSearch::Opened::kOpen:
         ++files_read;
-        matcher.StartSourceFile(files.FoundName(listed[next].index));
+        matcher.StartSourceFile(files.FoundName(listed.index(next)));
         break;
       case ParallelSearch::Opened::kFailed:
         break;
@@ -166,7 +187,7 @@ WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
                            std::string_view destination, NumberMatcher& matcher, size_t workers,
                            uint64_t piece_bytes) {
   WalkResult result;
-  std::vector<Listed> listed = ListFiles(files, pattern, destination, result.skipped);
+  Listed listed = ListFiles(files, pattern, destination, result.skipped);
   result.files_matched = files.FoundCount();
   size_t next = 0;
   // A single file is worth the workers when it is large enough to split.
@@ -174,16 +195,15 @@ WalkResult WalkSourceFiles(FileSystem& files, std::string_view pattern,
   bool all_known = true;
   bool one_to_split = false;
   uint64_t bytes = 0;
-  for (Listed& file : listed) {
-    const std::optional<uint64_t> size =
-        listed.size() <= kFewFiles ? files.ListedSize(file.index) : files.FoundSize(file.index);
-    file.known_size = size.value_or(Listed::kUnknown);
+  if (listed.size() <= kFewFiles) listed.AskSizes();
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const std::optional<uint64_t> size = listed.size_of(i);
     all_known = all_known && size.has_value();
     bytes += size.value_or(0);
     one_to_split = one_to_split || size.value_or(0) >= 2 * piece_bytes;
   }
   const bool small = all_known && bytes < kParallelBytes && !one_to_split;
-  const bool one_small = listed.size() == 1 && listed[0].size().value_or(0) < 2 * piece_bytes;
+  const bool one_small = listed.size() == 1 && listed.size_of(0).value_or(0) < 2 * piece_bytes;
   if (workers > 1 && !listed.empty() && !small && !one_small) {
     result.files_read = WalkInParallel(files, listed, matcher, workers, piece_bytes, next);
   }
