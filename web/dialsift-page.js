@@ -185,7 +185,7 @@ function runDialsift(tail) {
 
 // ---- The C:\> prompt and its commands.
 const shell = {
-  line: '', history: [], back: 0, running: false, lastStatus: 0,
+  line: '', history: [], back: 0, running: false, busy: false, done: 0, lastStatus: 0,
   prompt() { term.write('\r\nC:\\>'); this.line = ''; this.back = 0; },
   async execute(text) {
     const words = text.trim().split(/\s+/);
@@ -266,8 +266,12 @@ const shell = {
     if (data === '\r') {
       const text = this.line;
       if (text.trim()) this.history.push(text);
+      this.busy = true;
       await this.execute(text);
       this.prompt();
+      this.busy = false;
+      // Counted once the terminal has shown everything written before.
+      term.write('', () => { this.done += 1; });
     } else if (data === '\x7f' || data === '\b') {
       if (this.line.length) { this.line = this.line.slice(0, -1); term.write('\b \b'); }
     } else if (data === '\x03') {
@@ -318,15 +322,25 @@ document.getElementById('examples').onclick = addExamples;
 // For the page's tests: the drive and the last exit status.
 window.dialsiftPage = {
   files: () => sortedFiles().map((f) => ({ name: f.name, size: f.bytes.length })),
-  read: (name) => { const f = findFile(name); return f ? Array.from(f.bytes) : null; },
+  // A file's bytes as base64, null when the drive has none of the name.
+  read: (name) => {
+    const f = findFile(name);
+    if (!f) return null;
+    let text = '';
+    for (let at = 0; at < f.bytes.length; at += 0x8000) {
+      text += String.fromCharCode.apply(null, f.bytes.subarray(at, at + 0x8000));
+    }
+    return btoa(text);
+  },
   status: () => shell.lastStatus,
-  running: () => shell.running,
+  busy: () => shell.busy,
+  done: () => shell.done,  // the commands run
   screen: () => {
     const buffer = term.buffer.active;
     const rows = [];
     for (let y = 0; y < term.rows; ++y) {
       const line = buffer.getLine(buffer.viewportY + y);
-      rows.push(line ? line.translateToString(true) : '');
+      rows.push(line ? line.translateToString(true).replace(/ +$/, '') : '');
     }
     return rows.join('\n');
   },
