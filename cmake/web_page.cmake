@@ -51,7 +51,8 @@ add_custom_command(OUTPUT ${page_files}
 add_custom_target(dialsift_page ALL DEPENDS ${page_files})
 
 install(FILES ${page_files} DESTINATION .)
-install(FILES README.md DESTINATION .)
+install(FILES README.md LICENSE DESTINATION .)
+install(FILES ${xterm}/LICENSE DESTINATION . RENAME XTERM-LICENSE)
 install(FILES ${examples} DESTINATION EXAMPLES)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dialsift)

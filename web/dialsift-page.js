@@ -148,10 +148,16 @@ term.onResize(() => { bridge.resized = true; });
 
 // Runs the program with the command tail; gives its exit status. The drive
 // becomes what the run left in the program's file system.
+// lastRun: how long the program took to start (the drive copied in
+// included) and to run, in milliseconds.
+let lastRun = null;
 function runDialsift(tail) {
   return new Promise((resolve) => {
     bridge.reset();
+    const begun = performance.now();
+    let started = begun;
     const module = {
+      onRuntimeInitialized: () => { started = performance.now(); },
       arguments: [tail],
       dialsiftPage: bridge,
       print: (text) => console.log(text),
@@ -162,6 +168,7 @@ function runDialsift(tail) {
       }],
     };
     const finish = (status) => {
+      lastRun = { startMs: started - begun, runMs: performance.now() - started };
       try {
         drive.clear();
         for (const name of module.FS.readdir('/c')) {
@@ -334,6 +341,7 @@ window.dialsiftPage = {
   },
   status: () => shell.lastStatus,
   busy: () => shell.busy,
+  lastRun: () => lastRun,
   done: () => shell.done,  // the commands run
   screen: () => {
     const buffer = term.buffer.active;

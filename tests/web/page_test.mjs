@@ -187,6 +187,7 @@ await test('The README example: dropped files, the listing and DIALSIFT.FON down
   await waitFor(async () => (await page.evaluate(() => window.dialsiftPage.files().length)) === 4,
                 'the dropped files');
   timings.readmeExampleMs = await command('DIALSIFT 303 LOCAL.TXT *.LST OUT.TXT S TELIX');
+  timings.readmeExampleRun = await page.evaluate(() => window.dialsiftPage.lastRun());
   expectEqual(await status(), 0, 'exit status');
   const r = await rows();
   expectEqual(r[0], 'BBS local board finder.  Version 1.04ß', 'row 1');
@@ -347,9 +348,10 @@ await test('A 20 MB list: the page agrees with the POSIX program (and how long e
   const times = [];
   for (let i = 0; i < 3; ++i) {
     await command('DEL OUT.TXT');
-    times.push(await command('DIALSIFT ' + args.join(' ')));
+    const commandMs = await command('DIALSIFT ' + args.join(' '));
+    times.push({ commandMs, ...(await page.evaluate(() => window.dialsiftPage.lastRun())) });
   }
-  timings.page20MbCommandMs = times;
+  timings.page20Mb = times.map((t) => Object.fromEntries(Object.entries(t).map(([k, v]) => [k, Math.round(v)])));
   const inputs = { ...filesOf(scratch, ['BIG.LST']), ...filesOf(lists, ['03-utah-801.local.txt']) };
   const native = [1, 2, 3].map(() => nativeRun(inputs, args));
   timings.native20MbProcessMs = native.map((run) => Math.round(run.ms * 10) / 10);
@@ -359,23 +361,23 @@ await test('A 20 MB list: the page agrees with the POSIX program (and how long e
 
 await test('Ctrl-C during the scan keeps the listing as far as it was written, status 130', async () => {
   await command('CLS');
-  // 1000 local boards, each among 400 lines of boards that are not: the
+  // 1000 local boards, each among 600 lines of boards that are not: the
   // listing grows all through the scan.
   let list = '';
   for (let n = 0; n < 1000; ++n) {
     const digits = String(1000 + n).slice(1);
     list += [...digits].map((d) => String.fromCharCode(97 + Number(d))).join('') +
             ' 303-555-0' + digits + ' 2400\r\n';
-    for (let i = 0; i < 400; ++i) list += 'OTHER BOARD 303-777-' + String(10000 + i).slice(1) + ' 2400\r\n';
+    for (let i = 0; i < 600; ++i) list += 'OTHER BOARD 303-777-' + String(10000 + i).slice(1) + ' 2400\r\n';
   }
   fs.writeFileSync(path.join(scratch, 'CUT.LST'), list);
   const args = ['303', 'LOCAL.TXT', 'CUT.LST', 'OUT.TXT', 'N'];
   const whole = nativeRun({ ...filesOf(scratch, ['CUT.LST']), ...filesOf(examples, ['LOCAL.TXT']) },
                           args).files['OUT.TXT'].toString('latin1');
   await pick([path.join(scratch, 'CUT.LST'), path.join(examples, 'LOCAL.TXT')]);
-  // The browser's processor slowed down twentyfold, so that the scan lasts
+  // The browser's processor slowed down thirtyfold, so that the scan lasts
   // long enough for a key.
-  await session.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+  await session.send('Emulation.setCPUThrottlingRate', { rate: 30 });
   try {
     await keys('DIALSIFT ' + args.join(' ') + '{Enter}');
     await waitForText('303-555-0');
@@ -393,7 +395,31 @@ await test('Ctrl-C during the scan keeps the listing as far as it was written, s
   await command('DEL CUT.LST');
 });
 
-expectEqual(pageErrors.length, 0, 'errors in the page: ' + pageErrors.join('; '));
+await test('The page works from a static server as from the disk', async () => {
+  const http = await import('node:http');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const server = http.createServer((request, response) => {
+    const file = path.join(pageDir, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
+    if (!fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    await page.goto('http://127.0.0.1:' + server.address().port + '/index.html', { waitUntil: 'load' });
+    await waitForText('C:\\>');
+    await page.click('#examples');
+    await command('DIALSIFT 303 LOCAL.TXT *.LST OUT.TXT N');
+    const native = nativeRun(filesOf(examples, exampleNames), ['303', 'LOCAL.TXT', '*.LST', 'OUT.TXT', 'N']);
+    expectSameBytes(await driveFile('OUT.TXT'), native.files['OUT.TXT'], 'the listing');
+  } finally {
+    server.close();
+  }
+});
+
+await test('No script error in the page', async () => {
+  expectEqual(pageErrors.length, 0, 'errors in the page: ' + pageErrors.join('; '));
+});
 fs.writeFileSync(path.join(outDir, 'timings.json'), JSON.stringify(timings, null, 2) + '\n');
 console.log(JSON.stringify(timings));
 await browser.close();
