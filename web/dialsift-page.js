@@ -88,8 +88,17 @@ function downloadFile(file) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
+// Files dropped or picked; a folder, which the drive cannot hold, is named
+// in the terminal and left out.
 async function addFiles(list) {
-  for (const file of list) putFile(file.name, new Uint8Array(await file.arrayBuffer()));
+  for (const file of list) {
+    try {
+      putFile(file.name, new Uint8Array(await file.arrayBuffer()));
+    } catch (error) {
+      term.write('\r\n' + file.name + ' cannot be put on drive C: (a folder?)\r\n');
+      if (!shell.running) shell.prompt();
+    }
+  }
   showDrive();
 }
 
