@@ -43,6 +43,54 @@ function nativeRun(files, args) {
   return { status, files: left, ms };
 }
 
+// The POSIX program's screen on an 80 x 25 terminal (tmux) with the same
+// files. steps: [text, keys...] each: once a row shows the text, its rows
+// are kept and the keys (tmux's names) typed. Gives the rows kept at each
+// step (shown) and once the program has ended (ended).
+const shellQuoted = (text) => "'" + text.replace(/'/g, "'\\''") + "'";
+async function tmuxScreen(files, args, steps = []) {
+  const dir = fs.mkdtempSync(path.join(scratch, 'tmux-'));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
+  fs.writeFileSync(path.join(dir, 'run.sh'), 'cd ' + shellQuoted(dir) + '\n' + shellQuoted(nativeProgram) +
+                   ' ' + args.map(shellQuoted).join(' ') + '\necho "rc=$?"\nexec sleep 600\n');
+  const tmux = (...words) => execFileSync('tmux', ['-L', 'dialsift-page-' + process.pid, ...words],
+                                          { encoding: 'utf8' });
+  const capture = () => tmux('capture-pane', '-p', '-t', 'main').split('\n').slice(0, 25)
+    .map((row) => row.replace(/ +$/, ''));
+  const waitRows = async (text) => {
+    for (const deadline = Date.now() + 30000; Date.now() < deadline; await sleep(20)) {
+      const rows = capture();
+      if (rows.some((row) => row.includes(text))) return rows;
+    }
+    throw new Error('the POSIX program never showed ' + text + '\n' + capture().join('\n'));
+  };
+  tmux('-f', '/dev/null', 'new-session', '-d', '-x', '80', '-y', '25', '-s', 'main',
+       'sh ' + shellQuoted(path.join(dir, 'run.sh')));
+  try {
+    const shown = [];
+    for (const [text, ...keys] of steps) {
+      shown.push(await waitRows(text));
+      for (const key of keys) {
+        await sleep(text.startsWith('Hit any key') ? 600 : 50);  // past the pause of a key wait
+        tmux('send-keys', '-t', 'main', key);
+      }
+    }
+    return { shown, ended: await waitRows('rc=') };
+  } finally {
+    tmux('kill-server');
+  }
+}
+// The rows the program drew: those above the shell's "rc=" line.
+function drawn(rows) {
+  const end = rows.findIndex((row) => row.startsWith('rc='));
+  return rows.slice(0, end < 0 ? rows.length : end);
+}
+function expectSameRows(actual, expected, what) {
+  for (let i = 0; i < expected.length; ++i) {
+    expectEqual(actual[i], expected[i], what + ', row ' + (i + 1));
+  }
+}
+
 function filesOf(dir, names) {
   const files = {};
   for (const name of names) files[name] = fs.readFileSync(path.join(dir, name));
@@ -195,6 +243,9 @@ await test('The README example: dropped files, the listing and DIALSIFT.FON down
   expectEqual(r[3], 'Number of boards found : 17', 'row 4');
   expectEqual(r[5], '[END OF RUN]', 'row 6');
   expectEqual(r[8], 'C:\\>', 'the prompt below the screen');
+  const posix = await tmuxScreen(filesOf(examples, exampleNames),
+                                 ['303', 'LOCAL.TXT', '*.LST', 'OUT.TXT', 'S', 'TELIX']);
+  expectSameRows(r, drawn(posix.ended), 'the screen of the POSIX program');
   const native = nativeRun(filesOf(examples, exampleNames),
                            ['303', 'LOCAL.TXT', '*.LST', 'OUT.TXT', 'S', 'TELIX']);
   for (const name of ['OUT.TXT', 'dialsift.fon']) {
@@ -246,6 +297,8 @@ await test('The 13 shared lists in normal and smart TELIX mode agree with the PO
       await command('DIALSIFT ' + args.join(' '));
       const native = nativeRun(filesOf(lists, [m.list, m.local]), args);
       expectEqual(await status(), native.status, m.list + ' ' + mode.join(' ') + ' status');
+      const posix = await tmuxScreen(filesOf(lists, [m.list, m.local]), args);
+      expectSameRows(await rows(), drawn(posix.ended), m.list + ' ' + mode.join(' ') + ' screen');
       expectSameBytes(await driveFile('OUT.TXT'), native.files['OUT.TXT'], m.list + ' listing');
       if (mode.length > 1) {
         expectSameBytes(await driveFile('dialsift.fon'), native.files['dialsift.fon'],
@@ -292,6 +345,11 @@ await test('Ctrl-C at a prompt is *Break*, then the key wait, and status 0', asy
   const r = await rows();
   expectEqual(r[0], 'Enter the Area Code : 30*Break*', 'row 1');
   expectEqual(r[1], 'Hit any key to return to system', 'row 2');
+  const posix = await tmuxScreen(filesOf(examples, exampleNames),
+                                 ['[INPUT]', 'LOCAL.TXT', '*.LST', 'OUT.TXT', 'N'],
+                                 [['Enter the Area Code :', '3', '0', 'C-c'],
+                                  ['Hit any key to return to system', 'x']]);
+  expectSameRows(r, posix.shown[1], 'the POSIX program after *Break*');
   await sleep(600);  // past the pause before a key counts
   expectEqual(await running(), true, 'the key wait');
   await keys('x');
@@ -317,11 +375,16 @@ await test('An error stop shows its line and waits for a key; the cause below it
   }
   await sleep(600);
   expectEqual(await running(), true, 'the key wait');
+  const inputs = { ...filesOf(examples, exampleNames), ...filesOf(scratch, ['B.LST']) };
+  const posix = await tmuxScreen(inputs, ['303', 'LOCAL.TXT', '*.LST', 'OUT.TXT', 'N'],
+                                 [['Hit any key to return to system', 'Up']]);
+  expectSameRows(r, posix.shown[0], 'the key wait of the POSIX program');
   await keys('{Up}');
   await waitFor(async () => !(await running()), 'the end of the run');
   expectEqual(await status(), 255, 'exit status');
   r = await rows();
   if (!r.includes('dialsift: Line too long: B.LST')) throw new Error('no cause:\n' + r.join('\n'));
+  expectSameRows(r, drawn(posix.ended), 'the end of the POSIX program');
   const native = nativeRun({ ...filesOf(examples, exampleNames), 'B.LST': fs.readFileSync(path.join(scratch, 'B.LST')) },
                            ['303', 'LOCAL.TXT', '*.LST', 'OUT.TXT', 'N']);
   expectEqual(native.status, 255, 'the POSIX status');
