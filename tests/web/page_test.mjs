@@ -21,7 +21,8 @@ const nativeProgram = path.resolve(nativeGiven);
 const puppeteer = createRequire(path.join(path.resolve(modules), 'x.js'))('puppeteer-core');
 const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const examples = path.join(source, 'examples');
-const lists = path.resolve(source, process.env.DIALSIFT_LISTS || '../shared/lists');
+// The 13 historic lists of tests/fixtures/historic, each with its exchange list.
+const lists = path.resolve(source, process.env.DIALSIFT_LISTS || 'tests/fixtures/historic');
 fs.mkdirSync(outDir, { recursive: true });
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'dialsift-page-'));
 
