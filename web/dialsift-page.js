@@ -31,8 +31,14 @@ const drive = new Map();  // upper-cased name -> {name, bytes}
 
 function findFile(name) { return drive.get(name.toUpperCase()); }
 
-function putFile(name, bytes) {
-  drive.set(name.toUpperCase(), { name, bytes });
+function putFile(name, bytes, changed = false) {
+  drive.set(name.toUpperCase(), { name, bytes, changed });
+}
+
+function sameBytes(a, b) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+  return true;
 }
 
 function sortedFiles() {
@@ -60,6 +66,10 @@ function showDrive() {
     total += file.bytes.length;
     const row = body.insertRow();
     row.insertCell().textContent = file.name;
+    if (file.changed) {
+      row.className = 'changed';
+      row.title = 'Written by the last run';
+    }
     const size = row.insertCell();
     size.className = 'size';
     size.textContent = withThousands(file.bytes.length);
@@ -179,10 +189,14 @@ function runDialsift(tail) {
     const finish = (status) => {
       lastRun = { startMs: started - begun, runMs: performance.now() - started };
       try {
+        const before = new Map(drive);
         drive.clear();
         for (const name of module.FS.readdir('/c')) {
           const path = '/c/' + name;
-          if (module.FS.isFile(module.FS.stat(path).mode)) putFile(name, module.FS.readFile(path));
+          if (!module.FS.isFile(module.FS.stat(path).mode)) continue;
+          const bytes = module.FS.readFile(path);
+          const old = before.get(name.toUpperCase());
+          putFile(name, bytes, !old || !sameBytes(old.bytes, bytes));
         }
       } catch (error) {
         console.error(error);

@@ -393,6 +393,24 @@ await test('An error stop shows its line and waits for a key; the cause below it
   await command('DEL B.LST');
 });
 
+await test('A drive other than C: is "Device unavailable", as on a POSIX host', async () => {
+  await command('CLS');
+  await keys('DIALSIFT 303 LOCAL.TXT D:\\*.LST OUT.TXT N{Enter}');
+  await waitForText('Hit any key to return to system');
+  const r = await rows();
+  const posix = await tmuxScreen(filesOf(examples, exampleNames),
+                                 ['303', 'LOCAL.TXT', 'D:\\*.LST', 'OUT.TXT', 'N'],
+                                 [['Hit any key to return to system', 'x']]);
+  expectSameRows(r, posix.shown[0], 'the key wait of the POSIX program');
+  if (!r.some((row) => row.startsWith('Device unavailable in module DIALSIFT'))) {
+    throw new Error('no stop line:\n' + r.join('\n'));
+  }
+  await sleep(600);
+  await keys('x');
+  await waitFor(async () => !(await running()), 'the end of the run');
+  expectEqual(await status(), 255, 'exit status');
+});
+
 // A 20 MB list of the shared lists over and over: the speed of the scan in
 // the page; then, with the browser's CPU slowed down, Ctrl-C in mid-scan.
 const big = path.join(scratch, 'BIG.LST');
