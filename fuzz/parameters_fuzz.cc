@@ -1,6 +1,7 @@
 // The parameter text as the command tail gives it: the cutting into the five
-// parameters and the flags against a word-by-word reading, and NumericValue,
-// which gives a finite number or stops the run with "Overflow", nothing else.
+// parameters and the flags against a word-by-word reading and against the
+// command line's words, and NumericValue, which gives a finite number or stops
+// the run with "Overflow", nothing else.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              typed_cut.smartmode == cut.smartmode && typed_cut.smartFlag == cut.smartFlag &&
              typed_cut.telixFlag == cut.telixFlag);
   FUZZ_CHECK(UpperCased(typed_cut.typed_outputfile) == cut.outputfile);
+  // The same tail as words, each one parameter, gives the same parameters: a
+  // command line whose words hold no space runs as the PC's text did. The
+  // words are joined with single spaces, as the host's tail joins them.
+  const RunParameters words = CutCommandLineWords(CommandLineWords(environment));
+  std::string single_spaced;
+  for (char c : cut.smartmode) {
+    if (c != ' ' || single_spaced.empty() || single_spaced.back() != ' ') single_spaced += c;
+  }
+  FUZZ_CHECK(words.areacode == cut.areacode && words.locallist == cut.locallist &&
+             words.sourcefiles == cut.sourcefiles && words.outputfile == cut.outputfile &&
+             words.smartmode == single_spaced && words.smartFlag == cut.smartFlag &&
+             words.telixFlag == cut.telixFlag);
+  FUZZ_CHECK(words.typed_outputfile == typed_cut.typed_outputfile &&
+             words.typed_sourcefiles == typed_cut.typed_sourcefiles &&
+             words.typed_locallist == typed_cut.typed_locallist);
   // Unusable parameters always have a reason.
   try {
     FUZZ_CHECK(UsageReason(cut).empty() == ValidateParameters(cut));

@@ -22,6 +22,17 @@ void AppendLittleEndian32(std::string& out, uint32_t value) {
 
 }  // namespace
 
+bool BeginsAsDialDirectory(std::string_view start) {
+  start = start.substr(0, kDialHeaderSize);
+  if (start.find_first_not_of('\0') == std::string_view::npos) return true;
+  const std::string header = DialHeaderBytes(0);
+  for (size_t i = 0; i < start.size(); ++i) {
+    if (i == 6 || i == 7) continue;  // the count
+    if (start[i] != header[i]) return false;
+  }
+  return true;
+}
+
 std::string DialHeaderBytes(int16_t count) {
   std::string header;
   AppendLittleEndian32(header, 0x2E2B291Au);  // identifier
@@ -56,7 +67,8 @@ std::unique_ptr<DialDirectory> DialDirectory::Open(FileSystem& files) {
 }
 
 std::unique_ptr<DialDirectory> DialDirectory::Claim(FileSystem& files) {
-  return std::make_unique<DialDirectory>(files.ClaimForWriting("dialsift.fon", kOpenAt));
+  return std::make_unique<DialDirectory>(
+      files.ClaimForWriting("dialsift.fon", kOpenAt, {kDialHeaderSize, BeginsAsDialDirectory}));
 }
 
 DialDirectory::DialDirectory(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}

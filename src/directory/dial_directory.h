@@ -28,6 +28,13 @@ class OutputFile;
 inline constexpr size_t kDialHeaderSize = 64;
 inline constexpr size_t kDialEntrySize = 86;
 
+// True when start (the first kDialHeaderSize bytes of a file, or all of a
+// shorter one) begins as a dialing directory written by DialDirectory does:
+// its header, whatever the count, or the zero bytes that hold the header's
+// place until a run ends. A shorter file must be the start of one of these;
+// an empty one is.
+bool BeginsAsDialDirectory(std::string_view start);
+
 // The 64 header bytes for a count.
 std::string DialHeaderBytes(int16_t count);
 // The 86 entry bytes for a 40-character BoardName and ten digits.
@@ -41,7 +48,8 @@ class DialDirectory {
   // Claim and Begin, one after the other.
   static std::unique_ptr<DialDirectory> Open(FileSystem& files);
   // Opens and locks "dialsift.fon" without changing it (see
-  // FileSystem::ClaimForWriting); Begin then empties it and writes the zeros.
+  // FileSystem::ClaimForWriting): "File already exists" when it does not begin
+  // as a dialing directory. Begin then empties it and writes the zeros.
   static std::unique_ptr<DialDirectory> Claim(FileSystem& files);
   void Begin();
 

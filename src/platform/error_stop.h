@@ -73,11 +73,20 @@ class ErrorStop : public std::exception {
     return stop;
   }
 
+  // Says why on standard error in place of the host's reason (a file left as
+  // it is, and what to do): the note as it stands.
+  ErrorStop& WithNote(std::string_view note) {
+    note_ = note;
+    return *this;
+  }
+
   const std::string& message() const { return message_; }
   CodeAddress address() const { return address_; }
   // Empty when the stop concerns no file.
   const std::string& file() const { return file_; }
   HostError host_error() const { return host_error_; }
+  // Empty unless WithNote gave one.
+  const std::string& note() const { return note_; }
   // 0 for every stop but an interrupted run.
   int signal_number() const { return signal_number_; }
   // The report line without its line ends:
@@ -90,6 +99,7 @@ class ErrorStop : public std::exception {
   CodeAddress address_;
   std::string file_;
   HostError host_error_;
+  std::string note_;
   int signal_number_ = 0;
 };
 

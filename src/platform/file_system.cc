@@ -386,7 +386,36 @@ std::optional<FileSystem::Examined> FileSystem::Examine(std::string_view name, C
   if (error) StopOnHostError(error, HostErrorPlace::kFile, at, target.path);
   if (stat.kind == HostKind::kDirectory)
     throw ErrorStop(msg::kAccessError, at, target.path, HostError{HostErrorKind::kIsDirectory});
-  return Examined{std::move(target.path), stat.kind, stat.size};
+  return Examined{std::move(target.path), stat.kind, stat.size, stat.device, stat.inode};
+}
+
+std::optional<HostKind> FileSystem::EntryKind(std::string_view name) {
+  HostStat stat;
+  if (!name.empty() && !host_.Stat(std::string(name), stat)) return stat.kind;
+  PcName pc;
+  try {
+    pc = ParsePcName(name, NameUse::kOneFile, host_, CodeAddress{});
+  } catch (const ErrorStop&) {
+    return std::nullopt;  // a name the PC could not give names nothing here
+  }
+  std::string directory;
+  if (ResolveDirectory(host_, pc, directory)) return std::nullopt;
+  std::string entry;
+  if (!pc.last.empty() && (FindEntry(host_, directory, pc.last, entry) || entry.empty())) {
+    return std::nullopt;
+  }
+  if (host_.Stat(JoinHostPath(directory, entry), stat)) return std::nullopt;
+  return stat.kind;
+}
+
+std::string FileSystem::WithHomeFolder(std::string_view name, std::string_view home) const {
+  const bool tilde =
+      name == "~" || (name.size() > 1 && name[0] == '~' && (name[1] == '/' || name[1] == '\\'));
+  if (!tilde || home.empty() || !host_.TildeIsHome()) return std::string(name);
+  std::string path(home);
+  if (name.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  path += name.substr(1);
+  return path;
 }
 
 std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {

@@ -176,8 +176,19 @@ class FileSystem {
     std::string path;
     HostKind kind;
     uint64_t size;
+    uint64_t device;  // with inode, the file's identity
+    uint64_t inode;
   };
   std::optional<Examined> Examine(std::string_view name, CodeAddress at);
+  // What an existing entry of that name is, a directory included: the name
+  // as opening would resolve it, or else the host path exactly as given (a
+  // name a shell made, which the PC's checks may refuse). Nothing when there
+  // is none or it cannot be looked at; never stops the run.
+  std::optional<HostKind> EntryKind(std::string_view name);
+  // The name with a leading "~", alone or before a separator, made the home
+  // folder where the host has that rule and home is not empty; otherwise the
+  // name unchanged.
+  std::string WithHomeFolder(std::string_view name, std::string_view home) const;
 
   // Wildcard lookup. FindFirst takes a pattern (wildcards allowed in its last
   // component; a pattern ending in a separator lists the whole directory) and

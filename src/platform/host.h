@@ -99,6 +99,10 @@ class Host {
   // network name (\\server\share), which such a host does not resolve: it
   // gives "Bad file name". Elsewhere the doubled separator is the root.
   virtual bool NetworkNamesRefused() const { return false; }
+  // True where a name the user gives that is "~" alone, or "~" and a
+  // separator and more, stands for the home folder, as a POSIX shell makes it
+  // of such a word left unquoted. Elsewhere "~" is a name like any other.
+  virtual bool TildeIsHome() const { return false; }
 };
 
 }  // namespace dialsift

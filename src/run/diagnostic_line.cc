@@ -34,7 +34,10 @@ std::string DiagnosticLine(const ErrorStop& stop) {
     line += ": ";
     AppendShown(line, stop.file());
   }
-  if (stop.message() == msg::kFileAlreadyExists) {
+  if (!stop.note().empty()) {
+    line += ": ";
+    line += stop.note();
+  } else if (stop.message() == msg::kFileAlreadyExists) {
     line += ": ";
     line += kNotAListingHint;
   } else if (stop.host_error()) {

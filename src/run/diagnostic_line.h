@@ -12,8 +12,9 @@ class ErrorStop;
 class ExchangeTable;
 
 // "dialsift: <message>: <file>: <the host's reason>", the parts the stop
-// does not have left out; for "File already exists" a hint instead of the
-// reason. Control bytes of a file name are shown as \xNN, never written raw.
+// does not have left out; the stop's note instead of the reason when it has
+// one, and for "File already exists" without one a hint. Control bytes of a
+// file name are shown as \xNN, never written raw.
 std::string DiagnosticLine(const ErrorStop& stop);
 
 // "dialsift: no file matches <pattern>".

@@ -26,14 +26,23 @@ constexpr std::string_view kHelp =
     "               file is left as it is and the run stops (File already exists)\n"
     "  MODE         S or Y (SMART, YES): smart mode, a 40-column name and\n"
     "               (AAA) EEE-NNNN per board; N or anything else: normal mode,\n"
-    "               the lines as found under a header per list\n"
-    "  TELIX        anywhere on the line: also write the Telix dialing\n"
-    "               directory dialsift.fon in the current directory\n"
+    "               the lines as found under a header per list; only TELIX\n"
+    "               may follow it\n"
+    "  TELIX        anywhere on the line, also inside a name (standard error\n"
+    "               then names the word): also write the Telix dialing\n"
+    "               directory dialsift.fon in the current directory; an\n"
+    "               existing one is replaced only when it is empty or one this\n"
+    "               program wrote (else: File already exists)\n"
     "Any of the first four given as [INPUT] is asked for at the keyboard.\n"
     "\n"
-    "Quote the pattern and [INPUT], so that the shell passes them on as typed:\n"
+    "Each word the shell passes is one parameter. Quote the pattern, [INPUT]\n"
+    "and any name with a space, so that the shell passes them on as typed; a\n"
+    "leading ~/ is the home folder, quoted too:\n"
     "  dialsift 303 local.txt 'lists/*.lst' out.txt S TELIX\n"
-    "  dialsift '[INPUT]' local.txt 'lists/*.lst' out.txt N\n"
+    "  dialsift '[INPUT]' local.txt '~/My Lists/*.lst' 'my out.txt' N\n"
+    "Unquoted, a pattern becomes the names it matches, and one of them would be\n"
+    "taken as the listing: the run stops (File already exists) before any file\n"
+    "is created or changed.\n"
     "\n"
     "Every file the pattern matches is read, whatever its name; a list with the\n"
     "listing's name is skipped. Standard error names each file as it is on disk\n"
@@ -57,6 +66,11 @@ bool OneOf(std::string_view tail, const std::string_view (&words)[N]) {
 }  // namespace
 
 std::optional<std::string> InformationFor(std::string_view command_tail) {
+  // A shell or cmd.exe may keep the blank before a redirection ("/? >x").
+  const size_t first = command_tail.find_first_not_of(" \t");
+  command_tail = first == std::string_view::npos
+                     ? std::string_view()
+                     : command_tail.substr(first, command_tail.find_last_not_of(" \t") + 1 - first);
   if (OneOf(command_tail, kHelpWords)) return std::string(kHelp);
   if (OneOf(command_tail, kVersionWords)) {
     return "dialsift " + std::string(kVersionNumber) + "\n";

@@ -10,8 +10,9 @@ namespace dialsift {
 
 // The plain text to write when the command tail, as typed and before any
 // upper-casing, is exactly one of --help, -h, -? and /? (the help text) or
-// --version and -V ("dialsift 1.04"); nothing for every other tail, which
-// starts a run as before. None of these words reads as an area code.
+// --version and -V ("dialsift 1.04"), blanks (spaces, tabs) around it aside;
+// nothing for every other tail, which starts a run as before. None of these
+// words reads as an area code.
 std::optional<std::string> InformationFor(std::string_view command_tail);
 
 }  // namespace dialsift

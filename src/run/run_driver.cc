@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/diagnostic_device.h"
 #include "platform/environment.h"
@@ -11,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/stop_signals.h"
 #include "run/config_search.h"
+#include "run/destination_guard.h"
 #include "run/diagnostic_line.h"
 #include "run/run_state.h"
 #include "run/version.h"
@@ -68,14 +70,31 @@ std::string ExchangeListReason(const ExchangeListCheck& check, std::string_view 
 
 // What standard error says at the end of a run: the lists skipped, a run that
 // read none, and the warnings, at most one line each.
+// pattern: the source pattern as the walk took it.
 void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable& exchanges,
-                   std::string_view exchange_file, const SeenNumberTable& seen) {
+                   std::string_view exchange_file, const SeenNumberTable& seen,
+                   std::string_view pattern) {
   const RunParameters& parameters = state.parameters;
   for (const std::string& skipped : walk.skipped) WriteDiagnostic(state, SkippedLine(skipped));
   if (walk.files_matched == 0) {
-    WriteDiagnostic(state, NoFileMatchesLine(parameters.sourcefiles));
+    std::string line = NoFileMatchesLine(parameters.typed_sourcefiles);
+    if (state.files.EntryKind(pattern) == HostKind::kDirectory) {
+      // A pattern without a wildcard matches that one name, and a folder is
+      // never read: its files are what the user meant.
+      const char separator = pattern.find('\\') != std::string_view::npos &&
+                                     pattern.find('/') == std::string_view::npos
+                                 ? '\\'
+                                 : '/';
+      std::string all = parameters.typed_sourcefiles;
+      if (all.back() != separator) all += separator;
+      line += ": it is a folder; give " + ShownText(all + "*") + " to read its files";
+    }
+    WriteDiagnostic(state, line);
   } else if (walk.files_read == 0) {
-    WriteDiagnostic(state, NoneReadLine(parameters.sourcefiles, walk.files_matched));
+    WriteDiagnostic(state, NoneReadLine(parameters.typed_sourcefiles, walk.files_matched));
+  }
+  if (std::string line = TelixInsideLine(parameters); !line.empty()) {
+    WriteDiagnostic(state, line);
   }
   if (exchanges.unusable_count() > 0) {
     WriteDiagnostic(state, UnusableExchangesLine(exchange_file, exchanges));
@@ -91,14 +110,19 @@ int RunSteps(RunState& state) {
   const std::string path_list = BuildPathList(state.environment);
   ClearStartScreen(state.console);
 
-  // Cut as typed, so that the listing keeps the spelling the user gave it.
-  std::string text = CommandLineTextAsTyped(state.environment);
+  // Each word of the command line is one parameter, as the shell split it;
+  // the configuration file's text is cut at its spaces. Both as typed, so
+  // that the files are named in the spelling the user gave them.
+  const std::vector<std::string> words = CommandLineWords(state.environment);
   std::optional<std::string> config;
-  if (text.empty()) {
+  if (words.empty()) {
+    std::string text;
     config = FindConfigFile(state.files, path_list);
     if (config) text = ReadConfigFileAsTyped(state.files, *config);
+    state.parameters = CutTypedParameters(text);
+  } else {
+    state.parameters = CutCommandLineWords(words);
   }
-  state.parameters = CutTypedParameters(text);
   RunParameters& parameters = state.parameters;
   if (PromptForMarkedParameters(parameters, state.console, state.keyboard) ==
       PromptOutcome::kBreak) {
@@ -116,28 +140,36 @@ int RunSteps(RunState& state) {
 
   DrawBanner(state.console, kVersionText);
   DrawStatusLine(state.console, parameters.SmartMode());
+  CheckModeWords(parameters, state.files);
 
-  const ExchangeListCheck check = CheckExchangeListFile(state.files, parameters.locallist);
+  // The names as the user gave them, a leading ~ the home folder where the
+  // host has that rule: an existing file is found whatever its case, a new
+  // listing is created as typed.
+  const std::string home = state.environment.Variable("HOME");
+  const std::string exchange_file = state.files.WithHomeFolder(parameters.typed_locallist, home);
+  const std::string pattern = state.files.WithHomeFolder(parameters.typed_sourcefiles, home);
+  const std::string listing_file = state.files.WithHomeFolder(parameters.typed_outputfile, home);
+
+  const ExchangeListCheck check = CheckExchangeListFile(state.files, exchange_file);
   if (!check.usable())
-    return ShowUsageAndEnd(state, ExchangeListReason(check, parameters.locallist));
-  const ExchangeTable exchanges = LoadExchangeTable(state.files, parameters.locallist);
+    return ShowUsageAndEnd(state, ExchangeListReason(check, parameters.typed_locallist));
+  const ExchangeTable exchanges = LoadExchangeTable(state.files, exchange_file);
 
+  CheckDialDirectory(parameters, state.files, listing_file, kListingAt);
   // From the first file written on, a signal ends the run only once what was
   // found so far is written out.
   state.signals.Hold();
-  // Under the spelling the user gave: an existing file is found whatever its
-  // case, a new one is created as typed.
   state.listing =
-      Listing::Create(state.files, parameters.typed_outputfile, kListingAt, state.console,
+      Listing::Create(state.files, listing_file, kListingAt, state.console,
                       parameters.WritesDialDirectory(), parameters.SmartMode(), kVersionText);
 
   // Off the stack, as every large table: the run keeps to a small stack.
   const auto seen = std::make_unique<SeenNumberTable>();
   NumberMatcher matcher(parameters.areacode, exchanges, *seen, *state.listing);
-  const WalkResult walk = WalkSourceFiles(state.files, parameters.sourcefiles,
-                                          parameters.outputfile, matcher, state.scan_workers);
+  const WalkResult walk =
+      WalkSourceFiles(state.files, pattern, parameters.outputfile, matcher, state.scan_workers);
   const int status = EndOfRun(state, *seen);
-  WriteRunNotes(state, walk, exchanges, check.path, *seen);
+  WriteRunNotes(state, walk, exchanges, check.path, *seen, pattern);
   return status;
 }
 
@@ -169,7 +201,13 @@ int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
   if (state.interactive && state.signals.Pending() == 0) {
     state.keyboard.WaitForKey();
   }
-  WriteDiagnostic(state, DiagnosticLine(stop));
+  if (stop.message() == msg::kFileAlreadyExists && stop.note().empty()) {
+    // The listing's claim refused it: say why as this run's words suggest.
+    ErrorStop noted = stop;
+    WriteDiagnostic(state, DiagnosticLine(noted.WithNote(ListingRefusedNote(state.parameters))));
+  } else {
+    WriteDiagnostic(state, DiagnosticLine(stop));
+  }
   return 255;
 }
 

@@ -26,6 +26,61 @@ std::string CommandLineTextAsTyped(const Environment& environment) {
   return std::string(TrimSpaces(text));
 }
 
+std::vector<std::string> CommandLineWords(const Environment& environment) {
+  std::vector<std::string> words;
+  for (std::string& word : environment.Arguments()) {
+    const size_t end = word.find_first_of(std::string_view("\r\0", 2));
+    const bool ends_text = end != std::string::npos;
+    if (ends_text) word.erase(end);
+    if (word.find_first_not_of(' ') != std::string::npos) words.push_back(std::move(word));
+    if (ends_text) break;
+  }
+  return words;
+}
+
+namespace {
+
+// The word that holds TELIX inside it when none is TELIX itself.
+std::string TelixInside(const std::vector<std::string>& words) {
+  const std::string* inside = nullptr;
+  for (const std::string& word : words) {
+    const std::string upper = UpperCased(word);
+    if (upper == "TELIX") return {};
+    if (inside == nullptr && upper.find("TELIX") != std::string::npos) inside = &word;
+  }
+  return inside != nullptr ? *inside : std::string();
+}
+
+}  // namespace
+
+RunParameters CutCommandLineWords(const std::vector<std::string>& words) {
+  RunParameters parameters;
+  parameters.from_command_line = true;
+  std::string joined;
+  for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+  parameters.telixFlag = UpperCased(joined).find("TELIX") != std::string::npos ? 1 : 0;
+  parameters.telix_inside = TelixInside(words);
+  // A parameter is a word followed by another, as the PC cut at a space.
+  const size_t cut = words.empty() ? 0 : std::min<size_t>(4, words.size() - 1);
+  std::string* typed[4] = {nullptr, &parameters.typed_locallist, &parameters.typed_sourcefiles,
+                           &parameters.typed_outputfile};
+  std::string* upper[4] = {&parameters.areacode, &parameters.locallist, &parameters.sourcefiles,
+                           &parameters.outputfile};
+  for (size_t i = 0; i < cut; ++i) {
+    if (typed[i] != nullptr) *typed[i] = words[i];
+    *upper[i] = UpperCased(words[i]);
+  }
+  std::string mode;
+  for (size_t i = cut; i < words.size(); ++i) {
+    mode += (i == cut ? "" : " ") + words[i];
+    parameters.mode_words.push_back(words[i]);
+  }
+  parameters.smartmode = UpperCased(TrimSpaces(mode));
+  const char first = parameters.smartmode.empty() ? '\0' : parameters.smartmode[0];
+  parameters.smartFlag = first == 'Y' || first == 'S' ? 1 : 0;
+  return parameters;
+}
+
 std::string CutOneParameter(std::string& text) {
   size_t space = text.find(' ');
   std::string parameter = space == std::string::npos
@@ -53,28 +108,46 @@ RunParameters CutTypedParameters(const std::string& typed_text) {
   RunParameters parameters = CutParameters(UpperCased(typed_text));
   // Upper-casing moves no space, so the typed text cuts at the same places.
   std::string typed = typed_text;
-  for (int i = 0; i < 4; ++i) parameters.typed_outputfile = CutOneParameter(typed);
+  CutOneParameter(typed);
+  parameters.typed_locallist = CutOneParameter(typed);
+  parameters.typed_sourcefiles = CutOneParameter(typed);
+  parameters.typed_outputfile = CutOneParameter(typed);
+  std::vector<std::string> words;
+  for (size_t at = 0; at < typed_text.size();) {
+    const size_t end = std::min(typed_text.find(' ', at), typed_text.size());
+    if (end > at) words.push_back(typed_text.substr(at, end - at));
+    at = end + 1;
+  }
+  parameters.telix_inside = TelixInside(words);
   return parameters;
 }
 
 PromptOutcome PromptForMarkedParameters(RunParameters& parameters, Console& console,
                                         Keyboard& keyboard) {
-  const std::array<std::pair<std::string*, std::string_view>, 4> prompts{{
-      {&parameters.areacode, "Enter the Area Code : "},
-      {&parameters.locallist, "Enter the local prefix filename : "},
-      {&parameters.sourcefiles, "Enter the Source filename : "},
-      {&parameters.outputfile, "Enter the Destination filename : "},
+  struct Prompt {
+    std::string* field;
+    std::string* typed;  // the name as typed, for the three file names
+    std::string_view text;
+  };
+  const std::array<Prompt, 4> prompts{{
+      {&parameters.areacode, nullptr, "Enter the Area Code : "},
+      {&parameters.locallist, &parameters.typed_locallist, "Enter the local prefix filename : "},
+      {&parameters.sourcefiles, &parameters.typed_sourcefiles, "Enter the Source filename : "},
+      {&parameters.outputfile, &parameters.typed_outputfile, "Enter the Destination filename : "},
   }};
-  for (const auto& [field, prompt] : prompts) {
-    if (*field != kInputMarker) continue;
-    console.WriteText(prompt);
+  for (const Prompt& prompt : prompts) {
+    if (*prompt.field != kInputMarker) continue;
+    console.WriteText(prompt.text);
     KeyboardLine answer = keyboard.ReadLine();
     if (answer.broken) return PromptOutcome::kBreak;
-    if (field == &parameters.outputfile) parameters.typed_outputfile = answer.text;
+    if (prompt.typed != nullptr) *prompt.typed = answer.text;
     if (answer.text.empty()) parameters.empty_answer = true;
-    *field = std::move(answer.text);
+    *prompt.field = std::move(answer.text);
   }
-  if (parameters.typed_outputfile.empty()) parameters.typed_outputfile = parameters.outputfile;
+  // Parameters made without their typed names (tests) name the files as cut.
+  for (const Prompt& prompt : prompts) {
+    if (prompt.typed != nullptr && prompt.typed->empty()) *prompt.typed = *prompt.field;
+  }
   UpperCase(parameters.outputfile);
   return PromptOutcome::kAnswered;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialsift {
 
@@ -18,10 +19,21 @@ struct RunParameters {
   std::string sourcefiles;  // source file pattern
   std::string outputfile;   // listing file name, upper-cased
   std::string smartmode;    // mode text, trimmed and upper-cased
-  // The listing file name as the user typed it, the case kept: a listing that
-  // does not exist yet is created under this spelling. Everything shown or
-  // compared uses outputfile.
+  // The three file names as the user gave them, the case kept: the files are
+  // opened and named in messages by these (an existing file is found whatever
+  // its case), and a listing that does not exist yet is created under its
+  // spelling. What the screen shows and the skip of the listing's name use
+  // the upper-cased fields.
+  std::string typed_locallist;
+  std::string typed_sourcefiles;
   std::string typed_outputfile;
+  // The words of the mode text as the command line gave them (TELIX among
+  // them); none for a configuration file's text, which no shell expanded.
+  std::vector<std::string> mode_words;
+  bool from_command_line = false;  // not from dialsift.cfg
+  // The word that holds TELIX inside a longer word ("hotelix.txt"), as given,
+  // when no word is TELIX itself: the Telix flag came from it. Empty otherwise.
+  std::string telix_inside;
   bool empty_answer = false;  // an answer to [INPUT] was empty
   int16_t smartFlag = 0;      // 1: smart mode (the mode text begins with S or Y)
   int16_t telixFlag = 0;      // 1: TELIX somewhere in the parameter text
@@ -38,6 +50,19 @@ std::string ReadCommandLineText(const Environment& environment);
 // The same text with its letters as typed.
 std::string CommandLineTextAsTyped(const Environment& environment);
 
+// The command line's words as the host split them, up to the first CR or NUL
+// (which ends the text, as on the PC); a word of spaces alone is none. Empty
+// when the command line holds nothing else.
+std::vector<std::string> CommandLineWords(const Environment& environment);
+
+// The parameters of the command line's words, each word one parameter: the
+// four positional ones, each taken only when a word follows it (with four
+// words the fourth is the mode text, as on the PC), the mode text the words
+// after them joined with single spaces, trimmed and upper-cased, and the
+// Telix flag from all the words. Words without a space inside give exactly
+// the parameters of their text cut at spaces.
+RunParameters CutCommandLineWords(const std::vector<std::string>& words);
+
 // Cuts one space-separated parameter from the front of text (text shortened).
 std::string CutOneParameter(std::string& text);
 
@@ -45,13 +70,13 @@ std::string CutOneParameter(std::string& text);
 // (upper-cased) parameter text.
 RunParameters CutParameters(std::string text);
 // The parameters of the parameter text as typed: those of its upper-cased
-// form, and typed_outputfile as it is in typed_text.
+// form, and the typed names as they are in typed_text.
 RunParameters CutTypedParameters(const std::string& typed_text);
 
 enum class PromptOutcome { kAnswered, kBreak };
 
 // Asks for each parameter given as "[INPUT]", in order; then upper-cases
-// outputfile (typed_outputfile keeps the answer as typed). kBreak when Ctrl-C
+// outputfile (the typed names keep the answers as typed). kBreak when Ctrl-C
 // ended an answer.
 PromptOutcome PromptForMarkedParameters(RunParameters& parameters, Console& console,
                                         Keyboard& keyboard);

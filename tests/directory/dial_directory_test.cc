@@ -72,7 +72,10 @@ TEST_F(DialDirectoryTest, WithoutWriteDialHeaderTheHeaderStaysZero) {
 }
 
 TEST_F(DialDirectoryTest, ALongerOldFileIsReplacedEntirely) {
-  host_.AddFile(kFon, std::string(1000, 'x'));
+  // A directory of an earlier run with three entries.
+  std::string earlier = DialHeaderBytes(3);
+  for (int i = 0; i < 3; ++i) earlier += DialEntryBytes(BoardName("OLD"), "3035550000");
+  host_.AddFile(kFon, earlier);
   std::unique_ptr<DialDirectory> dial = DialDirectory::Open(files_);
   dial->AppendDialEntry(BoardName("ONE"), "3035550142");
   dial->WriteDialHeader(dial->entries());

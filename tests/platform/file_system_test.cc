@@ -222,6 +222,44 @@ TEST_P(FileSystemTest, TakesFileLength) {
   }
 }
 
+TEST_P(FileSystemTest, TellsWhatANameIsWithoutStopping) {
+  const std::pair<std::string_view, std::optional<HostKind>> cases[] = {
+      {"LOCAL.TXT", HostKind::kFile},
+      {"lists", HostKind::kDirectory},
+      {"LISTS\\SUB.LST", HostKind::kDirectory},
+      {"Lists/a+b.lst", HostKind::kFile},  // the host's own name, as a shell makes it
+      {"lists/a+b.lst", std::nullopt},     // no PC name: found only as the host has it
+      {"missing.txt", std::nullopt},
+      {"nodir/x", std::nullopt},
+      {"lists/*.lst", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [name, kind] : cases) {
+    if (name == "lists/a+b.lst" && !abilities_.case_sensitive) continue;
+    EXPECT_EQ(files_->EntryKind(name), kind) << name;
+  }
+  if (!abilities_.drive_d) {
+    EXPECT_EQ(files_->EntryKind("D:x"), std::nullopt);
+  }
+}
+
+TEST(FileSystemHomeTest, ALeadingTildeIsTheHomeFolderWhereTheHostSaysSo) {
+  MemoryHost host;
+  FileSystem files(host);
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"~", "/home/u"},     {"~/a.lst", "/home/u/a.lst"}, {"~\\a.lst", "/home/u\\a.lst"},
+      {"~a.lst", "~a.lst"}, {"a/~/b", "a/~/b"},           {"./~", "./~"},
+      {"~~/x", "~~/x"},
+  };
+  host.tilde_is_home = true;
+  for (const auto& [name, path] : cases) EXPECT_EQ(files.WithHomeFolder(name, "/home/u"), path);
+  EXPECT_EQ(files.WithHomeFolder("~/a", "/home/u/"), "/home/u/a");
+  EXPECT_EQ(files.WithHomeFolder("~/a", "/"), "/a");
+  EXPECT_EQ(files.WithHomeFolder("~/a", ""), "~/a");  // no home: the name as it is
+  host.tilde_is_home = false;
+  EXPECT_EQ(files.WithHomeFolder("~/a", "/home/u"), "~/a");
+}
+
 TEST_P(FileSystemTest, ListsMatchingFiles) {
   // Byte order of the upper-cased names, whatever the case on the host:
   // "a.lst" before "B.LST" (host order has "B.LST" first) and "_z.lst" last

@@ -31,8 +31,11 @@ TEST(InformationTest, OnlyTheExactWordsAsTheWholeTailAreRequests) {
       {"-v", nullptr},
       {"--Version", nullptr},
       {"--help x", nullptr},
-      {" --help", nullptr},
-      {"--help ", nullptr},
+      // A blank kept before a redirection, or quoted around the word.
+      {" --help", "Usage: dialsift AREACODE"},
+      {"/? ", "Usage: dialsift AREACODE"},
+      {"\t-V\t", "dialsift 1.04\n"},
+      {"-- help", nullptr},
       {"303 LOCAL.TXT *.LST OUT.TXT --help", nullptr},
       {"", nullptr},
   };
@@ -90,6 +93,7 @@ TEST_F(InformationRunTest, HelpAndVersionExitZeroDrawNothingAndCreateNothing) {
   } cases[] = {
       {"--help", "Usage: dialsift"}, {"-h", "Usage: dialsift"},        {"'-?'", "Usage: dialsift"},
       {"'/?'", "Usage: dialsift"},   {"--version", "dialsift 1.04\n"}, {"-V", "dialsift 1.04\n"},
+      {"'/? '", "Usage: dialsift"},  {"'' -V", "dialsift 1.04\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,9 @@ TEST_F(ProcessTest, AnUnquotedPatternIsRefusedAndEveryListKeepsItsBytes) {
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
   EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
   EXPECT_EQ(stderr_,
-            "dialsift: File already exists: BETA.LST: not a listing; quote the source file "
-            "pattern so that the shell does not expand it\n");
+            "dialsift: File already exists: BETA.LST: taken as the listing, but more than the "
+            "mode word follows it (\"GAMMA.LST OUT.TXT N\"): an unquoted pattern the shell "
+            "expanded, or a name with a space left unquoted; quote it (nothing was changed)\n");
   // Quoted, the run goes through, and a rerun replaces its own listing.
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT '*.LST' OUT.TXT N"), 0);
@@ -138,9 +140,48 @@ TEST_F(ProcessTest, AnUnquotedPatternIsRefusedAndEveryListKeepsItsBytes) {
   }
 }
 
+// What the shell makes of a command line: an unquoted pattern becomes names,
+// quotes keep a name with a space whole and a "~" as typed.
+TEST_F(ProcessTest, AnExpandedPatternChangesNothingAndAQuotedNameIsOneParameter) {
+  fs::rename(dir_ / "ALPHA.LST", dir_ / "a.lst");
+  fs::rename(dir_ / "GAMMA.LST", dir_ / "c.lst");
+  fs::remove(dir_ / "BETA.LST");
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT a.lst b.lst N"), 0);  // an earlier listing
+  std::map<std::string, std::string> before;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    before[entry.path().filename()] = ReadFile(entry.path());
+  }
+  // a.lst b.lst c.lst new.lst S: b.lst would be replaced.
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT *.lst new.lst S"), 255);
+  EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
+  EXPECT_EQ(stderr_,
+            "dialsift: File already exists: b.lst: taken as the listing, but more than the mode "
+            "word follows it (\"c.lst new.lst S\"): an unquoted pattern the shell expanded, "
+            "or a name with a space left unquoted; quote it (nothing was changed)\n");
+  for (const auto& [name, bytes] : before) {
+    if (name[0] != '.') {
+      EXPECT_EQ(File(name), bytes) << name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "new.lst"));
+
+  // Quoted, a name with a space is the listing, and "~" the home folder.
+  fs::create_directory(dir_ / "home");
+  fs::copy(dir_ / "LOCAL.TXT", dir_ / "home" / "my local.txt");
+  EXPECT_EQ(Shell("HOME=\"$PWD/home\" \"$D\" 303 '~/my local.txt' '*.lst' 'my out.txt' N"), 0);
+  EXPECT_EQ(stderr_, "");
+  EXPECT_NE(File("my out.txt").find("SOURCE FILE - A.LST"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "my"));
+}
+
 TEST_F(ProcessTest, TheCauseOfAStopAndAnEmptyWalkGoToStandardError) {
   EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT 'NONE/*.LST' OUT.TXT N"), 0);
   EXPECT_EQ(stderr_, "dialsift: no file matches NONE/*.LST\n");
+  fs::create_directory(dir_ / "Lists");
+  EXPECT_EQ(Shell("\"$D\" 303 LOCAL.TXT 'lists' OUT.TXT N"), 0);
+  EXPECT_EQ(stderr_,
+            "dialsift: no file matches lists: it is a folder; give lists/* to read its "
+            "files\n");
   EXPECT_EQ(stdout_.find("dialsift:"), std::string::npos);
 
   fs::create_directory(dir_ / "EXCH");
@@ -216,7 +257,8 @@ TEST_F(ProcessTest, StandardErrorNamesFilesAsTheHostHasThem) {
        "Path/File access error: " + dir_.string() + "/Play: Is a directory"},
       {"303 \"$PWD/PLAY\" '*.LST' OUT.TXT N",
        "Path/File access error: " + dir_.string() + "/Play: Is a directory"},
-      {"303 LOCAL.TXT 'play/nodir/*.lst' OUT.TXT N", "no file matches PLAY/NODIR/*.LST"},
+      // What does not exist is named as typed.
+      {"303 LOCAL.TXT 'play/nodir/*.lst' OUT.TXT N", "no file matches play/nodir/*.lst"},
       {"303 LOCAL.TXT '*.LST' play/nodir/out.txt N",
        "Path not found: Play/nodir/out.txt: No such file or directory"},
   };
@@ -366,8 +408,8 @@ TEST_F(ProcessTest, TheDestinationIsJudgedByWhatItIs) {
   EXPECT_TRUE(stdout_.ends_with("\n255\ndialsift-test\n")) << stdout_;
   EXPECT_TRUE(HasStopLine(stdout_, "File already exists"));
   EXPECT_EQ(stderr_,
-            "dialsift: File already exists: /proc/sys/kernel/hostname: not a listing; quote the "
-            "source file pattern so that the shell does not expand it\n");
+            "dialsift: File already exists: /proc/sys/kernel/hostname: not a listing of this "
+            "program, so it is left as it is; give the listing another name\n");
 }
 
 // A listing that takes no byte stops the run at its first write, before the

@@ -66,6 +66,78 @@ TEST(CutParametersTest, CutsFourParametersAndTheModeText) {
   }
 }
 
+TEST(CutCommandLineWordsTest, WordsWithoutASpaceGiveThePcParametersOfTheirText) {
+  for (const CutCase& c : kCutCases) {
+    const std::string text = c.text;
+    // A command line never begins or ends with a space.
+    if (text.empty() || text.front() == ' ' || text.back() == ' ') continue;
+    SCOPED_TRACE(text);
+    MemoryEnvironment environment;
+    environment.tail = text;
+    const RunParameters pc = CutParameters(text);
+    const RunParameters words = CutCommandLineWords(CommandLineWords(environment));
+    EXPECT_EQ(words.areacode, pc.areacode);
+    EXPECT_EQ(words.locallist, pc.locallist);
+    EXPECT_EQ(words.sourcefiles, pc.sourcefiles);
+    EXPECT_EQ(words.outputfile, pc.outputfile);
+    EXPECT_EQ(words.smartmode, pc.smartmode);
+    EXPECT_EQ(words.smartFlag, pc.smartFlag);
+    EXPECT_EQ(words.telixFlag, pc.telixFlag);
+  }
+}
+
+TEST(CutCommandLineWordsTest, EachWordIsOneParameter) {
+  const RunParameters p =
+      CutCommandLineWords({"303", "My Local.txt", "Denver, CO.lst", "my out.txt", "s", "telix"});
+  EXPECT_EQ(p.typed_locallist, "My Local.txt");
+  EXPECT_EQ(p.locallist, "MY LOCAL.TXT");
+  EXPECT_EQ(p.typed_sourcefiles, "Denver, CO.lst");
+  EXPECT_EQ(p.typed_outputfile, "my out.txt");
+  EXPECT_EQ(p.outputfile, "MY OUT.TXT");
+  EXPECT_EQ(p.smartmode, "S TELIX");
+  EXPECT_EQ(p.mode_words, (std::vector<std::string>{"s", "telix"}));
+  EXPECT_TRUE(p.SmartMode());
+  EXPECT_TRUE(p.WritesDialDirectory());
+  EXPECT_EQ(p.telix_inside, "");
+  // Four words: the fourth is the mode text, as on the PC.
+  const RunParameters four = CutCommandLineWords({"303", "l", "a b.lst", "out.txt"});
+  EXPECT_EQ(four.typed_sourcefiles, "a b.lst");
+  EXPECT_EQ(four.outputfile, "");
+  EXPECT_EQ(four.smartmode, "OUT.TXT");
+}
+
+TEST(CutCommandLineWordsTest, TelixInsideALongerWordIsNamed) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"303", "l", "a.lst", "hotelix.txt", "S"}, "hotelix.txt"},
+      {{"303", "l", "Telix/*.lst", "out.txt", "S"}, "Telix/*.lst"},
+      {{"303", "l", "Telix/*.lst", "out.txt", "S", "TELIX"}, ""},  // the word itself
+      {{"303", "l", "a.lst", "out.txt", "S"}, ""},
+  };
+  for (const auto& [words, inside] : cases) {
+    const RunParameters p = CutCommandLineWords(words);
+    EXPECT_EQ(p.telix_inside, inside) << words[2];
+    EXPECT_EQ(p.WritesDialDirectory(), words[2] != "a.lst" || words[3] != "out.txt");
+  }
+  EXPECT_EQ(CutTypedParameters("303 L C:\\TELIX\\*.LST OUT.TXT N ").telix_inside,
+            "C:\\TELIX\\*.LST");
+}
+
+TEST(CommandLineWordsTest, ACrOrNulEndsTheWordsAndSpacesAloneAreNone) {
+  const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"303", "", "a.lst"}, {"303", "a.lst"}},
+      {{"  ", "303"}, {"303"}},
+      {{"303", "a\rb", "c"}, {"303", "a"}},
+      {{"303", std::string("a\0b", 3), "c"}, {"303", "a"}},
+      {{"\r303"}, {}},
+      {{" 303 "}, {" 303 "}},
+  };
+  for (const auto& [arguments, words] : cases) {
+    MemoryEnvironment environment;
+    environment.arguments = arguments;
+    EXPECT_EQ(CommandLineWords(environment), words) << arguments[0];
+  }
+}
+
 TEST(CutParametersTest, CutOneParameterShortensTheText) {
   std::string text = "303   LOCAL.TXT";
   EXPECT_EQ(CutOneParameter(text), "303");

@@ -2,6 +2,7 @@
 // together, as the listing file and the plain screen show them.
 #include <gtest/gtest.h>
 
+#include "directory/dial_directory.h"
 #include "support/listing_text.h"
 #include "support/run_world.h"
 #include "support/stop_line.h"
@@ -280,7 +281,8 @@ TEST_F(RunTest, FilesAreVisitedInByteOrderOfTheirUpperCasedNames) {
 
 TEST_F(RunTest, NormalModeWithTelixWritesTheDirectoryHeaderAlone) {
   world.Add("A.LST", "a 303-555-0001 x\r\nb 303-556-0002 x\r\n");
-  world.Add("dialsift.fon", std::string(500, 'x'));  // an older directory is replaced
+  // An older directory is replaced.
+  world.Add("dialsift.fon", DialHeaderBytes(5) + std::string(5 * kDialEntrySize, 'x'));
   EXPECT_EQ(world.Run("303 LOCAL.TXT *.LST OUT.TXT N TELIX"), 0);
   EXPECT_TRUE(ScreenHasLine("Number of boards found : 2"));
   // The count is the number of entries in the file: none in normal mode.

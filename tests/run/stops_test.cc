@@ -5,6 +5,7 @@
 #include <csignal>
 #include <functional>
 
+#include "directory/dial_directory.h"
 #include "platform/error_stop.h"
 #include "run/diagnostic_line.h"
 #include "scan/listing.h"
@@ -141,7 +142,7 @@ TEST_F(StopsTest, TheDestinationIsJudgedByWhatItHoldsAndADeviceByItsKind) {
 
 TEST_F(StopsTest, AListingOrDirectoryLockedByAnotherRunIsPermissionDeniedAndNeitherChanges) {
   const std::string earlier = SourceFileHeader("OLD.LST");
-  const std::string directory(150, 'd');
+  const std::string directory = DialHeaderBytes(1) + std::string(kDialEntrySize, 'd');
   for (const char* held : {"OUT.TXT", "dialsift.fon"}) {
     SCOPED_TRACE(held);
     RunWorld fresh;

@@ -90,6 +90,11 @@ class MemoryHost : public Host {
                       std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return "/"; }
   size_t MaxPath() const override { return max_path_; }
+  bool TildeIsHome() const override { return tilde_is_home; }
+
+  // Whether "~" is the home folder, as on a POSIX host (not by default, as
+  // on the PC).
+  bool tilde_is_home = false;
 
  private:
   enum class NodeKind { kFile, kDirectory, kLink, kBlockDevice, kStream };

@@ -274,6 +274,11 @@ await test('DIR, TYPE and DEL work on the drive; --help is the page\'s own', asy
   await command('A:');
   if (!(await screen()).includes('Invalid drive specification')) throw new Error('A: was taken');
   await command('CLS');
+  // No shell: a leading ~ is part of the name, as on the PC.
+  await command('DIALSIFT 303 LOCAL.TXT *.LST ~OUT.TXT N');
+  expectEqual((await driveFile('~OUT.TXT')) !== null, true, 'the listing ~OUT.TXT');
+  await command('DEL ~OUT.TXT');
+  await command('CLS');
   await command('DIALSIFT --help');
   text = await screen();
   if (!text.includes('drive C: in this page') || /[Qq]uote/.test(text)) throw new Error('help:\n' + text);

@@ -6,7 +6,11 @@ namespace dialsift {
 
 PosixEnvironment::PosixEnvironment(int argc, char** argv, char** envp) : envp_(envp) {
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail_ += ' ';
+    // An empty argument ('' in the shell) is no word, as a run of spaces
+    // was none on the PC.
+    if (argv[i] == nullptr || argv[i][0] == '\0') continue;
+    if (!arguments_.empty()) tail_ += ' ';
+    arguments_.emplace_back(argv[i]);
     tail_ += argv[i];
   }
   // A CR ends the command tail, as on the PC.

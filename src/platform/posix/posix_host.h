@@ -21,6 +21,7 @@ class PosixHost : public Host {
                       std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return root_; }
   size_t MaxPath() const override;
+  bool TildeIsHome() const override { return true; }
 
  private:
   std::string root_;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/environment.h"
 
@@ -14,6 +15,8 @@ class WebEnvironment : public Environment {
   // tail: the text typed after the program's name (blanks around it dropped;
   // a CR ends it, as on the PC).
   explicit WebEnvironment(std::string_view tail);
+  // The tail cut at its spaces, runs of them as one, as the PC cut it.
+  std::vector<std::string> Arguments() const override;
   std::string CommandTail() const override { return tail_; }
   // The page sets no variable: PATH is empty, so the configuration file is
   // looked for in the current folder and the root of drive C:, which are one.

@@ -13,6 +13,8 @@ class WebHost : public PosixHost {
   static constexpr const char* kDriveRoot = "/c";
   // Makes the root the current folder (creating it when the page did not).
   WebHost();
+  // No shell: a leading ~ is part of the name, as on the PC.
+  bool TildeIsHome() const override { return false; }
 };
 
 }  // namespace dialsift

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace dialsift {
 
 std::string CommandTailOf(std::string_view line) {
@@ -22,6 +24,17 @@ WindowsEnvironment::WindowsEnvironment() : WindowsEnvironment(GetCommandLineA())
 
 WindowsEnvironment::WindowsEnvironment(std::string_view command_line)
     : tail_(CommandTailOf(command_line)) {}
+
+std::vector<std::string> WindowsEnvironment::Arguments() const {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < tail_.size()) {
+    const size_t end = std::min(tail_.find(' ', at), tail_.size());
+    if (end > at) words.push_back(tail_.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
 
 std::string WindowsEnvironment::Variable(std::string_view name) const {
   const std::string key(name);

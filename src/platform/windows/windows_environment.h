@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/environment.h"
 
@@ -18,6 +19,8 @@ class WindowsEnvironment : public Environment {
   WindowsEnvironment();
   // The tail of the given command line, for tests.
   explicit WindowsEnvironment(std::string_view command_line);
+  // The tail cut at its spaces, runs of them as one.
+  std::vector<std::string> Arguments() const override;
   std::string CommandTail() const override { return tail_; }
   std::string Variable(std::string_view name) const override;
 

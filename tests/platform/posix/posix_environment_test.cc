@@ -26,5 +26,14 @@ TEST(EnvironmentTest, PosixCommandTailAndVariables) {
   EXPECT_EQ(PosixEnvironment(3, with_cr, envp).CommandTail(), "303 x");  // CR ends it
 }
 
+TEST(EnvironmentTest, PosixArgumentsAreTheWordsAsTheShellPassedThem) {
+  char program[] = "dialsift", a[] = "303", empty[] = "", spaced[] = "my out.txt", s[] = "S";
+  char* argv[] = {program, a, empty, spaced, s, nullptr};
+  char* envp[] = {nullptr};
+  PosixEnvironment environment(5, argv, envp);
+  EXPECT_EQ(environment.Arguments(), (std::vector<std::string>{"303", "my out.txt", "S"}));
+  EXPECT_EQ(environment.CommandTail(), "303 my out.txt S");  // the empty word skipped
+}
+
 }  // namespace
 }  // namespace dialsift
