@@ -103,7 +103,8 @@ const browser = await puppeteer.launch({
   executablePath: process.env.DIALSIFT_CHROMIUM || '/usr/bin/chromium',
   headless: true,
   // Chromium's sandbox refuses to run as root; as any other user it stays on.
-  args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
+  // A container's /dev/shm is often too small for it.
+  args: ['--disable-dev-shm-usage', ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
 });
 const page = await browser.newPage();
 await page.setViewport({ width: 1400, height: 720 });
