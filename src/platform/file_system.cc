@@ -130,9 +130,37 @@ OutputFile::OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, std::s
   buffer_.reserve(kOutputBufferSize);
 }
 
+OutputFile::OutputFile(FileSystem& owner, std::string_view host_path, std::string_view name,
+                       CodeAddress at, ReplaceRule rule)
+    : owner_(&owner),
+      name_(name),
+      create_path_(host_path),
+      rule_(rule),
+      device_(0),
+      inode_(0),
+      stream_(false),
+      at_(at) {
+  buffer_.reserve(kOutputBufferSize);
+}
+
 OutputFile::~OutputFile() { CloseQuietly(); }
 
+void OutputFile::Create() {
+  if (!pending()) return;
+  std::unique_ptr<HostFile> file;
+  if (HostError error = owner_->host_.OpenWrite(create_path_, false, file)) {
+    owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
+  }
+  // Another run may have made it meanwhile: judged as a file that existed.
+  const HostStat opened = owner_->TakeForWriting(*file, false, name_, at_, rule_, this);
+  file_ = std::move(file);
+  device_ = opened.device;
+  inode_ = opened.inode;
+  create_path_.clear();
+}
+
 void OutputFile::Empty() {
+  Create();
   if (!file_) throw ErrorStop(msg::kIllegalFunctionCall, at_);
   if (!stream_) {
     // Its first bytes may have been read: writing starts at the beginning.
@@ -176,6 +204,7 @@ void OutputFile::Overwrite(uint64_t offset, std::string_view bytes, std::string_
 }
 
 void OutputFile::Close() {
+  if (pending()) CloseQuietly();
   if (!file_) return;
   HostError error = Flush();
   HostError close_error = file_->Close();
@@ -186,6 +215,10 @@ void OutputFile::Close() {
 }
 
 void OutputFile::CloseQuietly() {
+  if (pending()) {
+    create_path_.clear();
+    owner_->Release(this);
+  }
   if (!file_) return;
   Flush();
   file_->Close();
@@ -231,7 +264,7 @@ void FileSystem::Stop(HostError error, HostErrorPlace place, CodeAddress at,
 void FileSystem::CheckNotOpenForWriting(const HostStat& stat, std::string_view name,
                                         CodeAddress at) const {
   for (const OutputFile* file : open_for_writing_) {
-    if (file->device() == stat.device && file->inode() == stat.inode) {
+    if (!file->pending() && file->device() == stat.device && file->inode() == stat.inode) {
       throw ErrorStop(msg::kFileAlreadyOpen, at, name);
     }
   }
@@ -277,7 +310,6 @@ std::unique_ptr<InputFile> FileSystem::OpenListed(size_t index, CodeAddress at,
   const std::string& name = path;
   if (path.size() > host_.MaxPath())
     throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
-  // Listed as an ordinary file, so opening it cannot wait for a writer.
   return OpenHostFile(path, nullptr, name, at, read_at);
 }
 
@@ -288,13 +320,22 @@ std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path,
   // Checked by what was looked at first, so that the listing itself (a FIFO
   // perhaps) is not even opened, and again by the file actually opened: the
   // name may lead elsewhere by now (a list replaced by a link to the listing).
+  // A listed file (looked_at none) was an ordinary file when listed: it is
+  // opened without waiting, and whatever has taken its name since (a FIFO
+  // that would wait for a writer, a link to an endless device) is not read.
   if (looked_at != nullptr) CheckNotOpenForWriting(*looked_at, name, at);
+  const bool listed = looked_at == nullptr;
   std::unique_ptr<HostFile> file;
-  if (HostError error = host_.OpenRead(path, file)) Stop(error, HostErrorPlace::kFile, at, name);
+  if (HostError error = listed ? host_.OpenListed(path, file) : host_.OpenRead(path, file)) {
+    Stop(error, HostErrorPlace::kFile, at, name);
+  }
   HostStat opened;
   if (HostError error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, name);
   if (opened.kind == HostKind::kDirectory) {
     throw ErrorStop(msg::kAccessError, at, name, HostError{HostErrorKind::kIsDirectory});
+  }
+  if (listed && opened.kind != HostKind::kFile) {
+    throw ErrorStop(msg::kAccessError, at, name, HostError{HostErrorKind::kNotAFile});
   }
   CheckNotOpenForWriting(opened, name, at);
   const uint64_t size = opened.kind == HostKind::kFile ? opened.size : 0;
@@ -324,45 +365,74 @@ std::unique_ptr<OutputFile> FileSystem::ClaimForWriting(std::string_view name, C
     }
     CheckNotOpenForWriting(stat, shown, at);
   }
-  const bool stream = exists && stat.kind == HostKind::kStream;
+  if (!exists) {
+    // Created only once every file of the run is claimed. Two claims of one
+    // missing name (the listing named DIALSIFT.FON) are one file.
+    for (const OutputFile* file : open_for_writing_) {
+      if (file->pending() && SameNameIgnoringCase(file->create_path(), target.path)) {
+        throw ErrorStop(msg::kFileAlreadyOpen, at, shown);
+      }
+    }
+    auto output = std::make_unique<OutputFile>(*this, target.path, shown, at, rule);
+    open_for_writing_.push_back(output.get());
+    return output;
+  }
+  const bool stream = stat.kind == HostKind::kStream;
   std::unique_ptr<HostFile> file;
   if (HostError error = host_.OpenWrite(target.path, stream, file)) {
     Stop(error, HostErrorPlace::kFile, at, shown);
   }
-  // From here on everything is decided by the file actually opened; a stop
-  // closes it (and so unlocks it) unchanged.
-  HostStat opened;
-  if (HostError error = file->Stat(opened)) Stop(error, HostErrorPlace::kFile, at, shown);
-  if (opened.kind != (stream ? HostKind::kStream : HostKind::kFile)) {
-    // Not what was looked at: replaced meanwhile by a device, a directory...
-    throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
-  }
-  CheckNotOpenForWriting(opened, shown, at);
-  if (!stream) {
-    if (HostError error = file->Lock()) Stop(error, HostErrorPlace::kFile, at, shown);
-    if (rule.may_replace != nullptr) {
-      // Judged by what it holds, whatever size it reports (a /proc file
-      // reports 0).
-      std::string start(rule.start_size, '\0');
-      size_t got = 0;
-      while (got < start.size()) {
-        size_t n = 0;
-        if (HostError error = file->Read(start.data() + got, start.size() - got, n)) {
-          Stop(error, HostErrorPlace::kFile, at, shown);
-        }
-        if (n == 0) break;
-        got += n;
-      }
-      start.resize(got);
-      if (!rule.may_replace(start)) {
-        throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
-      }
-    }
-  }
+  const HostStat opened = TakeForWriting(*file, stream, shown, at, rule, nullptr);
   auto output = std::make_unique<OutputFile>(*this, std::move(file), shown, opened.device,
                                              opened.inode, stream, at);
   open_for_writing_.push_back(output.get());
   return output;
+}
+
+HostStat FileSystem::TakeForWriting(HostFile& file, bool stream, std::string_view shown,
+                                    CodeAddress at, ReplaceRule rule, const OutputFile* self) {
+  const HostError kNotAListing{};  // "File already exists" has no host reason
+  // From here on everything is decided by the file actually opened; a stop
+  // closes it (and so unlocks it) unchanged.
+  HostStat opened;
+  if (HostError error = file.Stat(opened)) Stop(error, HostErrorPlace::kFile, at, shown);
+  if (opened.kind != (stream ? HostKind::kStream : HostKind::kFile)) {
+    // Not what was looked at: replaced meanwhile by a device, a directory...
+    throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
+  }
+  for (const OutputFile* held : open_for_writing_) {
+    if (held != self && !held->pending() && held->device() == opened.device &&
+        held->inode() == opened.inode) {
+      throw ErrorStop(msg::kFileAlreadyOpen, at, shown);
+    }
+  }
+  if (stream) return opened;
+  if (HostError error = file.Lock()) {
+    // Written unlocked where the file system has no locks; the run says so.
+    if (!error.Is(HostErrorKind::kNoLocks)) Stop(error, HostErrorPlace::kFile, at, shown);
+    if (std::find(unlocked_.begin(), unlocked_.end(), shown) == unlocked_.end()) {
+      unlocked_.emplace_back(shown);
+    }
+  }
+  if (rule.may_replace != nullptr) {
+    // Judged by what it holds, whatever size it reports (a /proc file
+    // reports 0).
+    std::string start(rule.start_size, '\0');
+    size_t got = 0;
+    while (got < start.size()) {
+      size_t n = 0;
+      if (HostError error = file.Read(start.data() + got, start.size() - got, n)) {
+        Stop(error, HostErrorPlace::kFile, at, shown);
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    start.resize(got);
+    if (!rule.may_replace(start)) {
+      throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
+    }
+  }
+  return opened;
 }
 
 std::unique_ptr<OutputFile> FileSystem::OpenForWriting(std::string_view name, CodeAddress at) {
@@ -424,10 +494,17 @@ std::string FileSystem::FindFirst(std::string_view pattern, CodeAddress at) {
   next_found_ = 0;
   current_found_ = nullptr;
   PcName pc = ParsePcName(pattern, NameUse::kPattern, host_, at);
+  // A failure names what the host failed on, in its spelling: the directory
+  // (as far as it was found) or the listed entry, never the pattern.
+  std::string failed;
   HostError error = ResolveDirectory(host_, pc, found_directory_);
-  if (!error) error = ListMatchingFiles(host_, found_directory_, pc.last, found_);
+  if (error) {
+    failed = JoinHostPath(found_directory_, "");
+  } else {
+    error = ListMatchingFiles(host_, found_directory_, pc.last, found_, failed);
+  }
   if (error && !IsMissingDirectory(error)) {
-    StopOnHostError(error, HostErrorPlace::kDirectory, at, JoinHostPath(found_directory_, pc.last));
+    StopOnHostError(error, HostErrorPlace::kDirectory, at, failed);
   }
   return FindNext();
 }

@@ -72,6 +72,13 @@ class InputFile {
   bool ended_ = false;  // a short read reached the reported size
 };
 
+// Whether an existing file may be replaced, by its first bytes as read (at
+// most start_size of them; fewer when the file is shorter).
+struct ReplaceRule {
+  size_t start_size = 0;
+  bool (*may_replace)(std::string_view start) = nullptr;
+};
+
 // A file open for writing, buffered. Held as "open for writing" by its
 // FileSystem until closed, so a second open of the same file (by identity, not
 // spelling) stops the run with "File already open". A regular file is locked
@@ -87,12 +94,19 @@ class OutputFile {
   // stream: a character device, FIFO or socket (never emptied or cut back).
   OutputFile(FileSystem& owner, std::unique_ptr<HostFile> file, std::string_view name,
              uint64_t device, uint64_t inode, bool stream, CodeAddress at);
+  // A claim of a file that does not exist yet: host_path is created by Create.
+  OutputFile(FileSystem& owner, std::string_view host_path, std::string_view name, CodeAddress at,
+             ReplaceRule rule);
   ~OutputFile();  // closes, ignoring errors
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Empties a file opened by FileSystem::ClaimForWriting, which writing
-  // needs first; a stream is written as it is. A failure stops the run.
+  // Creates (and locks) a claimed file that did not exist; nothing for one
+  // that did. A failure stops the run.
+  void Create();
+  // Empties a file opened by FileSystem::ClaimForWriting (creating it first
+  // when it did not exist), which writing needs first; a stream is written
+  // as it is. A failure stops the run.
   void Empty();
   // One record, the bytes unchanged. Host failures ("Disk full", ...) stop
   // the run.
@@ -112,6 +126,9 @@ class OutputFile {
 
   uint64_t device() const { return device_; }
   uint64_t inode() const { return inode_; }
+  // Claimed, not yet created: the host path it will have.
+  bool pending() const { return !create_path_.empty(); }
+  const std::string& create_path() const { return create_path_; }
 
  private:
   // Writes the buffer out; success or the host's error.
@@ -120,6 +137,8 @@ class OutputFile {
   FileSystem* owner_;
   std::unique_ptr<HostFile> file_;
   std::string name_;
+  std::string create_path_;  // a claim of a missing file, until Create
+  ReplaceRule rule_;
   uint64_t device_;
   uint64_t inode_;
   bool stream_;
@@ -130,13 +149,6 @@ class OutputFile {
   std::vector<size_t> record_ends_;  // offsets in buffer_
   uint64_t position_ = 0;            // where buffer_ goes in the file
   uint64_t length_ = 0;              // the file's length on the host
-};
-
-// Whether an existing file may be replaced, by its first bytes as read (at
-// most start_size of them; fewer when the file is shorter).
-struct ReplaceRule {
-  size_t start_size = 0;
-  bool (*may_replace)(std::string_view start) = nullptr;
 };
 
 class FileSystem {
@@ -152,16 +164,19 @@ class FileSystem {
   std::unique_ptr<InputFile> OpenForReading(std::string_view name, CodeAddress at);
   std::unique_ptr<InputFile> OpenForReading(std::string_view name, CodeAddress at,
                                             CodeAddress read_at);
-  // Opens the file for writing (created under the name as given, in its
-  // resolved directory, when missing) without changing it, and holds it:
-  // a regular file is locked without waiting ("Permission denied" when another
-  // process holds it) and, with a rule, judged by its first bytes ("File
-  // already exists" when it may not be replaced). A block device is never
-  // written ("File already exists"); a character device, FIFO or socket is
-  // written as a stream, never locked, judged or emptied. A file already held
-  // open for writing stops the run with "File already open". Writing begins
-  // with OutputFile::Empty, so that several files can be held before any of
-  // them is changed.
+  // Opens the file for writing without changing it, and holds it: a regular
+  // file is locked without waiting ("Permission denied" when another process
+  // holds it) and, with a rule, judged by its first bytes ("File already
+  // exists" when it may not be replaced). A missing file is only claimed:
+  // OutputFile::Create (or Empty) creates it under the name as given, in its
+  // resolved directory, so that a run refused by a later claim creates
+  // nothing. A block device is never written ("File already exists"); a
+  // character device, FIFO or socket is written as a stream, never locked,
+  // judged or emptied. A file already held open (or claimed) for writing
+  // stops the run with "File already open". Writing begins with
+  // OutputFile::Empty, so that several files can be held before any of them
+  // is changed. Where the host cannot lock the file, it is written unlocked
+  // and named in Unlocked().
   std::unique_ptr<OutputFile> ClaimForWriting(std::string_view name, CodeAddress at,
                                               ReplaceRule rule = {});
   // ClaimForWriting, then Empty.
@@ -223,16 +238,29 @@ class FileSystem {
   std::unique_ptr<InputFile> OpenFound(CodeAddress at);
   std::unique_ptr<InputFile> OpenFound(CodeAddress at, CodeAddress read_at);
   // The same for the index-th file listed. Several threads may open listed
-  // files at once, while no other call is made on this FileSystem.
+  // files at once, while no other call is made on this FileSystem. The open
+  // never waits: a name that no longer leads to a regular file (a FIFO or a
+  // link to a device put in its place) stops the run with "Path/File access
+  // error" before anything of it is read.
   std::unique_ptr<InputFile> OpenListed(size_t index, CodeAddress at, CodeAddress read_at) const;
 
   // Closes every file still open for writing, keeping what was written and
   // ignoring failures. Used by the error stop.
   void CloseAll();
 
+  // The files opened for writing that the host could not lock (a file system
+  // without locks), by their host paths, each once.
+  const std::vector<std::string>& Unlocked() const { return unlocked_; }
+
  private:
   friend class OutputFile;
   void Release(OutputFile* file);
+  // What a file opened for writing goes through before it is held: the kind
+  // of the file actually opened (a regular file, or a stream when stream),
+  // not open for writing already, locked and, with a rule, judged. Gives its
+  // identity; stops the run otherwise.
+  HostStat TakeForWriting(HostFile& file, bool stream, std::string_view shown, CodeAddress at,
+                          ReplaceRule rule, const OutputFile* self);
   // Stops the run for a host error: the stop path when a stop signal ended
   // the call, otherwise the error's message.
   [[noreturn]] void Stop(HostError error, HostErrorPlace place, CodeAddress at,
@@ -250,6 +278,7 @@ class FileSystem {
   Host& host_;
   const StopSignals* signals_;
   std::vector<OutputFile*> open_for_writing_;
+  std::vector<std::string> unlocked_;
   // The last wildcard lookup: its directory's host path and its files.
   std::string found_directory_;
   std::vector<ListedFile> found_;

@@ -57,7 +57,8 @@ class HostFile {
   // The kind, size and identity of the file actually open.
   virtual HostError Stat(HostStat& out) = 0;
   // Locks the whole file for this handle, exclusively and without waiting:
-  // kLocked when another program holds it. Released by Close.
+  // kLocked when another program holds it, kNoLocks when the file system
+  // cannot lock it (by any lock the host has). Released by Close.
   virtual HostError Lock() = 0;
   virtual HostError Close() = 0;
 };
@@ -70,6 +71,10 @@ class Host {
   // Follows symbolic links.
   virtual HostError Stat(const std::string& path, HostStat& out) = 0;
   virtual HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) = 0;
+  // Opens for reading a file that a listing gave as an ordinary file, without
+  // waiting: whatever has taken its name since (a FIFO, a device) is opened
+  // without waiting for a writer or the device, and shows as such in Stat.
+  virtual HostError OpenListed(const std::string& path, std::unique_ptr<HostFile>& out) = 0;
   // Opens for writing, creating the file when missing; never empties it.
   // stream: a character device, FIFO or socket, opened for writing alone (a
   // FIFO without a reader fails); otherwise the file is opened for reading

@@ -12,6 +12,7 @@ std::string_view HostErrorMessage(HostError error, HostErrorPlace place) {
     case HostErrorKind::kAccessDenied:
     case HostErrorKind::kReadOnly:
     case HostErrorKind::kIsDirectory:
+    case HostErrorKind::kNotAFile:
     case HostErrorKind::kNoDevice:
       return msg::kAccessError;
     case HostErrorKind::kInUse:
@@ -32,6 +33,7 @@ std::string_view HostErrorMessage(HostError error, HostErrorPlace place) {
     case HostErrorKind::kDiskMedia:
       return msg::kDiskMediaError;
     case HostErrorKind::kNone:
+    case HostErrorKind::kNoLocks:
     case HostErrorKind::kInterrupted:
     case HostErrorKind::kOther:
       break;
@@ -61,12 +63,16 @@ std::string HostErrorReason(HostError error) {
       return "Read-only file system";
     case HostErrorKind::kIsDirectory:
       return "Is a directory";
+    case HostErrorKind::kNotAFile:
+      return "No longer a regular file";
     case HostErrorKind::kNoDevice:
       return "No such device or address";
     case HostErrorKind::kInUse:
       return "Device or resource busy";
     case HostErrorKind::kLocked:
       return "Locked by another program";
+    case HostErrorKind::kNoLocks:
+      return "No locks available";
     case HostErrorKind::kInterrupted:
       return "Interrupted system call";
     case HostErrorKind::kTooManyFiles:

@@ -15,9 +15,11 @@ enum class HostErrorKind : uint8_t {
   kAccessDenied,  // no right to the entry
   kReadOnly,      // a read-only file system
   kIsDirectory,   // a directory where a file was meant
+  kNotAFile,      // a FIFO or device where a listed file was
   kNoDevice,      // a FIFO with no reader, a device that is not there
   kInUse,         // held by another program (busy, a sharing violation)
   kLocked,        // locked by another program (a lock taken without waiting)
+  kNoLocks,       // the file system cannot lock the file
   kInterrupted,   // a waiting call ended by a signal
   kTooManyFiles,  // no file handle left
   kDiskFull,      // no space left, a quota or a file-size limit

@@ -101,10 +101,13 @@ HostError ResolveDirectory(Host& host, const PcName& name, std::string& director
 }
 
 HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                            std::vector<ListedFile>& files) {
+                            std::vector<ListedFile>& files, std::string& failed) {
   files.clear();
   std::vector<HostEntry> entries;
-  if (HostError error = host.List(JoinHostPath(directory, ""), entries)) return error;
+  if (HostError error = host.List(JoinHostPath(directory, ""), entries)) {
+    failed = JoinHostPath(directory, "");
+    return error;
+  }
   // Entries the host hides and names the pattern does not match go first. A
   // name the PC could not hold ("Denver, CO.lst") is listed like any other:
   // the file is opened by its host entry, never by the name given back.
@@ -134,7 +137,10 @@ HostError ListMatchingFiles(Host& host, const std::string& directory, std::strin
       HostError error = host.Stat(JoinHostPath(directory, entry.name), stat);
       // A dangling link or a link loop is no ordinary file; any other
       // failure must not silently leave a file out.
-      if (error && !IsNoFileThere(error)) return error;
+      if (error && !IsNoFileThere(error)) {
+        failed = JoinHostPath(directory, entry.name);
+        return error;
+      }
       if (error) continue;
       entry.kind = stat.kind;
       entry.size = stat.size;

@@ -46,8 +46,9 @@ struct ListedFile {
 // names that upper-case alike (a.lst and A.LST) each, in byte order of the host
 // names, and names the PC could not hold (c++.lst, list[2].lst). One listing of
 // the directory, and a Stat only of the matching names whose kind the listing
-// does not give (links among them). Returns success or the host's error.
+// does not give (links among them). Returns success or the host's error, with
+// failed the host path of the call that failed (the directory, or a link).
 HostError ListMatchingFiles(Host& host, const std::string& directory, std::string_view pattern,
-                            std::vector<ListedFile>& files);
+                            std::vector<ListedFile>& files, std::string& failed);
 
 }  // namespace dialsift

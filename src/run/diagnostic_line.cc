@@ -100,6 +100,21 @@ std::string UnusableExchangesLine(std::string_view file, const ExchangeTable& ta
   return line;
 }
 
+std::string UnlockedLine(const std::vector<std::string>& files) {
+  std::string line(kProgram);
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) line += i + 1 < files.size() ? ", " : " and ";
+    AppendShown(line, files[i]);
+  }
+  line += files.size() == 1 ? " was" : " were";
+  line +=
+      " written unlocked: the file system cannot lock files, so another run could have "
+      "written to ";
+  line += files.size() == 1 ? "it" : "them";
+  line += " at the same time";
+  return line;
+}
+
 std::string LeftOutLine(uint64_t left_out) {
   return std::string(kProgram) + std::to_string(left_out) +
          (left_out == 1 ? " further local board was left out"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialsift {
 
@@ -38,6 +39,10 @@ std::string NoneReadLine(std::string_view pattern, size_t matched);
 // numbers and how many there are ("dialsift: LOCAL.TXT line 2: \"555 \" is not
 // three digits and matches nothing").
 std::string UnusableExchangesLine(std::string_view file, const ExchangeTable& table);
+
+// The files written unlocked, as the file system cannot lock them: "dialsift:
+// OUT.TXT was written unlocked: ...".
+std::string UnlockedLine(const std::vector<std::string>& files);
 
 // "dialsift: <n> further local boards were left out: the table holds 1000".
 std::string LeftOutLine(uint64_t left_out);

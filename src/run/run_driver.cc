@@ -68,6 +68,13 @@ std::string ExchangeListReason(const ExchangeListCheck& check, std::string_view 
   return {};
 }
 
+// Where the file system could not lock the listing or the directory, once.
+void WriteUnlockedNote(RunState& state) {
+  if (!state.files.Unlocked().empty()) {
+    WriteDiagnostic(state, UnlockedLine(state.files.Unlocked()));
+  }
+}
+
 // What standard error says at the end of a run: the lists skipped, a run that
 // read none, and the warnings, at most one line each.
 // pattern: the source pattern as the walk took it.
@@ -103,6 +110,7 @@ void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable&
     WriteDiagnostic(state, ProgramLine(warning));
   }
   if (seen.LeftOut() > 0) WriteDiagnostic(state, LeftOutLine(seen.LeftOut()));
+  WriteUnlockedNote(state);
 }
 
 // The steps of a run, in order.
@@ -190,6 +198,7 @@ int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
   if (stop.signal_number() != 0) {
     state.files.CloseAll();
     state.signals.Release();
+    WriteUnlockedNote(state);
     return 128 + stop.signal_number();
   }
   state.console.LineEnd();
@@ -208,6 +217,7 @@ int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
   } else {
     WriteDiagnostic(state, DiagnosticLine(stop));
   }
+  WriteUnlockedNote(state);
   return 255;
 }
 

@@ -16,7 +16,7 @@ int Run(RunState& state);
 // the key wait when nothing is redirected, then the cause on standard error.
 // Gives the exit status 255. A run interrupted by a signal only closes its
 // files (the dialing directory without its header) and gives 128 + the
-// signal's number.
+// signal's number. Either way, files written unlocked are noted last.
 int EndWithErrorStop(RunState& state, const ErrorStop& stop);
 
 }  // namespace dialsift

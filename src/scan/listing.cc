@@ -34,8 +34,11 @@ std::unique_ptr<Listing> Listing::Create(FileSystem& files, std::string_view nam
       files.ClaimForWriting(name, at, {kListingStartSize, BeginsAsListing});
   std::unique_ptr<DialDirectory> dial;
   if (telix) dial = DialDirectory::Claim(files);
-  file->Empty();
+  // Both held before either is made or changed: a missing listing is created
+  // first, then the directory is created (when missing) and begun.
+  file->Create();
   if (dial) dial->Begin();
+  file->Empty();
   auto listing = std::make_unique<Listing>(std::move(file), screen, std::move(dial), smart);
   listing->Begin(version);
   return listing;
@@ -53,9 +56,18 @@ void Listing::Begin(std::string_view version) {
 
 void Listing::BeginSourceFile(std::string_view name) {
   if (smart_) return;
-  const std::string lines[3] = {kSectionRule, "SOURCE FILE - " + std::string(name),
-                                std::string(kRuleWidth, '-')};
+  std::string lines[3] = {kSectionRule, "SOURCE FILE - " + std::string(name),
+                          std::string(kRuleWidth, '-')};
+  // A control byte of a host name (a LF, an ESC) would break the listing's
+  // lines or steer what shows it: '?' in the file. The screen draws its
+  // glyph.
+  std::string named = lines[1];
+  for (char& c : named) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  std::swap(named, lines[1]);
   for (const std::string& line : lines) WriteTextLine(*file_, line);
+  std::swap(named, lines[1]);
   for (const std::string& line : lines) EchoLine(screen_, line);
 }
 

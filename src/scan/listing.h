@@ -33,8 +33,9 @@ class Listing {
  public:
   // Opens the listing file name (an existing file only when it begins as a
   // listing: "File already exists" otherwise) and, with telix, the dialing
-  // directory; both are locked before either is emptied, so a run that finds
-  // one held by another run changes neither. Then begins the listing (Begin).
+  // directory; both are claimed (locked) before either is created or
+  // emptied, so a run that finds one held by another run, or not a file it
+  // may replace, creates and changes nothing. Then begins the listing (Begin).
   // at: the code address of every stop on the way.
   static std::unique_ptr<Listing> Create(FileSystem& files, std::string_view name, CodeAddress at,
                                          Console& screen, bool telix, bool smart,
@@ -52,8 +53,9 @@ class Listing {
   // text (to the file only); nothing in normal mode.
   void Begin(std::string_view version);
   // A source file about to be read: in normal mode its three section-header
-  // lines (80 '=', "SOURCE FILE - " and the name, 80 '-'), to the file, then
-  // to the screen; nothing in smart mode.
+  // lines (80 '=', "SOURCE FILE - " and the name, 80 '-'), to the file (a
+  // control byte of the name as '?'), then to the screen; nothing in smart
+  // mode.
   void BeginSourceFile(std::string_view name);
   // A new board, its line upper-cased: listed as it stands in normal mode; in
   // smart mode as the smart line (name_column may move), after its directory

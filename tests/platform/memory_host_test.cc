@@ -38,6 +38,29 @@ TEST(MemoryHostTest, RecordsFilesCreatedAndEmptied) {
   EXPECT_TRUE(host.Exists("OUT.TXT"));
 }
 
+// Claimed files are made only when written: a claim refused (a missing
+// name claimed twice) creates nothing.
+TEST(MemoryHostTest, AClaimCreatesNothingUntilTheFileIsWritten) {
+  MemoryHost host;
+  FileSystem files(host);
+  std::unique_ptr<OutputFile> listing = files.ClaimForWriting("DIALSIFT.FON", kAt);
+  EXPECT_EQ(StopMessage([&] { files.ClaimForWriting("dialsift.fon", kAt); }), "File already open");
+  EXPECT_TRUE(host.effects().empty());
+  listing->Empty();
+  EXPECT_EQ(host.effects(), (std::vector<std::string>{"create /work/DIALSIFT.FON"}));
+}
+
+// A listed file whose name leads to a device or FIFO by the time it is
+// opened is not read.
+TEST(MemoryHostTest, AListedFileThatIsNoLongerARegularFileIsAnAccessError) {
+  MemoryHost host;
+  host.AddFile("A.LST", "Star Base 303-555-0142\r\n");
+  FileSystem files(host);
+  ASSERT_EQ(files.FindFirst("*.LST", kAt), "A.LST");
+  host.AddDevice("A.LST", HostKind::kStream, std::string(100, '\0'));
+  EXPECT_EQ(StopMessage([&] { files.OpenFound(kAt); }), "Path/File access error");
+}
+
 TEST(MemoryHostTest, DiskFullKeepsTheWholeRecordsWrittenBefore) {
   MemoryHost host;
   host.Fail("OUT.TXT", Operation::kWrite, HostErrorKind::kDiskFull, 9);

@@ -252,6 +252,19 @@ void CheckFaultedRun(const Outcome& complete, const Outcome& faulted, const Oper
     }
   }
 
+  // A run refused by a lock changes no file that was there: both files are
+  // locked before either is emptied. (One it made may stay: a file made
+  // while its lock is refused is another run's.)
+  if (op.operation == Operation::kLock) {
+    for (const auto& [path, bytes] : faulted.before) {
+      auto now = faulted.after.find(path);
+      EXPECT_TRUE(now != faulted.after.end() && now->second == bytes) << path << " changed";
+    }
+    for (const std::string& effect : faulted.effects) {
+      EXPECT_FALSE(effect.starts_with("empty ")) << effect;
+    }
+  }
+
   // Nothing else created or changed.
   for (const auto& [path, bytes] : faulted.after) {
     if (path == kListing || path == kDirectory) continue;

@@ -217,8 +217,9 @@ TEST_F(ProcessTest, EveryMatchingListIsReadInTheSortedOrderAndASkippedOneIsNamed
       {"A.LST", "Capital 303-555-0001"},
       {"out.txt", "Skipped 303-555-0009"},
       {"b\\ack.lst", "Backslash 303-555-0006"},
+      // Control bytes (a LF, an ESC) and a byte a terminal may take as CSI.
       {"\x01"
-       "ctrl.lst",
+       "c\ntrl\x1B\x9B.lst",
        "Control 303-555-0007"},
   };
   fs::create_directory(dir_ / "Lists");
@@ -227,21 +228,23 @@ TEST_F(ProcessTest, EveryMatchingListIsReadInTheSortedOrderAndASkippedOneIsNamed
   }
   EXPECT_EQ(Shell("\"$D\" 303 local.txt 'lists/*' out.txt N"), 0);
   // Each under its upper-cased name, in the byte order of those (the control
-  // byte first); A.LST before a.lst, the byte order of their host names.
+  // byte first, written as '?', the screen showing its glyph); A.LST before
+  // a.lst, the byte order of their host names.
   const std::string listing = File("out.txt");  // created as typed
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
   size_t at = 0;
-  for (const char* line : {"SOURCE FILE - \x01"
-                           "CTRL.LST",
-                           "CONTROL 303-555-0007", "SOURCE FILE - A.LST", "CAPITAL 303-555-0001",
-                           "SOURCE FILE - A.LST", "SMALL 303-555-0002", "SOURCE FILE - B\\ACK.LST",
-                           "BACKSLASH 303-555-0006", "SOURCE FILE - C++.LST", "PLUS 303-555-0003",
-                           "SOURCE FILE - DENVER, CO.LST", "COMMA 303-555-0004",
-                           "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
+  for (const char* line :
+       {"SOURCE FILE - ?C?TRL?\x9B.LST", "CONTROL 303-555-0007", "SOURCE FILE - A.LST",
+        "CAPITAL 303-555-0001", "SOURCE FILE - A.LST", "SMALL 303-555-0002",
+        "SOURCE FILE - B\\ACK.LST", "BACKSLASH 303-555-0006", "SOURCE FILE - C++.LST",
+        "PLUS 303-555-0003", "SOURCE FILE - DENVER, CO.LST", "COMMA 303-555-0004",
+        "SOURCE FILE - LIST[2].LST", "BRACKET 303-555-0005"}) {
     at = listing.find(std::string("\r\n") + line + "\r\n", at);
     ASSERT_NE(at, std::string::npos) << line << " in\n" << listing;
   }
   EXPECT_EQ(listing.find("SKIPPED"), std::string::npos);
+  EXPECT_NE(stdout_.find("SOURCE FILE - \u263AC\u25D9TRL\u2190\u00A2.LST\n"), std::string::npos)
+      << stdout_;
   EXPECT_NE(stdout_.find("Number of boards found : 7"), std::string::npos);
   EXPECT_EQ(stderr_, "dialsift: skipped Lists/out.txt: it has the listing's name\n");
 }
@@ -261,6 +264,12 @@ TEST_F(ProcessTest, StandardErrorNamesFilesAsTheHostHasThem) {
       {"303 LOCAL.TXT 'play/nodir/*.lst' OUT.TXT N", "no file matches play/nodir/*.lst"},
       {"303 LOCAL.TXT '*.LST' play/nodir/out.txt N",
        "Path not found: Play/nodir/out.txt: No such file or directory"},
+      // Nothing a terminal could take as a control: a lone 0x9B and C1 in
+      // UTF-8 escaped, UTF-8 text as it is, an ESC and a BEL escaped.
+      {"303 LOCAL.TXT \"$(printf 'no\\233\\302\\233\\303\\234/*.lst')\" OUT.TXT N",
+       "no file matches no\\x9B\\xC2\\x9B\xC3\x9C/*.lst"},
+      {"303 LOCAL.TXT '*.LST' \"$(printf 'o\\033]0;x\\007.txt')\" N",
+       "Bad file name: o\\x1B]0;x\\x07.txt"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arguments);
@@ -561,6 +570,34 @@ TEST_F(LimitsTest, UnderAMemoryLimitTheRunCompletesWhereOneWorkerDoesOrStopsClea
     }
   }
   EXPECT_GE(completed, 3);
+}
+
+// One list of 16 MiB and a byte, split between two workers near the limit
+// where the run in turn just fits: each further C library heap would reserve
+// 64 MiB of address space, which the limit counts.
+TEST_F(LimitsTest, ASplitListCompletesUnderEveryLimitTheRunInTurnCompletesUnder) {
+  if (Shell("command -v taskset >/dev/null") != 0) GTEST_SKIP() << "no taskset";
+  std::string list;
+  for (int n = 0; list.size() <= 16u << 20; ++n) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Board %d of the range   Sysop  303-555-%04d  14400\r\n", n,
+                  n % 10000);
+    list += line;
+  }
+  list.resize((16u << 20) + 1);
+  Write("BIG.LST", list);
+  const std::string run = "\"$D\" 303 LOCAL.TXT BIG.LST BIG.TXT S TELIX >/dev/null";
+  // The band where the heaps' reservations made a run fail (about 70 to 72
+  // MB here, in one run of three or so), in 250 KB steps.
+  int both = 0;
+  for (int kb = 68000; kb <= 74000; kb += 250) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kb));
+    const std::string limit = "ulimit -v " + std::to_string(kb) + " && ";
+    if (Shell(limit + "taskset -c 0 " + run) != 0) continue;
+    for (int again = 0; again < 3; ++again) EXPECT_EQ(Shell(limit + run), 0) << stderr_;
+    ++both;
+  }
+  EXPECT_GT(both, 0) << "the run in turn never completed";
 }
 
 TEST_F(LimitsTest, ASmallStackIsEnough) {

@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "directory/dial_directory.h"
 #include "platform/error_stop.h"
@@ -140,25 +142,82 @@ TEST_F(StopsTest, TheDestinationIsJudgedByWhatItHoldsAndADeviceByItsKind) {
   }
 }
 
+// Whichever is held, and whether the other file is there or not: the refused
+// run creates and changes nothing.
 TEST_F(StopsTest, AListingOrDirectoryLockedByAnotherRunIsPermissionDeniedAndNeitherChanges) {
   const std::string earlier = SourceFileHeader("OLD.LST");
   const std::string directory = DialHeaderBytes(1) + std::string(kDialEntrySize, 'd');
-  for (const char* held : {"OUT.TXT", "dialsift.fon"}) {
-    SCOPED_TRACE(held);
+  const struct {
+    const char* held;
+    bool listing_there;
+  } kCases[] = {{"OUT.TXT", true}, {"dialsift.fon", true}, {"dialsift.fon", false}};
+  for (const auto& c : kCases) {
+    const char* held = c.held;
+    SCOPED_TRACE(testing::Message() << held << (c.listing_there ? "" : ", no listing yet"));
     RunWorld fresh;
     fresh.Add("LOCAL.TXT", "555\r\n");
     fresh.Add("DENVER.LST", "Star Base  (303) 555-0142  2400\r\n");
-    fresh.Add("OUT.TXT", earlier);
+    if (c.listing_there) fresh.Add("OUT.TXT", earlier);
     fresh.Add("dialsift.fon", directory);
     fresh.host.HoldLock(held);
+    const auto before = fresh.host.AllFiles();
     EXPECT_EQ(fresh.Run("303 LOCAL.TXT DENVER.LST OUT.TXT S TELIX"), 255);
     EXPECT_TRUE(HasStopLine(fresh.screen_device.output, "Permission denied"));
-    EXPECT_EQ(fresh.File("OUT.TXT"), earlier);
+    EXPECT_TRUE(fresh.host.AllFiles() == before);
     EXPECT_EQ(fresh.File("dialsift.fon"), directory);
     EXPECT_TRUE(fresh.host.effects().empty());
     EXPECT_EQ(fresh.diagnostics.output, std::string("dialsift: Permission denied: ") + held +
                                             ": Locked by another program\n");
   }
+}
+
+// A file system without locks (ENOLCK from every lock the host has): the run
+// writes its files unlocked and says so once, however it ends.
+TEST_F(StopsTest, FilesThatCannotBeLockedAreWrittenUnlockedWithOneNote) {
+  using Operation = MemoryHost::Operation;
+  const struct {
+    std::vector<const char*> unlocked;
+    const char* note;
+  } kCases[] = {
+      {{"OUT.TXT"},
+       "dialsift: OUT.TXT was written unlocked: the file system cannot lock files, "
+       "so another run could have written to it at the same time\n"},
+      {{"OUT.TXT", "dialsift.fon"},
+       "dialsift: OUT.TXT and dialsift.fon were written unlocked: the file system cannot lock "
+       "files, so another run could have written to them at the same time\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.unlocked.size());
+    RunWorld fresh;
+    fresh.Add("LOCAL.TXT", "555\r\n");
+    fresh.Add("DENVER.LST", "Star Base  (303) 555-0142  2400\r\n");
+    for (const char* name : c.unlocked) {
+      fresh.host.Fail(std::string("/work/") + name, Operation::kLock, HostErrorKind::kNoLocks);
+    }
+    EXPECT_EQ(fresh.Run("303 LOCAL.TXT DENVER.LST OUT.TXT S TELIX"), 0);
+    EXPECT_NE(fresh.File("OUT.TXT")->find("(303) 555-0142"), std::string::npos);
+    EXPECT_EQ(fresh.diagnostics.output, c.note);
+  }
+  // After an error stop, the note follows the cause.
+  RunWorld stopped;
+  stopped.Add("LOCAL.TXT", "555\r\n");
+  stopped.Add("DENVER.LST", "Star Base  (303) 555-0142  2400\r\n");
+  stopped.host.Fail("/work/OUT.TXT", Operation::kLock, HostErrorKind::kNoLocks);
+  stopped.host.Fail("/work/DENVER.LST", Operation::kRead, HostErrorKind::kDeviceIo);
+  EXPECT_EQ(stopped.Run("303 LOCAL.TXT DENVER.LST OUT.TXT N"), 255);
+  const std::string note =
+      "dialsift: OUT.TXT was written unlocked: the file system cannot lock files, so another run "
+      "could have written to it at the same time\n";
+  EXPECT_EQ(stopped.diagnostics.output,
+            "dialsift: Device I/O error: DENVER.LST: Input/output error\n" + note);
+  // After a signal, the note alone.
+  RunWorld interrupted;
+  interrupted.Add("LOCAL.TXT", "555\r\n");
+  interrupted.Add("DENVER.LST", "Star Base  (303) 555-0142  2400\r\n");
+  interrupted.host.Fail("/work/OUT.TXT", Operation::kLock, HostErrorKind::kNoLocks);
+  interrupted.signals.arrive_signal = SIGTERM;
+  EXPECT_EQ(interrupted.Run("303 LOCAL.TXT DENVER.LST OUT.TXT N"), 128 + SIGTERM);
+  EXPECT_EQ(interrupted.diagnostics.output, note);
 }
 
 // A stop signal that ends a call waiting in the host (an open, a read) takes
@@ -211,12 +270,17 @@ TEST_F(StopsTest, TheCauseOfAStopGoesToStandardErrorAfterTheScreen) {
       {"303 LOCAL.TXT *.LST O\x1B[2J.TXT N", "dialsift: Bad file name: O\\x1B[2J.TXT"},
       {"303 LOCAL.TXT *.LST [INPUT] N", "dialsift: Input past end of file"},
       {"1E999 LOCAL.TXT *.LST OUT.TXT N", "dialsift: Overflow"},
+      // Listing the pattern's folder fails: the folder as the host has it.
+      {"303 LOCAL.TXT lists\\*.LST OUT.TXT N",
+       "dialsift: Device I/O error: Lists: Input/output error"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.tail);
     RunWorld fresh;
     fresh.Add("LOCAL.TXT", "555\r\n");
     fresh.Add("SUB/A.LST", "a 303-555-0001\r\n");
+    fresh.Add("Lists/B.LST", "b 303-555-0002\r\n");
+    fresh.host.Fail("/work/Lists", MemoryHost::Operation::kList, HostErrorKind::kDeviceIo);
     fresh.host.Fail("/work/LOCKED.TXT", MemoryHost::Operation::kOpenWrite,
                     HostErrorKind::kAccessDenied);
     fresh.host.Fail("/work/SUB/A.LST", MemoryHost::Operation::kOpenRead,

@@ -408,6 +408,10 @@ HostError MemoryHost::OpenRead(const std::string& path, std::unique_ptr<HostFile
   return {};
 }
 
+HostError MemoryHost::OpenListed(const std::string& path, std::unique_ptr<HostFile>& out) {
+  return OpenRead(path, out);
+}
+
 HostError MemoryHost::OpenWrite(const std::string& path, bool stream,
                                 std::unique_ptr<HostFile>& out) {
   std::string key = Normalize(path);

@@ -86,6 +86,8 @@ class MemoryHost : public Host {
   HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
   HostError Stat(const std::string& path, HostStat& out) override;
   HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // As OpenRead (an open never waits here), counted as kOpenRead.
+  HostError OpenListed(const std::string& path, std::unique_ptr<HostFile>& out) override;
   HostError OpenWrite(const std::string& path, bool stream,
                       std::unique_ptr<HostFile>& out) override;
   std::string Root() const override { return "/"; }

@@ -49,6 +49,24 @@ class Wait {
 
 constexpr HostError kInterrupted{HostErrorKind::kInterrupted, EINTR};
 
+// The errors of a lock call that the file system cannot do at all.
+bool IsNoLock(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+// A record lock of the whole file, without waiting, as fcntl(request) takes it.
+HostError RecordLock(int fd, int request) {
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // l_start 0, l_len 0: the whole file, however it grows
+  for (;;) {
+    if (::fcntl(fd, request, &whole) == 0) return {};
+    if (errno == EAGAIN || errno == EACCES) return {HostErrorKind::kLocked, 0};
+    if (IsNoLock(errno)) return {HostErrorKind::kNoLocks, errno};
+    if (!Again(errno)) return LastPosixHostError();
+  }
+}
+
 class PosixFile : public HostFile {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -123,8 +141,9 @@ class PosixFile : public HostFile {
     for (;;) {
       if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return {};
       if (errno == EWOULDBLOCK) return {HostErrorKind::kLocked, 0};
-      // A file system without locks: the file is written unlocked.
-      if (errno == ENOLCK || errno == EOPNOTSUPP) return {};
+      // A file system without flock (some network file systems) may still
+      // have record locks.
+      if (IsNoLock(errno)) return PosixRecordLock(fd_);
       if (!Again(errno)) return LastPosixHostError();
     }
   }
@@ -156,6 +175,16 @@ HostError Open(const std::string& path, int flags, std::unique_ptr<HostFile>& ou
 }
 
 }  // namespace
+
+HostError PosixRecordLock(int fd) {
+#ifdef F_OFD_SETLK
+  // Held by this open file, like flock, so that no other descriptor of the
+  // process lets it go when closed; a kernel without them gives EINVAL.
+  HostError error = RecordLock(fd, F_OFD_SETLK);
+  if (!error.Is(HostErrorKind::kNoLocks) || error.code != EINVAL) return error;
+#endif
+  return RecordLock(fd, F_SETLK);
+}
 
 PosixHost::PosixHost(std::string root) : root_(std::move(root)) {}
 
@@ -206,6 +235,26 @@ HostError PosixHost::Stat(const std::string& path, HostStat& out) {
 
 HostError PosixHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
   return Open(path, O_RDONLY, out);
+}
+
+HostError PosixHost::OpenListed(const std::string& path, std::unique_ptr<HostFile>& out) {
+  std::unique_ptr<HostFile> file;
+  if (HostError error = Open(path, O_RDONLY | O_NONBLOCK, file)) {
+    // A file another program holds a lease on: waited for as any open is
+    // (a stop signal ends the wait). A FIFO never gives this.
+    if (error.code != EWOULDBLOCK) return error;
+    if (HostError waited = Open(path, O_RDONLY, file)) return waited;
+  }
+  const int fd = static_cast<PosixFile&>(*file).fd();
+  struct stat st;
+  if (::fstat(fd, &st) < 0) return LastPosixHostError();
+  // Anything else is refused by its kind, and never read.
+  if (S_ISREG(st.st_mode)) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return LastPosixHostError();
+  }
+  out = std::move(file);
+  return {};
 }
 
 HostError PosixHost::OpenWrite(const std::string& path, bool stream,

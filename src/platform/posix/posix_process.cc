@@ -17,6 +17,7 @@
 
 #include "platform/cpu_budget.h"
 #include "platform/posix/posix_terminal_restore.h"
+#include "platform/utf8_shown.h"
 
 namespace dialsift {
 
@@ -33,10 +34,17 @@ unsigned StartPosixProcess() {
   signal(SIGXFSZ, SIG_IGN);
 #if defined(__GLIBC__)
   // glibc gives every scan worker a heap of its own, each keeping what it
-  // freed: a few shared heaps keep the run's memory small and flat. Fixed
-  // thresholds, not ones that grow with the largest block freed, so that
-  // large blocks are mapped and given back, and the heaps trimmed.
-  mallopt(M_ARENA_MAX, 4);
+  // freed: a few shared heaps keep the run's memory small and flat. Under an
+  // address-space limit (ulimit -v) the threads share the one heap of the
+  // process: each further heap reserves 64 MiB of address space up front,
+  // which the limit counts, and the run would lack it where the files read
+  // in turn fit. Fixed thresholds, not ones that grow with the largest block
+  // freed, so that large blocks are mapped and given back, and the heaps
+  // trimmed.
+  struct rlimit address_space;
+  const bool limited =
+      getrlimit(RLIMIT_AS, &address_space) == 0 && address_space.rlim_cur != RLIM_INFINITY;
+  mallopt(M_ARENA_MAX, limited ? 1 : 4);
   // Scan workers need little stack: a small one for every thread started,
   // instead of one as large as the main thread's limit (8 MB, commonly), so
   // that under a memory limit their stacks leave the run its memory.
@@ -152,7 +160,9 @@ void PosixStopSignals::Release() { terminal_restore::HoldStopSignals(false); }
 int PosixStopSignals::Pending() const { return terminal_restore::PendingStopSignal(); }
 
 void PosixDiagnosticDevice::WriteLine(std::string_view line) {
-  std::string bytes(line);
+  // A terminal reads UTF-8 here: nothing in the line (a name, typed text)
+  // may be a control to it.
+  std::string bytes = Utf8Shown(line);
   bytes += '\n';
   std::string_view rest = bytes;
   while (!rest.empty()) {

@@ -34,6 +34,7 @@ class PosixStopSignals : public StopSignals {
   int Pending() const override;
 };
 
+// Every line as Utf8Shown has it.
 class PosixDiagnosticDevice : public DiagnosticDevice {
  public:
   void WriteLine(std::string_view line) override;

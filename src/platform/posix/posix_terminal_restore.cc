@@ -89,15 +89,28 @@ bool IsStopSignal(int signal_number) {
          signal_number == SIGTERM;
 }
 
-// While holding, the first stop signal is only recorded; any other ending
-// signal, and a second stop signal, restores the terminal and ends the
-// program at once. Only async-signal-safe calls.
+// While holding, a stop signal is only recorded: the first one, of which the
+// program ends once its files are written out; a later one nudges the
+// waiting calls again and is otherwise dropped. A stop signal that comes when
+// the files are written out (released) and the first is still pending ends
+// the program at once, of the first. Any other ending signal restores the
+// terminal and ends the program at once. Only async-signal-safe calls.
 void OnSignal(int signal_number) {
   const int saved_errno = errno;
-  if (state.holding && state.pending.load() == 0 && IsStopSignal(signal_number)) {
-    state.pending.store(signal_number);  // the scan ends the run at its next buffer
-    NudgeWaitingThreads();
-  } else if (signal_number == SIGWINCH) {
+  const int pending = state.pending.load();
+  if (IsStopSignal(signal_number) && (state.holding || pending != 0)) {
+    if (state.holding) {
+      // The scan ends the run at its next buffer; two signals handled on two
+      // threads at once keep one of them.
+      int none = 0;
+      if (pending == 0) state.pending.compare_exchange_strong(none, signal_number);
+      NudgeWaitingThreads();
+      errno = saved_errno;
+      return;
+    }
+    signal_number = pending;  // released: what was found is written out
+  }
+  if (signal_number == SIGWINCH) {
     state.resized = 1;
   } else if (signal_number == SIGCONT) {
     // Back from a stop: the program's mode again, and the size read anew and

@@ -4,7 +4,8 @@
 // signal; SIGTSTP: restore and stop, SIGCONT: take the program's mode again
 // and have the screen drawn afresh).
 // While stop signals are held, SIGHUP, SIGINT, SIGQUIT and
-// SIGTERM are only recorded; the program ends of the signal later.
+// SIGTERM are only recorded; the program ends of the first of them later,
+// whatever number of them follow.
 #pragma once
 
 #include <string_view>

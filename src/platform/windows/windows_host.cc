@@ -218,6 +218,10 @@ HostError WindowsHost::OpenRead(const std::string& path, std::unique_ptr<HostFil
   return {};
 }
 
+HostError WindowsHost::OpenListed(const std::string& path, std::unique_ptr<HostFile>& out) {
+  return OpenRead(path, out);
+}
+
 HostError WindowsHost::OpenWrite(const std::string& path, bool stream,
                                  std::unique_ptr<HostFile>& out) {
   // A file is opened for reading too (its first bytes are judged before it

@@ -24,6 +24,9 @@ class WindowsHost : public Host {
   // Shares the file with readers and writers; a file another program holds
   // without sharing it fails with a sharing violation ("Permission denied").
   HostError OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) override;
+  // An open of a file never waits here (pipes and devices have names of
+  // their own, refused as network names): OpenRead.
+  HostError OpenListed(const std::string& path, std::unique_ptr<HostFile>& out) override;
   // Opens or creates the file without emptying it, shared with readers only:
   // no other program writes it while the run holds it. A stream (NUL, CON, a
   // pipe) is opened for writing alone.
