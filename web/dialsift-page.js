@@ -85,6 +85,7 @@ function showDrive() {
   }
   document.getElementById('total').textContent =
     drive.size + ' file(s), ' + withThousands(total) + ' bytes';
+  term.focus();  // the keys go to the terminal again after a click on the drive
 }
 
 function downloadFile(file) {
