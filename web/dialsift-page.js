@@ -182,9 +182,9 @@ function runDialsift(tail) {
       dialsiftPage: bridge,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
+      // Drive C: is the root of the program's file system.
       preRun: [() => {
-        module.FS.mkdir('/c');
-        for (const file of drive.values()) module.FS.writeFile('/c/' + file.name, file.bytes);
+        for (const file of drive.values()) module.FS.writeFile('/' + file.name, file.bytes);
       }],
     };
     const finish = (status) => {
@@ -192,8 +192,8 @@ function runDialsift(tail) {
       try {
         const before = new Map(drive);
         drive.clear();
-        for (const name of module.FS.readdir('/c')) {
-          const path = '/c/' + name;
+        for (const name of module.FS.readdir('/')) {
+          const path = '/' + name;
           if (!module.FS.isFile(module.FS.stat(path).mode)) continue;
           const bytes = module.FS.readFile(path);
           const old = before.get(name.toUpperCase());

@@ -275,6 +275,12 @@ await test('DIR, TYPE and DEL work on the drive; --help is the page\'s own', asy
   await command('A:');
   if (!(await screen()).includes('Invalid drive specification')) throw new Error('A: was taken');
   await command('CLS');
+  // The root of C: is where .. ends, as on the PC.
+  await command('DIALSIFT 303 LOCAL.TXT C:\\..\\..\\*.LST OUT.TXT N');
+  const above = await driveFile('OUT.TXT');
+  await command('DEL OUT.TXT');
+  await command('DIALSIFT 303 LOCAL.TXT *.LST OUT.TXT N');
+  expectSameBytes(above, await driveFile('OUT.TXT'), 'the listing of C:\\..\\..\\*.LST');
   // No shell: a leading ~ is part of the name, as on the PC.
   await command('DIALSIFT 303 LOCAL.TXT *.LST ~OUT.TXT N');
   expectEqual((await driveFile('~OUT.TXT')) !== null, true, 'the listing ~OUT.TXT');
