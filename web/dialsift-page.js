@@ -182,9 +182,19 @@ function runDialsift(tail) {
       dialsiftPage: bridge,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      // Drive C: is the root of the program's file system.
+      // Drive C: is the root of the program's file system. Emscripten's own
+      // folders there hold nothing of the drive: /tmp and /home go, /dev and
+      // /proc cannot be written, so that no file is written where the page
+      // would never read it back.
       preRun: [() => {
-        for (const file of drive.values()) module.FS.writeFile('/' + file.name, file.bytes);
+        const fs = module.FS;
+        for (const dir of ['/tmp', '/home/web_user', '/home']) {
+          try { fs.rmdir(dir); } catch (error) { /* not there */ }
+        }
+        for (const dir of ['/dev', '/dev/shm', '/proc', '/proc/self']) {
+          try { fs.chmod(dir, 0o555); } catch (error) { /* not there */ }
+        }
+        for (const file of drive.values()) fs.writeFile('/' + file.name, file.bytes);
       }],
     };
     const finish = (status) => {

@@ -423,6 +423,19 @@ await test('A drive other than C: is "Device unavailable", as on a POSIX host', 
   expectEqual(await status(), 255, 'exit status');
 });
 
+await test('No listing is written where the page would not read it back', async () => {
+  for (const [folder, message] of [['TMP', 'Path not found'], ['DEV', 'Path/File access error']]) {
+    await command('CLS');
+    await keys('DIALSIFT 303 LOCAL.TXT *.LST C:\\' + folder + '\\OUT.TXT N{Enter}');
+    await waitForText('Hit any key to return to system');
+    if (!(await screen()).includes(message + ' in module DIALSIFT')) throw new Error(folder + ':\n' + (await screen()));
+    await sleep(600);
+    await keys('x');
+    await waitFor(async () => !(await running()), 'the end of the run');
+    expectEqual(await status(), 255, folder + ' exit status');
+  }
+});
+
 // A 20 MB list of the shared lists over and over: the speed of the scan in
 // the page; then, with the browser's CPU slowed down, Ctrl-C in mid-scan.
 const big = path.join(scratch, 'BIG.LST');
