@@ -57,10 +57,11 @@ InputFile::InputFile(std::unique_ptr<HostFile> file, std::string_view name, Code
                      const StopSignals* signals, uint64_t size)
     : file_(std::move(file)), name_(name), at_(read_at), signals_(signals), size_(size) {}
 
-InputFile::InputFile(const InputFile& whole, uint64_t begin, uint64_t end)
+InputFile::InputFile(const InputFile& whole, uint64_t begin, uint64_t end, PieceMore more)
     : piece_of_(whole.file_.get()),
       offset_(begin),
       end_(end),
+      more_(std::move(more)),
       name_(whole.name_),
       at_(whole.at_),
       signals_(whole.signals_),
@@ -70,8 +71,9 @@ InputFile::~InputFile() {
   if (file_) file_->Close();
 }
 
-std::unique_ptr<InputFile> InputFile::Piece(uint64_t begin, uint64_t end) const {
-  return std::unique_ptr<InputFile>(new InputFile(*this, begin, std::max(begin, end)));
+std::unique_ptr<InputFile> InputFile::Piece(uint64_t begin, uint64_t end, PieceMore more) const {
+  return std::unique_ptr<InputFile>(
+      new InputFile(*this, begin, std::max(begin, end), std::move(more)));
 }
 
 size_t InputFile::ReadAt(uint64_t offset, char* buffer, size_t size) const {
@@ -89,16 +91,28 @@ size_t InputFile::ReadAt(uint64_t offset, char* buffer, size_t size) const {
 
 size_t InputFile::Read(char* buffer, size_t size) {
   if (piece_of_ != nullptr) {
+    while (offset_ >= end_ && more_) {
+      bool last = false;
+      end_ = std::max(end_, more_(end_, last));
+      if (last) more_ = nullptr;
+    }
     const size_t got =
         offset_ < end_
             ? ReadAt(offset_, buffer, static_cast<size_t>(std::min<uint64_t>(size, end_ - offset_)))
             : 0;
     offset_ += got;
-    if (got == 0) offset_ = end_;  // the file is shorter than it was
+    if (got == 0) {  // the file is shorter than it was
+      offset_ = end_;
+      more_ = nullptr;
+    }
     return got;
   }
+  // A file that reports a size is read up to it, whatever is added while it
+  // is read: every build then reads a growing file to the same end.
+  if (size_ > 0)
+    size = static_cast<size_t>(std::min<uint64_t>(size, size_ - std::min(read_, size_)));
   size_t got = 0;
-  const HostError error = ended_ ? HostError{} : file_->Read(buffer, size, got);
+  const HostError error = ended_ || size == 0 ? HostError{} : file_->Read(buffer, size, got);
   if (signals_ != nullptr) {
     if (int signal_number = signals_->Pending()) {
       throw ErrorStop::Interrupted(signal_number, at_);
@@ -107,7 +121,7 @@ size_t InputFile::Read(char* buffer, size_t size) {
   if (error) StopOnHostError(error, HostErrorPlace::kFile, at_, name_);
   read_ += got;
   // A file that reports no size (a /proc file) is read until a read gives 0.
-  if (size_ > 0 && got < size && read_ >= size_) ended_ = true;
+  if (size_ > 0 && read_ >= size_) ended_ = true;
   return got;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,9 +36,11 @@ class InputFile {
   ~InputFile();  // closes, ignoring errors
   // Reads up to size bytes; 0 at end of file. A stop signal recorded by then
   // ends the run (ErrorStop::Interrupted): this is the scan's signal poll.
-  // Once a read comes back short with all the bytes the file reported, the
-  // file is at its end without asking the host again: a small file costs one
-  // read.
+  // A file that reported a size is read up to that size and no further (what
+  // is added while it is read is not), and once it has given all of them it
+  // is at its end without asking the host again: a small file costs one
+  // read. A file that reports none (a /proc file) is read until a read gives
+  // 0.
   size_t Read(char* buffer, size_t size);
   // The name it was opened by.
   const std::string& name() const { return name_; }
@@ -55,15 +58,20 @@ class InputFile {
   // The bytes [begin, end) of this file as a file of their own, read with
   // ReadAt: pieces of one file may be read by several threads at once. The
   // piece leaves the file open; this file must outlive it.
-  std::unique_ptr<InputFile> Piece(uint64_t begin, uint64_t end) const;
+  // more: when given, a piece read up to its end asks it how far it goes on
+  // (more(end, last) gives the new end, last set when that is the piece's
+  // last), so that where a piece ends may be found as it is read.
+  using PieceMore = std::function<uint64_t(uint64_t end, bool& last)>;
+  std::unique_ptr<InputFile> Piece(uint64_t begin, uint64_t end, PieceMore more = nullptr) const;
 
  private:
-  InputFile(const InputFile& whole, uint64_t begin, uint64_t end);
+  InputFile(const InputFile& whole, uint64_t begin, uint64_t end, PieceMore more);
 
   std::unique_ptr<HostFile> file_;
   HostFile* piece_of_ = nullptr;  // a piece: the whole file's host file
   uint64_t offset_ = 0;           // a piece: where it reads next, and its end
   uint64_t end_ = 0;
+  PieceMore more_;  // a piece: how far it goes on past end_
   std::string name_;
   CodeAddress at_;
   const StopSignals* signals_;

@@ -172,7 +172,8 @@ int RunSteps(RunState& state) {
                       parameters.WritesDialDirectory(), parameters.SmartMode(), kVersionText);
 
   // Off the stack, as every large table: the run keeps to a small stack.
-  const auto seen = std::make_unique<SeenNumberTable>();
+  const auto seen =
+      std::make_unique<SeenNumberTable>(LocalNumberBits::For(parameters.areacode, exchanges));
   NumberMatcher matcher(parameters.areacode, exchanges, *seen, *state.listing);
   const WalkResult walk =
       WalkSourceFiles(state.files, pattern, parameters.outputfile, matcher, state.scan_workers);

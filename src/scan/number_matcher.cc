@@ -13,6 +13,8 @@ NumberMatcher::NumberMatcher(std::string_view areacode, const ExchangeTable& exc
                              SeenNumberTable& seen, Listing& listing)
     : search_(areacode, exchanges, listing.smart()), seen_(seen), listing_(listing) {}
 
+LocalNumberBits* NumberMatcher::local_numbers() const { return seen_.local_numbers(); }
+
 void NumberMatcher::StartSourceFile(std::string_view name) {
   listing_.BeginSourceFile(name);
   StartSourceFile();

@@ -19,6 +19,7 @@ namespace dialsift {
 class ExchangeTable;
 class BlockReader;
 class Listing;
+class LocalNumberBits;
 class SeenNumberTable;
 
 class NumberMatcher : public SearchResults {
@@ -42,6 +43,8 @@ class NumberMatcher : public SearchResults {
   bool NumberSeen(std::string_view ten_digits) const override;
 
   const NumberSearch& search() const { return search_; }
+  // The bits the numbers left out are counted in, when the table has them.
+  LocalNumberBits* local_numbers() const;
   bool HeaderLineSeen() const { return header_line_seen_; }
   int16_t NameColumn() const { return name_column_; }
 

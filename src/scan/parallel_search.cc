@@ -28,6 +28,16 @@ constexpr size_t kResumeAllWaiting = kMaxAllWaiting / 2;
 constexpr size_t kStagedBytes = 32 * 1024;
 // How far from a piece's bound its first line start is looked for.
 constexpr size_t kWindow = 64 * 1024;
+// The first bytes of a large file, where its line ends are looked for.
+constexpr size_t kFormBytes = 64 * 1024;
+// The pieces of a file made and not applied yet, per worker: pieces are made
+// as workers take them, so that what a file's pieces hold stays bounded
+// whatever size the file reports.
+constexpr size_t kPiecesPerWorker = 8;
+// At most this many workers read small files at once: past them the workers
+// mostly wait for one another in the host's table of open files (the pieces
+// of a large file are read by every worker).
+constexpr size_t kMostFileWorkers = 8;
 // A worker's read buffer: with many reading at once, small buffers that stay
 // in the core's cache read faster.
 constexpr size_t kWorkerBuffer = 64 * 1024;
@@ -82,7 +92,13 @@ struct Found {
 struct Batch {
   std::string lines;
   std::vector<Found> found;
-  size_t Bytes() const { return lines.size() + found.size() * sizeof(Found); }
+  // The bits of the numbers a piece found that are counted as left out: set
+  // when the piece is applied (the pieces after a Ctrl-Z never are).
+  std::vector<uint64_t> left_out;
+  bool Empty() const { return found.empty() && left_out.empty(); }
+  size_t Bytes() const {
+    return lines.size() + found.size() * sizeof(Found) + left_out.size() * sizeof(uint64_t);
+  }
   // Gives back the room its growth left unused, before it waits to be
   // applied: what waits is then about what the caps count, not up to twice
   // that.
@@ -90,6 +106,9 @@ struct Batch {
     constexpr size_t kSlack = 4096;
     if (lines.capacity() - lines.size() >= kSlack) lines.shrink_to_fit();
     if ((found.capacity() - found.size()) * sizeof(Found) >= kSlack) found.shrink_to_fit();
+    if ((left_out.capacity() - left_out.size()) * sizeof(uint64_t) >= kSlack) {
+      left_out.shrink_to_fit();
+    }
   }
 };
 
@@ -108,17 +127,20 @@ bool IsOutOfHandles(const ErrorStop& stop) {
 
 struct ParallelSearch::Job {
   size_t listed = 0;
-  uint64_t order = 0;                      // its place among the jobs, in walk order
-  std::unique_ptr<InputFile> opened_file;  // opened by the walk already
-  // A piece of a file split across the workers: the lines that start in
-  // [begin, end), the bounds moved on to the next line start the bytes there
-  // show for sure (the first piece starts at 0).
-  std::shared_ptr<const InputFile> whole;
-  LineReader::LineEnds form = LineReader::LineEnds::kUnknown;
+  uint64_t order = 0;  // its place among the files, in walk order (a piece: its file's)
+  // A file split across the workers: its pieces.
+  std::unique_ptr<Split> split;
+  // A piece of such a file: the lines that start in [begin, end), the
+  // bounds moved on to the next line start the bytes there show for sure
+  // (the first piece starts at 0).
+  Job* piece_of = nullptr;
+  uint64_t piece = 0;  // which piece, from 1 (0: a whole file)
   uint64_t begin = 0;
   uint64_t end = 0;
-  uint64_t piece_bytes = 0;
   bool ctrl_z = false;  // a Ctrl-Z ended the file in it
+  // Its place among the files and the pieces of a file, in the order they
+  // are applied.
+  uint64_t Place() const { return order << 32 | std::min<uint64_t>(piece, UINT32_MAX); }
 
   bool opened = false;  // open, or the open failed (open_failed)
   bool open_failed = false;
@@ -128,6 +150,17 @@ struct ParallelSearch::Job {
   size_t next_batch = 0;
   size_t waiting_bytes = 0;
   std::exception_ptr stop;
+};
+
+// A file read in pieces, made one at a time as workers (or the applying
+// thread) take them, and applied in file order.
+struct ParallelSearch::Split {
+  std::unique_ptr<InputFile> whole;  // read with positioned reads by every piece
+  LineReader::LineEnds form = LineReader::LineEnds::kUnknown;
+  uint64_t next_begin = 0;  // where the next piece to make begins
+  uint64_t made = 0;        // the pieces made
+  bool made_all = false;    // every piece is made, or a Ctrl-Z or a stop ended the file
+  std::deque<std::unique_ptr<Job>> pieces;  // made and not applied, in file order
 };
 
 // What a worker has finished of a file but not handed over yet: a worker
@@ -161,6 +194,10 @@ struct ParallelSearch::RoomWait {
 // either in the table or the table is full (and full it stays), so a later
 // line of it changes nothing. Not after a piece, though, and a piece claims
 // nothing: the pieces after a Ctrl-Z are never applied.
+//
+// Once the jobs after the file being read find only numbers counted as left
+// out (the seen-number table was full when an earlier file was applied), a
+// number's bit is set instead: at once for a file, when applied for a piece.
 class ParallelSearch::Recorder : public SearchResults {
  public:
   Recorder(ParallelSearch& owner, SettledSet& settled) : owner_(owner), settled_(settled) {}
@@ -170,14 +207,20 @@ class ParallelSearch::Recorder : public SearchResults {
     job_ = &job;
     staged_ = &staged;
     batch_ = Batch{};
-    if (after_piece_ || numbers_.Full()) numbers_.Clear();
-    after_piece_ = job.whole != nullptr;
+    // What it handed over is applied before this file only when the file
+    // comes later in walk order (a worker may take the pieces of a file it
+    // split after the files that follow it in its batch).
+    if (after_piece_ || numbers_.Full() || job.order <= last_order_) numbers_.Clear();
+    after_piece_ = job.piece_of != nullptr;
+    last_order_ = job.order;
     settled_.CatchUp(owner_.seen_);
+    UpdateCounting();
   }
 
   // Of header lines with no line handed over between them only the last
   // counts: each sets what the one before set.
   void HeaderLine(int16_t name_column) override {
+    if (counting_) return;  // nothing more is listed
     if (!batch_.found.empty() && batch_.found.back().header) {
       batch_.found.back().name_column = name_column;
       return;
@@ -188,6 +231,17 @@ class ParallelSearch::Recorder : public SearchResults {
     Found found{false, 0, {}, 0, 0};
     std::memcpy(found.ten_digits, ten_digits.data(), sizeof found.ten_digits);
     const uint64_t number = NumberValue(ten_digits);
+    if (counting_) {
+      if (const int64_t bit = owner_.local_->BitOf(number); bit >= 0) {
+        const uint64_t index = static_cast<uint64_t>(bit);
+        if (!job_->piece_of) {
+          owner_.local_->Set(index);
+        } else if (!owner_.local_->Test(index) && numbers_.Insert(number)) {
+          batch_.left_out.push_back(index);
+        }
+        return;
+      }
+    }
     if (settled_.Contains(number)) return;  // dropped, whatever it holds
     if (!numbers_.Insert(number)) return;   // handed over before
     if (owner_.claimed_.ClaimedBefore(number, job_->order)) return;
@@ -197,11 +251,12 @@ class ParallelSearch::Recorder : public SearchResults {
     batch_.lines.append(text);
     batch_.found.push_back(found);
     // Not for a piece: those after a Ctrl-Z are discarded.
-    if (!job_->whole) owner_.claimed_.Claim(number, job_->order);
+    if (!job_->piece_of) owner_.claimed_.Claim(number, job_->order);
   }
   // A stop is seen by the reader's next read.
   void BlockSearched() override {
     settled_.CatchUp(owner_.seen_);
+    UpdateCounting();
     if (batch_.Bytes() >= kBatchBytes) HandOver();
   }
 
@@ -241,14 +296,59 @@ class ParallelSearch::Recorder : public SearchResults {
   SettledSet& settled_;  // this worker's copy of the numbers settled
   Job* job_ = nullptr;
   std::vector<Staged>* staged_ = nullptr;
+  void UpdateCounting() {
+    counting_ = owner_.local_ != nullptr &&
+                job_->Place() > owner_.counting_after_.load(std::memory_order_acquire);
+  }
+
   Batch batch_;
   HandedNumbers numbers_;
   bool after_piece_ = false;  // the last job was a piece
+  uint64_t last_order_ = 0;   // the last job's order (none yet: 0, as the first's)
+  bool counting_ = false;     // the job's numbers are counted as left out
+};
+
+// Applies what the workers found to the run's results, and publishes the
+// numbers settled by it for the workers to drop lines with.
+class ParallelSearch::Applier : public SearchResults {
+ public:
+  Applier(ParallelSearch& owner, SearchResults& results)
+      : owner_(owner),
+        results_(results),
+        counting_(owner.counting_after_.load(std::memory_order_relaxed) != UINT64_MAX) {}
+  void HeaderLine(int16_t name_column) override { results_.HeaderLine(name_column); }
+  void CandidateLine(const FoundLine& line, std::string_view ten_digits) override {
+    results_.CandidateLine(line, ten_digits);
+    if (counting_) return;  // the workers drop by the bits now
+    if (results_.NumberSeen(ten_digits)) owner_.seen_.Add(NumberValue(ten_digits));
+  }
+  bool NumberSeen(std::string_view ten_digits) const override {
+    return results_.NumberSeen(ten_digits);
+  }
+  // After results of the job at place (Job::Place) were applied: once the
+  // table is full, the workers of the jobs after it count their numbers
+  // themselves.
+  void Applied(uint64_t place) {
+    if (counting_ || owner_.local_ == nullptr || !owner_.local_->Counting()) return;
+    counting_ = true;
+    owner_.counting_after_.store(place, std::memory_order_release);
+  }
+
+ private:
+  ParallelSearch& owner_;
+  SearchResults& results_;
+  bool counting_;
 };
 
 ParallelSearch::ParallelSearch(const FileSystem& files, const NumberSearch& search, size_t workers,
-                               CodeAddress open_at, CodeAddress read_at)
-    : files_(files), search_(search), open_at_(open_at), read_at_(read_at) {
+                               CodeAddress open_at, CodeAddress read_at, uint64_t piece_bytes,
+                               LocalNumberBits* local)
+    : files_(files),
+      search_(search),
+      open_at_(open_at),
+      read_at_(read_at),
+      piece_bytes_(piece_bytes),
+      local_(local) {
   // Every worker's buffer first, then all threads at once (Start): starting
   // a thread while others fault their buffers in costs far more. A buffer
   // or a thread that cannot be had leaves fewer workers.
@@ -330,10 +430,17 @@ void ParallelSearch::AddBatches(const std::vector<std::vector<size_t>>& batches)
   for (size_t i = 0; i < std::min(idle, claims.size()); ++i) work_ready_.notify_one();
 }
 
+const ParallelSearch::Job* ParallelSearch::Applying() const {
+  if (jobs_.empty()) return nullptr;
+  const Job* front = jobs_.front().get();
+  if (!front->split) return front;
+  return front->split->pieces.empty() ? nullptr : front->split->pieces.front().get();
+}
+
 bool ParallelSearch::HasRoom(const Job& job, bool own_cap) const {
   if (stopping_) return true;
   if (own_cap && job.waiting_bytes >= kMaxWaiting) return false;
-  return !full_ || jobs_.front().get() == &job;
+  return !full_ || Applying() == &job;
 }
 
 bool ParallelSearch::AwaitRoom(std::unique_lock<std::mutex>& lock, const Job& job, bool own_cap) {
@@ -370,9 +477,63 @@ void ParallelSearch::RemoveWaiting(Job& job, size_t bytes) {
   if (waiting_bytes_ < kResumeAllWaiting) full_ = false;
 }
 
+bool ParallelSearch::BatchReady() {
+  while (!batches_.empty()) {
+    Job& front = *batches_.front().front();
+    if (!front.split) return file_workers_ < kMostFileWorkers;
+    if (!front.split->made_all) {
+      const size_t ahead = kPiecesPerWorker * std::max<size_t>(readers_.size(), 1);
+      return front.split->pieces.size() < ahead;
+    }
+    batches_.pop_front();  // every piece of it is made
+    batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
+  }
+  return false;
+}
+
+void ParallelSearch::MakeSplit(Job& job, std::unique_ptr<InputFile> file,
+                               LineReader::LineEnds form) {
+  job.split = std::make_unique<Split>();
+  job.split->whole = std::move(file);
+  job.split->form = form;
+  job.opened = true;
+  // Its pieces go first: the file is among the oldest not applied.
+  batches_.push_front({&job});
+  batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
+}
+
+ParallelSearch::Job& ParallelSearch::MakePiece(Job& job) {
+  Split& split = *job.split;
+  auto piece = std::make_unique<Job>();
+  piece->piece_of = &job;
+  piece->listed = job.listed;
+  piece->order = job.order;
+  piece->piece = ++split.made;
+  piece->begin = split.next_begin;
+  piece->end = split.next_begin + piece_bytes_;
+  piece->opened = true;
+  split.next_begin = piece->end;
+  if (split.next_begin >= split.whole->size()) EndSplit(job);
+  split.pieces.push_back(std::move(piece));
+  return *split.pieces.back();
+}
+
+void ParallelSearch::EndSplit(Job& job) {
+  if (job.split->made_all) return;
+  job.split->made_all = true;
+  for (auto at = batches_.begin(); at != batches_.end(); ++at) {
+    if (at->size() == 1 && at->front() == &job) {
+      batches_.erase(at);
+      break;
+    }
+  }
+  batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
+}
+
 void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
   std::vector<Staged> staged;
   std::vector<Job*> batch;
+  bool reads_files = false;  // the batch is one of files (counted in file_workers_)
   try {
     Recorder recorder(*this, settled);
     for (;;) {
@@ -381,17 +542,30 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
         // cap: the worker of the file being applied never waits here, as its
         // batch was taken before any later one.
         std::unique_lock<std::mutex> lock(mutex_);
+        if (reads_files && --file_workers_ == 0 && all_dealt_ && batches_.empty() &&
+            idle_workers_ > 0) {
+          work_ready_.notify_all();  // no file left that could still be split
+        }
+        reads_files = false;
         ++idle_workers_;
-        work_ready_.wait(lock, [&] {
-          return stopping_ || (!batches_.empty() && !full_) || (batches_.empty() && all_dealt_);
-        });
+        // Every batch taken, and no worker reading a file it may still split.
+        auto all_taken = [&] { return batches_.empty() && all_dealt_ && file_workers_ == 0; };
+        work_ready_.wait(lock,
+                         [&] { return stopping_ || (BatchReady() && !full_) || all_taken(); });
         --idle_workers_;
         // Stopping, or every batch taken: the thread ends while the last
         // files are applied, not when the search is destroyed.
-        if (stopping_ || batches_.empty()) return;
-        batch = std::move(batches_.front());
-        batches_.pop_front();
-        batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
+        if (stopping_ || all_taken()) return;
+        if (Job& front = *batches_.front().front(); front.split) {
+          batch = {&MakePiece(front)};
+          if (awaited_ == &front) result_ready_.notify_one();
+        } else {
+          batch = std::move(batches_.front());
+          batches_.pop_front();
+          ++file_workers_;
+          reads_files = true;
+          batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
+        }
       }
       for (Job* job : batch) {
         if (!WaitToStart(*job, staged) || !Search(*job, reader, recorder, staged)) return;
@@ -414,12 +588,14 @@ void ParallelSearch::Work(BlockReader& reader, SettledSet& settled) {
       } catch (...) {
       }
       for (Job* job : batch) {
-        if (job->done) continue;
+        if (job->done || job->split) continue;
         job->opened = job->open_failed = job->done = true;
-        job->short_of_resources = short_of_memory;
+        // A piece: the file was applied in part already, perhaps.
+        job->short_of_resources = short_of_memory && !job->piece_of;
         job->stop = std::current_exception();
       }
       --live_workers_;  // the files nobody takes now are the walk's again
+      if (reads_files) --file_workers_;
     }
     result_ready_.notify_all();
   }
@@ -437,10 +613,10 @@ bool ParallelSearch::WaitToStart(const Job& job, std::vector<Staged>& staged) {
 
 bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
                             std::vector<Staged>& staged) {
-  if (job.whole) return SearchPiece(job, reader, recorder, staged);
-  std::unique_ptr<InputFile> file = std::move(job.opened_file);
+  if (job.piece_of) return SearchPiece(job, reader, recorder, staged);
+  std::unique_ptr<InputFile> file;
   try {
-    if (!file) file = files_.OpenListed(job.listed, open_at_, read_at_);
+    file = files_.OpenListed(job.listed, open_at_, read_at_);
   } catch (...) {
     Staged failed;
     failed.job = &job;
@@ -464,6 +640,23 @@ bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
   bool short_of_memory = false;
   recorder.Start(job, staged);
   try {
+    // A large file is split here, by the size its open reports, when its
+    // first bytes decide its line ends (else it is read as one).
+    if (file->size() >= 2 * piece_bytes_) {
+      std::string first(kFormBytes, '\0');
+      first.resize(file->ReadAt(0, first.data(), first.size()));
+      if (const LineReader::LineEnds form = LineReader::FormOf(first);
+          form != LineReader::LineEnds::kUnknown) {
+        Publish(staged);  // the files before it are applied first
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          MakeSplit(job, std::move(file), form);
+        }
+        work_ready_.notify_all();
+        result_ready_.notify_one();
+        return !stopping_.load(std::memory_order_relaxed);
+      }
+    }
     reader.Open(std::move(file));
     complete = search_.SearchFile(reader, recorder);
   } catch (const std::bad_alloc&) {
@@ -486,29 +679,51 @@ bool ParallelSearch::Search(Job& job, BlockReader& reader, Recorder& recorder,
   return !stopping_.load(std::memory_order_relaxed);
 }
 
+std::optional<uint64_t> ParallelSearch::PieceStart(const Job& piece) const {
+  const Split& split = *piece.piece_of->split;
+  if (piece.begin == 0) return 0;
+  return LineReader::FindLineStart(*split.whole, split.form, piece.begin, Window());
+}
+
+std::unique_ptr<InputFile> ParallelSearch::PieceFile(const Job& piece, uint64_t start) const {
+  // Where a line start is looked for: a bound with none near it leaves the
+  // lines there to the piece before (a piece may so end up empty). A piece
+  // that holds lines goes on past its end as far as the next bound with a
+  // line start, found as the piece is read: each bound is looked at by at
+  // most two pieces, so the bounds cost time linear in the file's size
+  // whatever it holds, and the piece's first lines are searched at once.
+  const Split& split = *piece.piece_of->split;
+  const InputFile& whole = *split.whole;
+  const uint64_t size = whole.size();
+  if (piece.end >= size) return whole.Piece(start, size);
+  return whole.Piece(start, piece.end, [this, &split, size](uint64_t end, bool& last) {
+    last = true;
+    if (auto next = LineReader::FindLineStart(*split.whole, split.form, end, Window())) {
+      return *next;
+    }
+    if (end + piece_bytes_ >= size) return size;
+    last = false;
+    return end + piece_bytes_;
+  });
+}
+
+size_t ParallelSearch::Window() const {
+  return static_cast<size_t>(std::min<uint64_t>(kWindow, piece_bytes_ / 2));
+}
+
 bool ParallelSearch::SearchPiece(Job& job, BlockReader& reader, Recorder& recorder,
                                  std::vector<Staged>& staged) {
-  const InputFile& whole = *job.whole;
-  // Where a line start is looked for: a bound with none near it leaves the
-  // lines there to the piece before (a piece may so end up empty).
-  const size_t window = static_cast<size_t>(std::min<uint64_t>(kWindow, job.piece_bytes / 2));
+  const Split& split = *job.piece_of->split;
   std::exception_ptr stop;
   bool complete = false;
+  bool empty = false;
   recorder.Start(job, staged);
   try {
-    const std::optional<uint64_t> start =
-        job.begin == 0 ? std::optional<uint64_t>(0)
-                       : LineReader::FindLineStart(whole, job.form, job.begin, window);
-    uint64_t end = whole.size();
-    for (uint64_t bound = job.end; bound < whole.size(); bound += job.piece_bytes) {
-      if (auto next = LineReader::FindLineStart(whole, job.form, bound, window)) {
-        end = *next;
-        break;
-      }
-    }
+    const std::optional<uint64_t> start = PieceStart(job);
+    empty = !start;
     complete = true;
-    if (start && *start < end) {
-      reader.Open(whole.Piece(*start, end), job.form);
+    if (start) {
+      reader.Open(PieceFile(job, *start), split.form);
       complete = search_.SearchFile(reader, recorder);
     }
   } catch (...) {
@@ -517,58 +732,23 @@ bool ParallelSearch::SearchPiece(Job& job, BlockReader& reader, Recorder& record
   const bool ctrl_z = reader.EndedByCtrlZ();
   reader.Close();
   if (!complete && !stop) return false;
+  if (empty && !stop) {
+    // A piece with no line start holds nothing: it is dropped at once, unless
+    // it is the one being applied (which the applying thread drops), so that
+    // a long stretch without line starts fills no queue of pieces.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Applying() != &job) {
+      auto& pieces = job.piece_of->split->pieces;
+      pieces.erase(
+          std::find_if(pieces.begin(), pieces.end(),
+                       [&](const std::unique_ptr<Job>& piece) { return piece.get() == &job; }));
+      return !stopping_.load(std::memory_order_relaxed);
+    }
+  }
   staged.push_back(recorder.Finish(std::move(stop)));
   staged.back().ctrl_z = ctrl_z;
   Publish(staged);  // pieces are large: every one is handed over when done
   return !stopping_.load(std::memory_order_relaxed);
-}
-
-void ParallelSearch::AddOpened(size_t listed, std::unique_ptr<InputFile> file) {
-  auto job = std::make_unique<Job>();
-  job->listed = listed;
-  job->opened_file = std::move(file);
-  Queue(std::move(job));
-}
-
-void ParallelSearch::AddFailedOpen(std::exception_ptr stop, bool short_of_resources) {
-  auto job = std::make_unique<Job>();
-  job->opened = job->open_failed = job->done = true;
-  job->short_of_resources = short_of_resources;
-  job->stop = std::move(stop);
-  std::lock_guard<std::mutex> lock(mutex_);
-  job->order = next_order_++;
-  jobs_.push_back(std::move(job));
-}
-
-size_t ParallelSearch::AddPieces(std::shared_ptr<const InputFile> file, LineReader::LineEnds form,
-                                 uint64_t piece_bytes) {
-  const uint64_t size = file->size();
-  size_t pieces = 0;
-  for (uint64_t begin = 0; begin == 0 || begin < size; begin += piece_bytes) {
-    auto job = std::make_unique<Job>();
-    job->whole = file;
-    job->form = form;
-    job->begin = begin;
-    job->end = begin + piece_bytes;
-    job->piece_bytes = piece_bytes;
-    job->opened = true;  // the walk opened it
-    Queue(std::move(job));
-    ++pieces;
-  }
-  return pieces;
-}
-
-void ParallelSearch::Queue(std::unique_ptr<Job> job) {
-  size_t idle = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    job->order = next_order_++;
-    batches_.push_back({job.get()});
-    batches_not_started_.store(batches_.size(), std::memory_order_relaxed);
-    jobs_.push_back(std::move(job));
-    idle = idle_workers_;
-  }
-  if (idle > 0) work_ready_.notify_one();
 }
 
 void ParallelSearch::Publish(std::vector<Staged>& staged) {
@@ -583,7 +763,7 @@ void ParallelSearch::Publish(std::vector<Staged>& staged) {
       job.open_failed = finished.open_failed;
       job.short_of_resources = finished.short_of_resources;
       job.stop = std::move(finished.stop);
-      if (!finished.batch.found.empty()) {
+      if (!finished.batch.Empty()) {
         AddWaiting(job, finished.batch.Bytes());
         job.batches.push_back(std::move(finished.batch));
       }
@@ -601,33 +781,30 @@ ParallelSearch::Opened ParallelSearch::AwaitOpen() {
   const Job& job = *jobs_.front();
   // Until the file is done, unless its results fill their queue: a worker
   // short of memory then may still leave the whole file to a walk in turn.
-  AwaitResults(lock, [&] {
+  AwaitResults(lock, job, [&] {
     return live_workers_ == 0 ||
-           (job.opened && (job.done || job.whole || job.waiting_bytes >= kMaxWaiting));
+           (job.opened && (job.done || job.split || job.waiting_bytes >= kMaxWaiting));
   });
   // No worker left to read it: nothing of it was applied yet.
-  if (!job.done && !job.whole && live_workers_ == 0) return Opened::kShortOfResources;
+  if (!job.done && !job.split && live_workers_ == 0) return Opened::kShortOfResources;
   if (job.done && job.short_of_resources) return Opened::kShortOfResources;
   return job.open_failed ? Opened::kFailed : Opened::kOpen;
 }
 
 template <typename Ready>
-void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, Ready ready) {
+void ParallelSearch::AwaitResults(std::unique_lock<std::mutex>& lock, const Job& job, Ready ready) {
   if (ready()) return;
-  awaited_ = jobs_.front().get();
+  awaited_ = &job;
   result_ready_.wait(lock, ready);
   awaited_ = nullptr;
 }
 
-bool ParallelSearch::DeliverNext(SearchResults& results) { return Deliver(&results); }
-
-void ParallelSearch::DiscardNext() { Deliver(nullptr); }
-
-bool ParallelSearch::Deliver(SearchResults* results) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  Job& job = *jobs_.front();
+void ParallelSearch::ApplyJob(std::unique_lock<std::mutex>& lock, Job& job,
+                              SearchResults* results) {
+  std::optional<Applier> applier;
+  if (results != nullptr) applier.emplace(*this, *results);
   for (;;) {
-    AwaitResults(lock, [&] {
+    AwaitResults(lock, job, [&] {
       return job.next_batch < job.batches.size() || job.done || live_workers_ == 0;
     });
     if (job.next_batch == job.batches.size() && !job.done) throw std::bad_alloc();  // none left
@@ -640,28 +817,91 @@ bool ParallelSearch::Deliver(SearchResults* results) {
     const bool wake_idle = was_full && !full_ && idle_workers_ > 0;
     lock.unlock();
     if (wake_idle) work_ready_.notify_all();
-    if (results == nullptr) batch.found.clear();  // discarded
-    for (const Found& found : batch.found) {
-      if (found.header) {
-        results->HeaderLine(found.name_column);
-      } else {
-        FoundLine line(std::string_view(batch.lines).substr(found.line_start, found.line_size));
-        const std::string_view ten_digits(found.ten_digits, 10);
-        results->CandidateLine(line, ten_digits);
-        if (results->NumberSeen(ten_digits)) seen_.Add(NumberValue(ten_digits));
+    if (applier) {
+      for (const Found& found : batch.found) {
+        if (found.header) {
+          applier->HeaderLine(found.name_column);
+        } else {
+          FoundLine line(std::string_view(batch.lines).substr(found.line_start, found.line_size));
+          applier->CandidateLine(line, std::string_view(found.ten_digits, 10));
+        }
       }
+      for (uint64_t bit : batch.left_out) local_->Set(bit);
+      applier->Applied(job.Place());
     }
+    batch = Batch{};  // freed outside the lock
     lock.lock();
   }
+  if (applier) applier->Applied(job.Place());
+}
+
+void ParallelSearch::ApplySplit(std::unique_lock<std::mutex>& lock, Job& job,
+                                SearchResults& results) {
+  Split& split = *job.split;
+  bool ended = false;  // by a Ctrl-Z: the pieces after it are dropped
+  while (!split.pieces.empty() || !split.made_all) {
+    // A worker that waits for a batch takes the next piece soon.
+    AwaitResults(lock, job, [&] {
+      return !split.pieces.empty() || split.made_all || idle_workers_ == 0 || full_ ||
+             batches_.empty() || batches_.front().front() != &job;
+    });
+    if (split.pieces.empty()) {
+      // No worker has taken the next piece: this thread reads it.
+      Job& piece = MakePiece(job);
+      lock.unlock();
+      if (!own_reader_) own_reader_ = std::make_unique<BlockReader>(read_at_);
+      const std::optional<uint64_t> start = PieceStart(piece);
+      bool ctrl_z = false;
+      if (start) {
+        Applier applier(*this, results);
+        own_reader_->Open(PieceFile(piece, *start), split.form);
+        search_.SearchFile(*own_reader_, applier);
+        ctrl_z = own_reader_->EndedByCtrlZ();
+        own_reader_->Close();
+        applier.Applied(piece.Place());
+      }
+      lock.lock();
+      piece.done = true;
+      piece.ctrl_z = ctrl_z;
+    }
+    Job& piece = *split.pieces.front();
+    const bool applied_here = !ended;
+    ApplyJob(lock, piece, applied_here ? &results : nullptr);
+    const std::exception_ptr stop = applied_here ? piece.stop : nullptr;
+    if (applied_here && (piece.ctrl_z || stop)) {
+      ended = true;
+      EndSplit(job);
+    }
+    std::unique_ptr<Job> applied = std::move(split.pieces.front());
+    split.pieces.pop_front();
+    WakeRoomWaiters();  // another piece is the one being applied now
+    // Room for another piece; or, the file ended, the batches after it.
+    const bool wake_idle = idle_workers_ > 0 && !batches_.empty();
+    lock.unlock();
+    applied.reset();
+    if (wake_idle) work_ready_.notify_all();
+    // The pieces still being read stop when the search is destroyed.
+    if (stop) std::rethrow_exception(stop);
+    lock.lock();
+  }
+}
+
+void ParallelSearch::DeliverNext(SearchResults& results) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Job& job = *jobs_.front();
+  if (job.split) {
+    ApplySplit(lock, job, results);
+  } else {
+    ApplyJob(lock, job, &results);
+  }
   std::exception_ptr stop = job.stop;
-  const bool ctrl_z = job.ctrl_z;
   std::unique_ptr<Job> delivered = std::move(jobs_.front());
   jobs_.pop_front();
   if (!jobs_.empty()) WakeRoomWaiters();  // another job is the one being applied now
   lock.unlock();
+  if (delivered->split) delivered->split->whole->Close();  // a failure stops the run
   delivered.reset();
-  if (stop && results != nullptr) std::rethrow_exception(stop);
-  return ctrl_z;
+  if (stop) std::rethrow_exception(stop);
 }
 
 }  // namespace dialsift

@@ -11,11 +11,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/block_reader.h"
@@ -34,9 +37,14 @@ class ParallelSearch {
   // files: the lookup whose listed files are read (FileSystem::OpenListed).
   // workers: the threads that open, read and search (fewer when the host
   // cannot start them or give them their buffers). open_at, read_at: the
-  // code addresses of the stops of opening and reading.
+  // code addresses of the stops of opening and reading. piece_bytes: a file
+  // of at least two of them is split into pieces of that size, searched by
+  // several workers at once. local: the bits the workers set for the numbers
+  // they find once the seen-number table is full (none: they hand over the
+  // lines of those numbers too).
   ParallelSearch(const FileSystem& files, const NumberSearch& search, size_t workers,
-                 CodeAddress open_at, CodeAddress read_at);
+                 CodeAddress open_at, CodeAddress read_at, uint64_t piece_bytes,
+                 LocalNumberBits* local);
   // Starts the workers: once the first files are queued, so that each
   // starts on them at once.
   void Start();
@@ -50,7 +58,8 @@ class ParallelSearch {
   size_t Workers() const { return threads_.size(); }
   // Queues batches of listed files (their indices in the lookup): the files
   // of a batch are opened, read and searched one after the other by one
-  // worker.
+  // worker. A file the worker finds large (by the size its open reports) is
+  // split into pieces there, made one at a time as workers take them.
   void AddBatches(const std::vector<std::vector<size_t>>& batches);
   // Every file is queued: the workers end once they find no batch left.
   void NoMoreBatches();
@@ -67,31 +76,20 @@ class ParallelSearch {
   };
   // Waits until the oldest file queued is open, or its open has failed.
   Opened AwaitOpen();
-  // A file the walk has opened itself, to be read and searched as one.
-  void AddOpened(size_t listed, std::unique_ptr<InputFile> file);
-  // A file the walk could not open: its stop, in its place.
-  void AddFailedOpen(std::exception_ptr stop, bool short_of_resources);
-  // A large file the walk has opened, split into pieces of about piece_bytes
-  // searched by several workers at once, its results handed back piece by
-  // piece in file order; form: the line ends its first bytes decide. Gives
-  // the number of pieces (each a file for AwaitOpen and DeliverNext, the
-  // first opened already).
-  size_t AddPieces(std::shared_ptr<const InputFile> file, LineReader::LineEnds form,
-                   uint64_t piece_bytes);
 
-  // Hands the results of the oldest file (or piece) queued to results, in
-  // line order, as its worker finds them; then rethrows the stop its
-  // opening, reading or searching ended with, if any (a read failure, "Line
-  // too long", a signal). True when a Ctrl-Z ended the file there.
-  bool DeliverNext(SearchResults& results);
-  // The same, dropping the results and the stop (the pieces after a Ctrl-Z).
-  void DiscardNext();
+  // Hands the results of the oldest file queued to results, in line order,
+  // as its workers find them (a split file piece by piece, up to a Ctrl-Z);
+  // then rethrows the stop its opening, reading or searching ended with, if
+  // any (a read failure, "Line too long", a signal).
+  void DeliverNext(SearchResults& results);
 
  private:
   struct Job;
+  struct Split;
   struct Staged;
   struct RoomWait;
   class Recorder;
+  class Applier;
 
   void Work(BlockReader& reader, SettledSet& settled);
   // Waits, before a worker starts on job, until the results waiting in all
@@ -103,11 +101,32 @@ class ParallelSearch {
   bool Search(Job& job, BlockReader& reader, Recorder& recorder, std::vector<Staged>& staged);
   // The same for a piece of a file.
   bool SearchPiece(Job& job, BlockReader& reader, Recorder& recorder, std::vector<Staged>& staged);
+  // Where the first line of a piece starts; nothing when none does.
+  std::optional<uint64_t> PieceStart(const Job& piece) const;
+  // The piece's bytes from start, to be read as a file of their own.
+  std::unique_ptr<InputFile> PieceFile(const Job& piece, uint64_t start) const;
+  // How far from a bound its line start is looked for.
+  size_t Window() const;
+  // Makes job a file read in pieces (mutex_ held).
+  void MakeSplit(Job& job, std::unique_ptr<InputFile> file, LineReader::LineEnds form);
+  // Makes the next piece of the split job (mutex_ held).
+  Job& MakePiece(Job& job);
+  // No more pieces of the split job are made (mutex_ held).
+  void EndSplit(Job& job);
+  // Whether a worker may take a batch now (mutex_ held); drops the entries
+  // of split files whose pieces are all made.
+  bool BatchReady();
   // Hands the staged results over to the applying thread.
   void Publish(std::vector<Staged>& staged);
-  // Queues one job as a batch of its own.
-  void Queue(std::unique_ptr<Job> job);
-  bool Deliver(SearchResults* results);
+  // Applies the results of one job (a file, or a piece) as they come, up to
+  // its end (results: nullptr to drop them).
+  void ApplyJob(std::unique_lock<std::mutex>& lock, Job& job, SearchResults* results);
+  // Applies a split file's pieces in file order, up to a Ctrl-Z; reads a
+  // piece on this thread when no worker has taken it.
+  void ApplySplit(std::unique_lock<std::mutex>& lock, Job& job, SearchResults& results);
+  // The job whose results are being applied (a file, or a piece of the
+  // oldest file), or nullptr (mutex_ held).
+  const Job* Applying() const;
   // Whether the worker of job may go on: the job's own results are below
   // their cap (own_cap: when they are to grow), and all jobs' are (or job is
   // the one being applied); true when the search is stopping.
@@ -120,14 +139,16 @@ class ParallelSearch {
   // Counts results applied or added, setting or clearing full_ (mutex_ held).
   void AddWaiting(Job& job, size_t bytes);
   void RemoveWaiting(Job& job, size_t bytes);
-  // The applying thread waits here until ready() holds.
+  // The applying thread waits here for job until ready() holds.
   template <typename Ready>
-  void AwaitResults(std::unique_lock<std::mutex>& lock, Ready ready);
+  void AwaitResults(std::unique_lock<std::mutex>& lock, const Job& job, Ready ready);
 
   const FileSystem& files_;
   const NumberSearch& search_;
   const CodeAddress open_at_;
   const CodeAddress read_at_;
+  const uint64_t piece_bytes_;
+  LocalNumberBits* const local_;
   std::mutex mutex_;
   std::condition_variable work_ready_;           // a batch to start, or stop
   std::condition_variable result_ready_;         // the oldest job opened, or results of it
@@ -143,6 +164,7 @@ class ParallelSearch {
   // Who waits, so that nobody is woken in vain (a wake is a system call).
   size_t idle_workers_ = 0;
   size_t live_workers_ = 0;            // started and not ended by a failure
+  size_t file_workers_ = 0;            // those with a batch of files (not a piece)
   std::vector<RoomWait*> room_waits_;  // each worker waiting for room, on its own
   // The job the applying thread waits for, if it waits: only results of it
   // wake the thread.
@@ -151,10 +173,15 @@ class ParallelSearch {
   SettledLog seen_;          // numbers the workers drop lines with
   ClaimedNumbers claimed_;   // and those an earlier file keeps a line of
   uint64_t next_order_ = 0;  // the next job's order
+  // The jobs after the one at this place (Job::Place) find only numbers that
+  // are counted as left out (the seen-number table was full when it was applied): their
+  // workers set those numbers' bits in local_ and hand over no line of them.
+  std::atomic<uint64_t> counting_after_ = UINT64_MAX;
   // Each worker's own: its read buffer and its copy of the settled numbers,
   // had before any thread starts.
   std::vector<std::unique_ptr<BlockReader>> readers_;
   std::vector<std::unique_ptr<SettledSet>> settled_sets_;
+  std::unique_ptr<BlockReader> own_reader_;  // the applying thread's, for a piece
   std::vector<std::thread> threads_;
 };
 

@@ -1,8 +1,10 @@
 // The numbers listed so far in this run, in order of discovery, at most 1000.
 // Each is the value of its ten digits held as a double (exact for ten digits).
-// The local numbers found once it is full are counted in a LeftOutSet, which
-// from then on holds the entries too (uncounted), so that a number found again
-// costs one lookup.
+// The local numbers found once it is full are counted as left out: in the
+// run's LocalNumberBits when it has them (shared with the parallel scan's
+// workers, which then set the bits of the numbers they find themselves), in a
+// LeftOutSet otherwise; either holds the entries too from then on
+// (uncounted), so that a number found again costs one lookup.
 // Only the thread that applies the scan's results uses the table; the
 // parallel scan's workers never see it (they drop the lines of settled
 // numbers through a copy of their own, settled_numbers.h).
@@ -13,9 +15,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/bit_cast.h"
 #include "scan/left_out_set.h"
+#include "scan/settled_numbers.h"
 
 namespace dialsift {
 
@@ -23,8 +27,11 @@ class SeenNumberTable {
  public:
   static constexpr int16_t kCapacity = 1000;
 
-  SeenNumberTable();
+  // local: the bits the numbers left out are counted in (none: a LeftOutSet).
+  explicit SeenNumberTable(std::unique_ptr<LocalNumberBits> local = nullptr);
   ~SeenNumberTable();
+  SeenNumberTable(SeenNumberTable&&) = default;
+  SeenNumberTable& operator=(SeenNumberTable&&) = default;
 
   // True when the value equals one of the entries (as doubles compare: 0.0
   // equals -0.0, a NaN equals nothing).
@@ -45,7 +52,11 @@ class SeenNumberTable {
   bool Settled(uint64_t number) const;
 
   int16_t BoardsFound() const { return count_; }
-  uint64_t LeftOut() const { return left_out_.size(); }
+  // Counts the bits too: call once a whole walk is done (after a stop the
+  // parallel scan's workers may have counted numbers of files past it).
+  uint64_t LeftOut() const;
+  // The bits the workers may set once the table is full, or none.
+  LocalNumberBits* local_numbers() const { return local_.get(); }
   double Entry(int16_t index) const { return values_[index]; }
 
  private:
@@ -71,6 +82,8 @@ class SeenNumberTable {
   int16_t count_ = 0;
   std::array<uint64_t, kSlots> slots_;
   LeftOutSet left_out_;
+  std::unique_ptr<LocalNumberBits> local_;
+  uint64_t uncounted_bits_ = 0;  // the entries' bits
 };
 
 }  // namespace dialsift

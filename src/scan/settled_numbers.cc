@@ -1,6 +1,61 @@
 #include "scan/settled_numbers.h"
 
+#include <algorithm>
+#include <bit>
+#include <string>
+
+#include "scan/exchange_table.h"
+
 namespace dialsift {
+
+std::unique_ptr<LocalNumberBits> LocalNumberBits::For(std::string_view areacode,
+                                                      const ExchangeTable& exchanges) {
+  // The digits the window begins with: those of the area code, as far as
+  // the 13 characters of the window reach.
+  std::string digits;
+  for (char c : areacode.substr(0, 13)) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  if (digits.size() > 10) return nullptr;  // no number can be found
+  // Whether value, of `count` digits from digit `from` of the ten on, agrees
+  // with the area code's digits there.
+  auto agrees = [&](int value, size_t from, size_t count) {
+    for (size_t i = count; i-- > 0;) {
+      const size_t at = from + i;
+      if (at < digits.size() && digits[at] - '0' != value % 10) return false;
+      value /= 10;
+    }
+    return true;
+  };
+  std::unique_ptr<LocalNumberBits> bits(new LocalNumberBits());
+  int32_t firsts = 0;
+  for (int first = 0; first < 1000; ++first) {
+    bits->first_rank_[first] = agrees(first, 0, 3) ? firsts++ : -1;
+  }
+  int32_t locals = 0;
+  for (int exchange = 0; exchange < 1000; ++exchange) {
+    const bool local = exchanges.IsLocalExchange(exchange) && agrees(exchange, 3, 3);
+    bits->exchange_rank_[exchange] = local ? locals++ : -1;
+  }
+  const uint64_t prefixes = static_cast<uint64_t>(firsts) * static_cast<uint64_t>(locals);
+  if (prefixes > kMaxPrefixes) return nullptr;
+  bits->exchanges_ = static_cast<uint64_t>(locals);
+  bits->bits_ = prefixes * 10'000;
+  const size_t words = static_cast<size_t>((bits->bits_ + 63) / 64);
+  bits->words_.reset(new std::atomic<uint64_t>[std::max<size_t>(words, 1)]);
+  for (size_t i = 0; i < std::max<size_t>(words, 1); ++i) {
+    bits->words_[i].store(0, std::memory_order_relaxed);
+  }
+  return bits;
+}
+
+uint64_t LocalNumberBits::Count() const {
+  uint64_t count = 0;
+  for (size_t i = 0; i < (bits_ + 63) / 64; ++i) {
+    count += static_cast<uint64_t>(std::popcount(words_[i].load(std::memory_order_relaxed)));
+  }
+  return count;
+}
 
 SettledSet::SettledSet() : slots_(kSlots, 0) {}
 

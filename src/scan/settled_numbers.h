@@ -11,11 +11,75 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace dialsift {
 
+class ExchangeTable;
 class SettledLog;
+
+// One bit for each local number a run can find: the ten digits begin with
+// the digits of the area code's first 13 characters (the window starts at
+// the area code), digits 4 to 6 are a local exchange, the last four are any.
+// So a three-digit area code with 14 exchanges has 140,000 numbers, and the
+// full exchange table 10,000,000 (1.25 MB). Once the seen-number table is
+// full only the count of the distinct numbers left out remains, which does
+// not depend on the order the lines are read in: the parallel scan's workers
+// then set the bits of the numbers they find themselves, and the applying
+// thread counts the bits once the walk is done.
+// Shared by every thread without a lock: a bit is only ever set.
+class LocalNumberBits {
+ public:
+  // None when the numbers allowed are too many for bits (an area code of
+  // fewer than three digits with many exchanges).
+  static std::unique_ptr<LocalNumberBits> For(std::string_view areacode,
+                                              const ExchangeTable& exchanges);
+
+  // The bit of a local number, or -1 for a number that is not one.
+  int64_t BitOf(uint64_t number) const {
+    const uint64_t first = number / 10'000'000;
+    const uint64_t exchange = number / 10'000 % 1000;
+    if (first >= 1000) return -1;
+    const int32_t first_rank = first_rank_[first];
+    const int32_t exchange_rank = exchange_rank_[exchange];
+    if (first_rank < 0 || exchange_rank < 0) return -1;
+    const uint64_t prefix =
+        static_cast<uint64_t>(first_rank) * exchanges_ + static_cast<uint64_t>(exchange_rank);
+    return static_cast<int64_t>(prefix * 10'000 + number % 10'000);
+  }
+  bool Test(uint64_t bit) const {
+    return (words_[bit / 64].load(std::memory_order_relaxed) >> (bit % 64) & 1) != 0;
+  }
+  // Sets the bit; true when it was clear (a set bit is not written again,
+  // so that its cache line stays shared).
+  bool Set(uint64_t bit) {
+    const uint64_t mask = uint64_t{1} << (bit % 64);
+    std::atomic<uint64_t>& word = words_[bit / 64];
+    if ((word.load(std::memory_order_relaxed) & mask) != 0) return false;
+    return (word.fetch_or(mask, std::memory_order_relaxed) & mask) == 0;
+  }
+  // The bits set.
+  uint64_t Count() const;
+  // The seen-number table is full: every local number found from now on is
+  // counted here (the applying thread alone calls these two).
+  void StartCounting() { counting_ = true; }
+  bool Counting() const { return counting_; }
+  uint64_t Bits() const { return bits_; }
+
+  // At most this many six-digit prefixes (1.25 MB of bits).
+  static constexpr uint64_t kMaxPrefixes = 1000;
+
+ private:
+  LocalNumberBits() = default;
+
+  int32_t first_rank_[1000];     // per first three digits, its rank or -1
+  int32_t exchange_rank_[1000];  // per exchange, its rank or -1
+  uint64_t exchanges_ = 0;       // the exchanges ranked
+  uint64_t bits_ = 0;
+  bool counting_ = false;
+  std::unique_ptr<std::atomic<uint64_t>[]> words_;
+};
 
 // A worker's copy of the settled numbers (or the applying thread's own).
 // Numbers of at most ten digits, in 4-byte slots, so that the table stays in

@@ -67,58 +67,15 @@ constexpr size_t kAheadPerWorker = 2 * kMaxBatchFiles;
 constexpr size_t kMostAheadPerWorker = 8 * kMaxBatchFiles;
 // A batch holds at most about this many bytes where the listing gives sizes.
 constexpr uint64_t kMaxBatchBytes = 1024 * 1024;
-// The first bytes of a large file, where its line ends are looked for.
-constexpr size_t kFormBytes = 64 * 1024;
 
 // Where the listing gives no sizes, the walk asks for them when there are at
-// most this many files: to find the large ones it splits, and to read a few
-// small ones in turn.
+// most this many files: to give a large one a batch of its own, and to read a
+// few small ones in turn. (Any large file is split by the worker that opens
+// it, by the size its open reports.)
 constexpr size_t kFewFiles = 16;
 // Files of fewer bytes than this in all are read in turn: starting the
 // workers would cost more than it gains.
 constexpr uint64_t kParallelBytes = 512 * 1024;
-
-// Out of file handles: a walk in turn, holding only its own, may still open it.
-bool IsOutOfHandles(const ErrorStop& stop) {
-  return stop.host_error().Is(HostErrorKind::kTooManyFiles);
-}
-
-// A file handed to the workers: where it is in the walk and, when split,
-// how many pieces it has and the file they are read from.
-struct Queued {
-  size_t at;
-  size_t pieces = 0;
-  std::shared_ptr<InputFile> whole;
-};
-
-// Hands listed[at] to the workers, as a file that is read by one worker or,
-// when it is large, opened here and split into pieces.
-void QueueFile(const FileSystem& files, ParallelSearch& search, const std::vector<Listed>& listed,
-               size_t at, uint64_t piece_bytes, std::deque<Queued>& queued) {
-  Queued file{at, 0, nullptr};
-  std::unique_ptr<InputFile> opened;
-  try {
-    opened = files.OpenListed(listed[at].index, kOpenAt, kReadAt);
-  } catch (const ErrorStop& stop) {
-    search.AddFailedOpen(std::current_exception(), IsOutOfHandles(stop));
-    queued.push_back(file);
-    return;
-  }
-  LineReader::LineEnds form = LineReader::LineEnds::kUnknown;
-  if (opened->size() >= 2 * piece_bytes) {
-    std::string first(kFormBytes, '\0');
-    first.resize(opened->ReadAt(0, first.data(), first.size()));
-    form = LineReader::FormOf(first);
-  }
-  // A file whose line ends its first bytes do not decide is read as one.
-  if (form == LineReader::LineEnds::kUnknown) {
-    search.AddOpened(listed[at].index, std::move(opened));
-  } else {
-    file.whole = std::move(opened);
-    file.pieces = search.AddPieces(file.whole, form, piece_bytes);
-  }
-  queued.push_back(std::move(file));
-}
 
 // The files read by the workers, their results applied here in walk order.
 // Gives the files read and, through next, the first file not read: all of
@@ -127,13 +84,13 @@ void QueueFile(const FileSystem& files, ParallelSearch& search, const std::vecto
 size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed,
                       NumberMatcher& matcher, size_t workers, uint64_t piece_bytes, size_t& next) {
   next = 0;
-  auto search =
-      std::make_unique<ParallelSearch>(files, matcher.search(), workers, kOpenAt, kReadAt);
+  auto search = std::make_unique<ParallelSearch>(files, matcher.search(), workers, kOpenAt, kReadAt,
+                                                 piece_bytes, matcher.local_numbers());
   bool started = false;
   bool all_dealt = false;
   size_t files_read = 0;
   size_t queued_up_to = 0;
-  std::deque<Queued> queued;
+  std::deque<size_t> queued;  // the files handed to the workers and not applied
   const size_t ahead = workers * kAheadPerWorker;
   const size_t most_ahead = workers * kMostAheadPerWorker;
   std::vector<std::vector<size_t>> batches;
@@ -148,10 +105,9 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
       while (queued_up_to < listed.size() && queued.size() < fill_to) {
         const std::optional<uint64_t> size = listed[queued_up_to].size;
         if (size && *size >= 2 * piece_bytes) {
-          // Opened here, after the batches before it.
-          search->AddBatches(batches);
-          batches.clear();
-          QueueFile(files, *search, listed, queued_up_to++, piece_bytes, queued);
+          // A batch of its own: its worker splits it.
+          queued.push_back(queued_up_to);
+          batches.push_back({listed[queued_up_to++].index});
           continue;
         }
         // Smaller batches toward the end keep every worker busy to the last.
@@ -164,7 +120,7 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
           const std::optional<uint64_t> file_size = listed[queued_up_to].size;
           if (file_size && *file_size >= 2 * piece_bytes) break;  // split, not batched
           bytes += file_size.value_or(0);
-          queued.push_back(Queued{queued_up_to, 0, nullptr});
+          queued.push_back(queued_up_to);
           batch.push_back(listed[queued_up_to++].index);
         }
         if (batch.empty()) batches.pop_back();
@@ -182,9 +138,8 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
       search->Start();
       if (!search->Running()) return 0;
     }
-    const Queued current = std::move(queued.front());
+    next = queued.front();
     queued.pop_front();
-    next = current.at;
     switch (search->AwaitOpen()) {
       case ParallelSearch::Opened::kShortOfResources:
         return files_read;
@@ -195,21 +150,8 @@ size_t WalkInParallel(const FileSystem& files, const std::vector<Listed>& listed
       case ParallelSearch::Opened::kFailed:
         break;
     }
-    if (current.pieces == 0) {
-      search->DeliverNext(matcher);  // the stop of a failed open, or of the reading
-    } else {
-      // Piece by piece in file order; a Ctrl-Z ends the file in its piece.
-      bool ended = false;
-      for (size_t piece = 0; piece < current.pieces; ++piece) {
-        if (ended) {
-          search->DiscardNext();
-        } else {
-          ended = search->DeliverNext(matcher);
-        }
-      }
-      current.whole->Close();
-    }
-    next = current.at + 1;
+    search->DeliverNext(matcher);  // the stop of a failed open, or of the reading
+    ++next;
   }
   return files_read;
 }

@@ -75,8 +75,7 @@ TEST_F(NumberMatcherTest, TheWindowMustHoldExactlyTenDigits) {
   };
   for (bool smart : {false, true}) {
     for (const Case& c : cases) {
-      SeenNumberTable fresh;
-      seen = fresh;
+      seen = SeenNumberTable();
       std::string listing = Listing({c.line}, smart);
       EXPECT_EQ(!listing.empty(), c.listed) << c.line << (smart ? " in smart mode" : "");
     }

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#endif
+
 #include "platform/console_device.h"
 #include "platform/file_system.h"
 #include "scan/exchange_table.h"
@@ -19,6 +24,7 @@
 #include "screen/plain_console.h"
 #include "support/build_host.h"
 #include "support/memory_console_device.h"
+#include "support/sanitized.h"
 #include "support/scratch_directory.h"
 
 namespace dialsift {
@@ -77,7 +83,8 @@ class ParallelWalkTest : public ::testing::Test {
   // file held open for writing, so that opening it for reading stops the walk;
   // destination: the name the walk skips.
   Result Walk(size_t workers, bool smart, const std::string& hold_open = "",
-              const std::string& destination = "OUT.TXT", uint64_t piece_bytes = kPieceBytes) {
+              const std::string& destination = "OUT.TXT", uint64_t piece_bytes = kPieceBytes,
+              bool local_bits = true) {
     BuildHost host(root_.string());
     FileSystem files(host);
     MemoryConsoleDevice device;
@@ -85,7 +92,9 @@ class ParallelWalkTest : public ::testing::Test {
     ExchangeTable exchanges;
     exchanges.Add("555");
     exchanges.Add("556");
-    SeenNumberTable seen;
+    // As a run has them (local_bits), or the numbers left out in a set of
+    // their own (an area code that allows too many numbers for bits).
+    SeenNumberTable seen(local_bits ? LocalNumberBits::For("303", exchanges) : nullptr);
     Result result;
     {
       Listing listing(files.OpenForWriting("\\OUT.TXT", CodeAddress::Named("test.listing")),
@@ -139,10 +148,51 @@ TEST_F(ParallelWalkTest, AParallelWalkGivesWhatAWalkInTurnGives) {
 
 TEST_F(ParallelWalkTest, AFullTableCountsTheSameBoardsLeftOut) {
   WriteLists(40, 1400);
+  for (bool local_bits : {true, false}) {
+    const Result in_turn = Walk(1, false, "", "OUT.TXT", kPieceBytes, local_bits);
+    EXPECT_EQ(in_turn.boards, 1000);
+    EXPECT_GT(in_turn.left_out, 0u);
+    for (size_t workers : {2, 8}) {
+      EXPECT_TRUE(Walk(workers, false, "", "OUT.TXT", kPieceBytes, local_bits) == in_turn)
+          << workers << " workers, bits " << local_bits;
+    }
+  }
+}
+
+// Many more distinct numbers than the table holds, in lists split into
+// pieces too: the count of those left out is that of a walk in turn, a
+// Ctrl-Z in a piece leaving out the numbers after it.
+TEST_F(ParallelWalkTest, ManyNumbersLeftOutAreCountedAsInTurn) {
+  WriteLists(30, 9000);
+  std::string big;
+  for (unsigned n = 0; big.size() < 200000; ++n) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Big %u  (303) %s-%04u\r\n", n, n % 2 ? "555" : "556",
+                  (n * 7919) % 10000);
+    big += text;
+    if (n == 6000) big += "\x1A(303) 555-9999 gone\r\n";
+  }
+  Write("L015.LST", big);  // among the others, read as one or split by its worker
   const Result in_turn = Walk(1, false);
   EXPECT_EQ(in_turn.boards, 1000);
-  EXPECT_GT(in_turn.left_out, 0u);
-  EXPECT_TRUE(Walk(8, false) == in_turn);
+  EXPECT_GT(in_turn.left_out, 5000u);
+  for (uint64_t piece_bytes : {uint64_t{4096}, uint64_t{30000}, kPieceBytes}) {
+    for (size_t workers : {3, 8}) {
+      EXPECT_TRUE(Walk(workers, false, "", "OUT.TXT", piece_bytes) == in_turn)
+          << workers << " workers, pieces of " << piece_bytes;
+    }
+  }
+  // A stop after the table filled, in a file the workers counted ahead of.
+  Write("L025.LST", "Early 303-555-0001 x\r\n" + std::string(40000, 'x') + "\r\n");
+  const Result stopped = Walk(1, false);
+  EXPECT_NE(stopped.stop.find("Line too long"), std::string::npos) << stopped.stop;
+  for (uint64_t piece_bytes : {uint64_t{4096}, kPieceBytes}) {
+    // The count of the numbers left out is shown only at the end of a whole
+    // run: the workers may have counted numbers past the stop.
+    Result walked = Walk(8, false, "", "OUT.TXT", piece_bytes);
+    walked.left_out = stopped.left_out;
+    EXPECT_TRUE(walked == stopped) << piece_bytes;
+  }
 }
 
 // The workers drop the lines of a number that an earlier file keeps a line
@@ -255,9 +305,87 @@ TEST_F(ParallelWalkTest, ASplitFileGivesWhatAWalkInTurnGives) {
               << "pieces of " << piece_bytes << ", smart " << smart;
         }
       }
+      // Among more lists than the walk asks sizes for: the worker that opens
+      // it splits it.
+      for (int extra = 0; extra < 20; ++extra) {
+        Write("C" + std::to_string(100 + extra) + ".LST",
+              "Companion (303) 555-0" + std::to_string(100 + extra) + "\r\n");
+      }
+      const Result in_turn = Walk(1, false);
+      for (uint64_t piece_bytes : {3000, 7000}) {
+        EXPECT_TRUE(Walk(4, false, "", "OUT.TXT", piece_bytes) == in_turn)
+            << "among many, pieces of " << piece_bytes;
+      }
+      for (int extra = 0; extra < 20; ++extra) {
+        fs::remove(root_ / ("C" + std::to_string(100 + extra) + ".LST"));
+      }
     }
   }
 }
+
+#if !defined(_WIN32)
+// A sparse list: its boards at the given offsets, holes (read as NULs, which
+// count for nothing) between them, `size` bytes in all. False when the file
+// system holds the holes as real blocks (no room to spend on that).
+bool WriteSparse(const fs::path& path, const std::vector<uint64_t>& offsets, uint64_t size) {
+  WriteFile(path, "");
+  fs::resize_file(path, size);
+  FILE* file = std::fopen(path.c_str(), "r+b");
+  if (file == nullptr) return false;
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "Board %zu  (303) 555-%04zu  x\r\n", i, i);
+    fseeko(file, static_cast<off_t>(offsets[i]), SEEK_SET);
+    std::fwrite(line, 1, static_cast<size_t>(length), file);
+  }
+  std::fclose(file);
+  struct stat held {};
+  return ::stat(path.c_str(), &held) == 0 &&
+         static_cast<uint64_t>(held.st_blocks) * 512 < (64u << 20);
+}
+
+bool OnTmpfs(const fs::path& path) {
+  struct statfs held {};
+  return ::statfs(path.c_str(), &held) == 0 && held.f_type == 0x01021994;  // TMPFS_MAGIC
+}
+
+// The lines of a sparse list are those of the same list without its holes:
+// split into many pieces, nearly all of them without a line start, it is read
+// in time linear in its size (each bound looked at by at most two pieces),
+// and gives what a walk in turn gives.
+TEST_F(ParallelWalkTest, ASparseListIsSplitAsItsBytesShow) {
+  struct Case {
+    uint64_t size;
+    uint64_t piece_bytes;
+    uint64_t step;  // between boards
+  };
+  std::vector<Case> cases = {{256ull << 20, 4096, 32ull << 20}};
+  // 64 GiB, its boards 4 GiB apart, where the host gives the zeros of holes
+  // fast (tmpfs; other file systems take ten times as long).
+  if (!kSanitized && OnTmpfs(root_)) cases.push_back({64ull << 30, kPieceBytes, 4ull << 30});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes");
+    std::vector<uint64_t> offsets;
+    for (uint64_t at = 0; at < c.size - 100; at += c.step) offsets.push_back(at == 0 ? 0 : at - 7);
+    offsets.push_back(c.size - 100);
+    std::string dense;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "Board %zu  (303) 555-%04zu  x\r\n", i, i);
+      dense += line;
+    }
+    Write("SPARSE.LST", dense);
+    const Result in_turn = Walk(1, false);
+    EXPECT_EQ(in_turn.boards, static_cast<int>(offsets.size()));
+    if (!WriteSparse(root_ / "SPARSE.LST", offsets, c.size)) {
+      fs::remove(root_ / "SPARSE.LST");
+      GTEST_SKIP() << "the file system holds no holes";
+    }
+    EXPECT_TRUE(Walk(8, false, "", "OUT.TXT", c.piece_bytes) == in_turn);
+    fs::remove(root_ / "SPARSE.LST");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace dialsift

@@ -140,5 +140,52 @@ TEST(SourceWalkTest, AFileThatCannotBeOpenedStopsTheWalkAtItsOpen) {
   EXPECT_EQ(seen.BoardsFound(), 1);
 }
 
+// A list that grows while it is read is read up to the size it reported
+// when it was opened, by a walk in turn and by workers alike, read whole or
+// split (among few lists, or among more than the walk asks sizes for).
+TEST(SourceWalkTest, AGrowingListIsReadToTheSizeItHadWhenOpened) {
+  std::string grown_list;
+  for (int i = 0; i < 1500; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Board %d  303-555-%04d  x\r\n", i, i);
+    grown_list += line;
+  }
+  const std::string growth = "Late  303-555-9999  appended\r\nLater  303-555-9998  too\r\n";
+  auto walk = [&](size_t workers, uint64_t piece_bytes, int companions, bool grows) {
+    MemoryHost host;
+    host.SetCurrentDirectory("/work");
+    host.AddFile("/work/lists/grow.lst", grown_list);
+    if (grows) host.GrowAtFirstRead("/work/lists/grow.lst", growth);
+    for (int i = 0; i < companions; ++i) {
+      host.AddFile("/work/lists/c" + std::to_string(i) + ".lst",
+                   "c  303-556-" + std::to_string(1000 + i) + "  x\r\n");
+    }
+    FileSystem files(host);
+    MemoryConsoleDevice device;
+    PlainConsole console(device);
+    ExchangeTable exchanges;
+    exchanges.Add("555");
+    exchanges.Add("556");
+    SeenNumberTable seen(LocalNumberBits::For("303", exchanges));
+    {
+      Listing listing(files.OpenForWriting("OUT.TXT", CodeAddress::Named("test")), console, nullptr,
+                      false);
+      NumberMatcher matcher("303", exchanges, seen, listing);
+      WalkSourceFiles(files, "LISTS\\*.LST", "OUT.TXT", matcher, workers, piece_bytes);
+      listing.End();
+    }
+    return *host.Contents("/work/OUT.TXT") + "left out " + std::to_string(seen.LeftOut());
+  };
+  for (int companions : {1, 20}) {
+    SCOPED_TRACE(std::to_string(companions) + " companions");
+    const std::string unchanged = walk(1, kPieceBytes, companions, false);
+    EXPECT_EQ(unchanged.find("APPENDED"), std::string::npos);
+    EXPECT_EQ(walk(1, kPieceBytes, companions, true), unchanged);
+    for (uint64_t piece_bytes : {uint64_t{4096}, uint64_t{10000}, kPieceBytes}) {
+      EXPECT_EQ(walk(4, piece_bytes, companions, true), unchanged) << piece_bytes;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dialsift

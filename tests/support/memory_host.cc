@@ -14,6 +14,7 @@ struct MemoryHost::Node {
   std::vector<std::unique_ptr<Node>> entries;  // kDirectory, in creation order
   bool sizeless = false;                       // kFile: reports size 0
   uint64_t device_size = 0;                    // a device: the size it reports
+  std::string growth;                          // kFile: added at the first read
   const HostFile* lock_owner = nullptr;        // the handle holding the lock
   bool held_elsewhere = false;                 // another program holds the lock
 
@@ -60,6 +61,7 @@ class MemoryHost::File : public HostFile {
     if (!readable_) return {HostErrorKind::kOther};
     const Failure* failure = host_.Begin(key_, Operation::kRead);
     if (host_.read_chunk_ > 0) size = std::min(size, host_.read_chunk_);
+    Grow();
     if (failure != nullptr) {
       if (done_ >= failure->after) return failure->error;
       size = std::min<uint64_t>(size, failure->after - done_);
@@ -74,6 +76,14 @@ class MemoryHost::File : public HostFile {
     return {};
   }
 
+  // The growth at the first read: before any other thread reads the file
+  // (the parallel scan reads a file's first bytes before it splits it).
+  void Grow() {
+    if (node_->growth.empty()) return;
+    node_->bytes += node_->growth;
+    node_->growth.clear();
+  }
+
   // A failure's `after` counts from the start of the file here: nothing that
   // other threads reading the same file could change.
   HostError ReadAt(uint64_t offset, char* buffer, size_t size, size_t& got) override {
@@ -81,6 +91,7 @@ class MemoryHost::File : public HostFile {
     if (!readable_) return {HostErrorKind::kOther};
     const Failure* failure = host_.Begin(key_, Operation::kRead);
     if (host_.read_chunk_ > 0) size = std::min(size, host_.read_chunk_);
+    Grow();
     if (failure != nullptr) {
       if (offset >= failure->after) return failure->error;
       size = std::min<uint64_t>(size, failure->after - offset);
@@ -297,6 +308,11 @@ void MemoryHost::AddSizelessFile(std::string_view path, std::string_view bytes) 
   Node* node = AddNode(path, NodeKind::kFile);
   node->bytes = std::string(bytes);
   node->sizeless = true;
+}
+
+void MemoryHost::GrowAtFirstRead(std::string_view path, std::string_view more) {
+  Node* node = nullptr;
+  if (!Walk(path, true, node) && node != nullptr) node->growth = more;
 }
 
 void MemoryHost::HoldLock(std::string_view path) {

@@ -51,6 +51,9 @@ class MemoryHost : public Host {
   void AddDevice(std::string_view path, HostKind kind, std::string_view bytes, uint64_t size = 0);
   // A regular file that reports size 0 whatever it holds, as /proc files do.
   void AddSizelessFile(std::string_view path, std::string_view bytes);
+  // The file at path (added before) grows by more at the first read of it,
+  // as a list another program appends to during the run.
+  void GrowAtFirstRead(std::string_view path, std::string_view more);
   // Another program holds the lock of the file at path (links followed).
   void HoldLock(std::string_view path);
   // Makes path (created when missing) the current directory.
