@@ -97,9 +97,7 @@ size_t InputFile::Read(char* buffer, size_t size) {
       if (last) more_ = nullptr;
     }
     const size_t got =
-        offset_ < end_
-            ? ReadAt(offset_, buffer, static_cast<size_t>(std::min<uint64_t>(size, end_ - offset_)))
-            : 0;
+        offset_ < end_ ? ReadAt(offset_, buffer, std::min<uint64_t>(size, end_ - offset_)) : 0;
     offset_ += got;
     if (got == 0) {  // the file is shorter than it was
       offset_ = end_;
@@ -250,9 +248,7 @@ HostError OutputFile::Flush() {
     auto after = std::upper_bound(record_ends_.begin(), record_ends_.end(), written);
     size_t whole = after == record_ends_.begin() ? 0 : *(after - 1);
     uint64_t cut = std::max(length_, position_ + whole);
-    if (cut < position_ + written && !file_->Truncate(cut)) {
-      written = static_cast<size_t>(cut - position_);
-    }
+    if (cut < position_ + written && !file_->Truncate(cut)) written = cut - position_;
   }
   position_ += written;
   length_ = std::max(length_, position_);

@@ -45,8 +45,7 @@ bool LeftOutSet::Contains(uint64_t number) const {
   if (index < 0) return false;
   const Lines& lines = lines_[static_cast<size_t>(index)];
   const uint64_t line = number % kLinesPerPrefix;
-  if (!lines.bitmap.empty())
-    return (lines.bitmap[static_cast<size_t>(line / 64)] >> (line % 64) & 1) != 0;
+  if (!lines.bitmap.empty()) return (lines.bitmap[line / 64] >> (line % 64) & 1) != 0;
   return std::binary_search(lines.listed.begin(), lines.listed.end(), static_cast<uint16_t>(line));
 }
 
