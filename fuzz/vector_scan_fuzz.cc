@@ -2,7 +2,8 @@
 // byte-at-a-time reading of the same searches. The first input byte picks
 // one pattern or two and which of their letters fold; the next two give the
 // patterns' lengths (1 to 8), then come the patterns' bytes, the start of the
-// search, and the haystack (the rest).
+// search, and the haystack (the rest). The marking pass is checked from the
+// same start, with the first pattern's last byte as the byte it marks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -76,9 +77,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (from > data.size()) want = data.size();
   const char ea = needles[0].text[0], eb = needles[0].text.back();
   const size_t want_either = ReferenceEither(data, ea, eb);
+  // The marking pass from `from`, over three words: the starts of the
+  // patterns, the places of the first pattern's last byte and whether a NUL
+  // or Ctrl-Z stands in the stretch.
+  constexpr size_t kWords = 3;
+  uint64_t want_marks[kWords] = {}, want_bytes[kWords] = {};
+  bool want_stop = false;
+  for (size_t i = 0; i < 64 * kWords; ++i) {
+    const size_t at = from + i;
+    if (at >= data.size()) break;
+    const bool hit =
+        Reference(data, at, needles[0]) == at || (two && Reference(data, at, needles[1]) == at);
+    want_marks[i / 64] |= uint64_t{hit} << i % 64;
+    want_bytes[i / 64] |= uint64_t{data[at] == eb} << i % 64;
+    want_stop = want_stop || data[at] == '\0' || data[at] == '\x1A';
+  }
   for (const VectorScan* scan : RunnableVectorScans()) {
     FUZZ_CHECK(scan->find_pattern(data.data(), data.size(), from, a, two ? &b : nullptr) == want);
     FUZZ_CHECK(scan->find_either(data.data(), data.size(), ea, eb) == want_either);
+    uint64_t marks[kWords], byte_marks[kWords];
+    ByteMarks line_ends;
+    line_ends.mark = eb;
+    line_ends.marks = byte_marks;
+    scan->mark_pattern(data.data(), data.size(), from, a, two ? &b : nullptr, marks, nullptr,
+                       kWords, &line_ends);
+    for (size_t k = 0; k < kWords; ++k) {
+      FUZZ_CHECK(marks[k] == want_marks[k]);
+      FUZZ_CHECK(byte_marks[k] == want_bytes[k]);
+    }
+    FUZZ_CHECK(line_ends.stopped == want_stop);
   }
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "platform/windows/windows_host.h"
 #include "platform/windows/windows_keyboard_device.h"
 #include "platform/windows/windows_process.h"
+#include "platform/windows/windows_text.h"
 #elif defined(__EMSCRIPTEN__)
 #include "platform/web/web_console_device.h"
 #include "platform/web/web_environment.h"
@@ -94,18 +95,23 @@ int main() {
   dialsift::WindowsStopSignals signals;
   int status;
   {
-    dialsift::WindowsHost host;
+    // The program's bytes: the console's code page, which every text that
+    // crosses to the system is converted from and to.
+    const unsigned code_page = dialsift::WindowsCodePage();
+    dialsift::WindowsHost host(code_page);
     dialsift::FileSystem files(host, &signals);
-    dialsift::WindowsEnvironment environment;  // the command line as typed
-    dialsift::WindowsConsoleDevice output;
-    dialsift::WindowsKeyboardDevice input;
+    dialsift::WindowsEnvironment environment(code_page);  // the command line as Windows splits it
+    dialsift::WindowsConsoleDevice output(code_page);
+    dialsift::WindowsKeyboardDevice input(code_page);
     dialsift::WindowsDiagnosticDevice diagnostics;
     // --help and --version are answered in plain text, before any screen.
-    if (auto text = dialsift::InformationFor(environment.CommandTail())) {
+    if (auto text =
+            dialsift::InformationFor(environment.CommandTail(), dialsift::HelpWords::kWindows)) {
       output.Write(*text);
       return InformationStatus(output.WriteError(), diagnostics);
     }
-    dialsift::WindowsConsoleDevice errors(2);  // shows the prompts when the output is a file
+    dialsift::WindowsConsoleDevice errors(code_page,
+                                          2);  // shows the prompts when the output is a file
     status = RunWith(files, environment, output, input, errors, diagnostics, signals,
                      dialsift::WindowsUsableCpus());
   }

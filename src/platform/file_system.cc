@@ -309,18 +309,17 @@ std::unique_ptr<InputFile> FileSystem::OpenFound(CodeAddress at, CodeAddress rea
 std::optional<uint64_t> FileSystem::ListedSize(size_t index) const {
   if (found_[index].size) return found_[index].size;
   HostStat stat;
-  if (host_.Stat(JoinHostPath(found_directory_, found_[index].entry), stat)) return std::nullopt;
+  if (host_.Stat(ListedHostPath(found_directory_, found_[index]), stat)) return std::nullopt;
   return stat.size;
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenListed(size_t index, CodeAddress at,
                                                   CodeAddress read_at) const {
   if (index >= found_.size()) throw ErrorStop(msg::kIllegalFunctionCall, at);
-  const std::string path = JoinHostPath(found_directory_, found_[index].entry);
-  const std::string& name = path;
-  if (path.size() > host_.MaxPath())
+  const std::string name = JoinHostPath(found_directory_, found_[index].entry);
+  if (name.size() > host_.MaxPath())
     throw ErrorStop(msg::kBadFileName, at, name, HostError{HostErrorKind::kNameTooLong});
-  return OpenHostFile(path, nullptr, name, at, read_at);
+  return OpenHostFile(ListedHostPath(found_directory_, found_[index]), nullptr, name, at, read_at);
 }
 
 std::unique_ptr<InputFile> FileSystem::OpenHostFile(const std::string& path,

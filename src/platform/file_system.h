@@ -256,6 +256,9 @@ class FileSystem {
   // ignoring failures. Used by the error stop.
   void CloseAll();
 
+  // The host these files are on.
+  const Host& host() const { return host_; }
+
   // The files opened for writing that the host could not lock (a file system
   // without locks), by their host paths, each once.
   const std::vector<std::string>& Unlocked() const { return unlocked_; }

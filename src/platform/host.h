@@ -31,6 +31,13 @@ struct HostStat {
 // system attribute on Windows).
 struct HostEntry {
   std::string name;
+  // The host path that opens the entry, where the directory joined with its
+  // name may not (Windows: its own wide name, whatever the code page can show
+  // of it, past the device names); empty: the directory joined with name.
+  std::string path;
+  // The entry's short (8.3) name, where the host keeps one besides a longer
+  // name: a pattern that matches it finds the entry, as on the host itself.
+  std::string short_name;
   bool hidden = false;
   // Ordinary file, directory or other; empty for a symbolic link (what it
   // points to counts) or when the listing does not say: Stat is asked then.
@@ -104,6 +111,19 @@ class Host {
   // network name (\\server\share), which such a host does not resolve: it
   // gives "Bad file name". Elsewhere the doubled separator is the root.
   virtual bool NetworkNamesRefused() const { return false; }
+  // A host path as the host's users write it, for what the program tells
+  // them (Windows: with backslashes).
+  virtual std::string Shown(const std::string& path) const { return path; }
+  // True where a shell expands wildcards before the program sees them, so
+  // that a pattern must be quoted; the hints say so only there.
+  virtual bool ShellExpandsWildcards() const { return true; }
+  // The host's own error code for an error of the kind that came without one
+  // (the program found no entry, a folder where a file was meant), so that
+  // its reason is in the host's words; 0: the POSIX words.
+  virtual int CodeOfKind(HostErrorKind kind) const {
+    (void)kind;
+    return 0;
+  }
   // True where a name the user gives that is "~" alone, or "~" and a
   // separator and more, stands for the home folder, as a POSIX shell makes it
   // of such a word left unquoted. Elsewhere "~" is a name like any other.

@@ -35,6 +35,10 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
+std::string ListedHostPath(std::string_view directory, const ListedFile& file) {
+  return file.path.empty() ? JoinHostPath(directory, file.entry) : file.path;
+}
+
 HostError FindEntry(Host& host, const std::string& directory, std::string_view name,
                     std::string& entry) {
   entry.clear();
@@ -112,7 +116,9 @@ HostError ListMatchingFiles(Host& host, const std::string& directory, std::strin
   // name the PC could not hold ("Denver, CO.lst") is listed like any other:
   // the file is opened by its host entry, never by the name given back.
   std::erase_if(entries, [&](const HostEntry& entry) {
-    return entry.hidden || !WildcardMatch(pattern, entry.name);
+    return entry.hidden ||
+           (!WildcardMatch(pattern, entry.name) &&
+            (entry.short_name.empty() || !WildcardMatch(pattern, entry.short_name)));
   });
   // Byte order of the upper-cased names, the order listed; spellings of one
   // upper-cased name (a.lst beside A.LST) are each listed, in byte order of
@@ -134,7 +140,8 @@ HostError ListMatchingFiles(Host& host, const std::string& directory, std::strin
     if (!entry.kind) {
       // The listing did not say (a link, or a host that gives names only).
       HostStat stat;
-      HostError error = host.Stat(JoinHostPath(directory, entry.name), stat);
+      HostError error =
+          host.Stat(entry.path.empty() ? JoinHostPath(directory, entry.name) : entry.path, stat);
       // A dangling link or a link loop is no ordinary file; any other
       // failure must not silently leave a file out.
       if (error && !IsNoFileThere(error)) {
@@ -146,7 +153,7 @@ HostError ListMatchingFiles(Host& host, const std::string& directory, std::strin
       entry.size = stat.size;
     }
     if (entry.kind == HostKind::kFile) {
-      files.push_back({std::move(entry.name), entry.size});
+      files.push_back({std::move(entry.name), std::move(entry.path), entry.size});
     }
   }
   return {};

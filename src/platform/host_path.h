@@ -37,8 +37,12 @@ HostError ResolveDirectory(Host& host, const PcName& name, std::string& director
 // one.
 struct ListedFile {
   std::string entry;
+  std::string path;  // the host path that opens it; empty: the directory joined with entry
   std::optional<uint64_t> size;  // when the listing gave it
 };
+
+// The host path that opens a listed file of directory.
+std::string ListedHostPath(std::string_view directory, const ListedFile& file);
 
 // The ordinary files of directory that the host does not hide and whose names
 // match pattern, in byte order of their upper-cased names (a.lst, B.LST, c.lst,

@@ -14,12 +14,6 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1A';  // Ctrl-Z
 
-// The offset of the first c in [from, to) of data, or to.
-size_t Find(const char* data, size_t from, size_t to, char c) {
-  const void* found = std::memchr(data + from, c, to - from);
-  return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : to;
-}
-
 // The offset of the last c in [from, to) of data, or to. The C library's
 // memrchr where it has one; elsewhere eight bytes at a time from the end until
 // a word holds c.
@@ -67,6 +61,7 @@ void LineReader::Open(std::unique_ptr<InputFile> file) {
   cancelled_ = false;
   ctrl_z_ = false;
   skip_lf_ = false;
+  leave_stops_ = false;
   form_ = LineEnds::kUnknown;
 }
 
@@ -133,28 +128,44 @@ void LineReader::ReadMore() {
       eof_ = true;
       return;
     }
-    // One pass finds the first Ctrl-Z or NUL: a Ctrl-Z ends the file, NULs
-    // before it are dropped.
-    if (size_t at = ChooseVectorScan().find_either(data, got, kEndOfFile, '\0'); at < got) {
-      if (const void* stop = std::memchr(data + at, kEndOfFile, got - at)) {
-        got = static_cast<size_t>(static_cast<const char*>(stop) - data);
-        eof_ = ctrl_z_ = true;
-      }
-      got = static_cast<size_t>(std::remove(data + at, data + got, '\0') - data);
+    if (!leave_stops_) {
+      got = DropStopsIn(data, got);
+    } else if (form_ == LineEnds::kUnknown) {
+      // NULs do not change which of CR and LF comes first, but a Ctrl-Z
+      // before both ends the file first.
+      const size_t first = ChooseVectorScan().find_either(data, got, kCarriageReturn, kLineFeed);
+      if (std::memchr(data, kEndOfFile, first) != nullptr) got = DropStopsIn(data, got);
     }
-    if (form_ == LineEnds::kUnknown) {
-      // The first line-end byte of the file decides its line ends.
-      size_t cr = Find(data, 0, got, kCarriageReturn);
-      size_t lf = Find(data, 0, cr, kLineFeed);
-      if (lf < cr) {
-        form_ = LineEnds::kLf;
-      } else if (cr < got) {
-        form_ = LineEnds::kPc;
-      }
-    }
+    DecideForm(data, got);
     end_ += got;
     if (got > 0) return;
   }
+}
+
+size_t LineReader::DropStopsIn(char* data, size_t got) {
+  // One pass finds the first Ctrl-Z or NUL: a Ctrl-Z ends the file, NULs
+  // before it are dropped.
+  if (size_t at = ChooseVectorScan().find_either(data, got, kEndOfFile, '\0'); at < got) {
+    if (const void* stop = std::memchr(data + at, kEndOfFile, got - at)) {
+      got = static_cast<size_t>(static_cast<const char*>(stop) - data);
+      eof_ = ctrl_z_ = true;
+    }
+    got = static_cast<size_t>(std::remove(data + at, data + got, '\0') - data);
+  }
+  return got;
+}
+
+void LineReader::DecideForm(const char* data, size_t got) {
+  if (form_ != LineEnds::kUnknown) return;
+  // The first line-end byte of the file decides its line ends.
+  const size_t first = ChooseVectorScan().find_either(data, got, kCarriageReturn, kLineFeed);
+  if (first < got) form_ = data[first] == kLineFeed ? LineEnds::kLf : LineEnds::kPc;
+}
+
+void LineReader::DropStops(size_t from) {
+  from = std::min(from, end_);
+  end_ = from + DropStopsIn(buffer_.get() + from, end_ - from);
+  SetBlockEnd();
 }
 
 bool LineReader::Load() {
@@ -176,21 +187,33 @@ bool LineReader::Load() {
         return false;
       }
       if (skip_lf_ && end_ > before) {
-        // The LF that completes a CR LF may arrive with the next read.
+        // The LF that completes a CR LF may arrive with the next read (after
+        // NULs, when they are left in).
         skip_lf_ = false;
-        if (buffer_[front] == kLineFeed) begin_ = front + 1;
+        if (leave_stops_ && buffer_[front] == '\0') DropStops(front);
+        if (end_ > front && buffer_[front] == kLineFeed) begin_ = front + 1;
       }
     }
-    block_end_ = eof_ ? end_ : LastLineStart(begin_, end_);
-    if (block_end_ > begin_) {
-      skip_lf_ = form_ == LineEnds::kPc && !eof_ && block_end_ == end_ &&
-                 buffer_[end_ - 1] == kCarriageReturn;
-      return true;
+    SetBlockEnd();
+    if (leave_stops_ && block_end_ < end_) {
+      // The bytes after the block decide where it ends: NULs there go now.
+      const size_t after = end_ - block_end_;
+      if (std::memchr(buffer_.get() + block_end_, '\0', after) != nullptr ||
+          std::memchr(buffer_.get() + block_end_, kEndOfFile, after) != nullptr) {
+        DropStops(begin_);
+      }
     }
+    if (block_end_ > begin_) return true;
     if (eof_) return false;
     // A line end may still lose a CR in a LF file.
     if (end_ - begin_ > kMaxLine + 1) LineTooLong();
   }
+}
+
+void LineReader::SetBlockEnd() {
+  block_end_ = eof_ ? end_ : LastLineStart(begin_, end_);
+  skip_lf_ = form_ == LineEnds::kPc && !eof_ && block_end_ > begin_ && block_end_ == end_ &&
+             buffer_[end_ - 1] == kCarriageReturn;
 }
 
 bool LineReader::CrEndsLine(size_t from, size_t at) const {

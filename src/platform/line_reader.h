@@ -49,6 +49,9 @@ class alignas(128) LineReader {
   void Open(std::unique_ptr<InputFile> file, LineEnds form);
   // True when a Ctrl-Z ended the file (nothing after it counts).
   bool EndedByCtrlZ() const { return ctrl_z_; }
+  // The byte that ends a line in this file's form as far as it is known: CR
+  // in a PC file, else LF.
+  char LineEndByte() const { return form_ == LineEnds::kPc ? '\r' : '\n'; }
 
   // The line ends that the first bytes of a file decide; kUnknown when they
   // hold no CR or LF before any Ctrl-Z.
@@ -88,17 +91,28 @@ class alignas(128) LineReader {
   // (Inline, as the next two: the scan asks for every line it looks at.)
   size_t FindLineEnd(size_t start, size_t from, size_t to) const {
     const char* data = buffer_.get();
+    const char c = LineEndByte();
+    return FindLineEndBy(start, from, to,
+                         [&](size_t at) { return at < to ? FindByte(data, at, to, c) : to; });
+  }
+  // The same, the places of the form's line-end byte (LineEndByte) given by
+  // next_mark: the first at or after an offset, or `to` when none is before it.
+  // (`to` is read anew at every step: next_mark may drop the stop bytes after
+  // the line's start, which moves block_end_.)
+  template <class NextMark>
+  size_t FindLineEndBy(size_t start, size_t from, const size_t& to, NextMark next_mark) const {
+    const char* data = buffer_.get();
     switch (form_) {
       case LineEnds::kUnknown:
         return to;
       case LineEnds::kLf: {
-        size_t lf = FindByte(data, from, to, '\n');
+        size_t lf = next_mark(from);
         return lf < to && lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
       }
       case LineEnds::kPc:
         // Within a line every LF is ordinary, so a CR after one is too.
         for (;;) {
-          size_t cr = FindByte(data, from, to, '\r');
+          size_t cr = next_mark(from);
           if (cr == to || cr == start || data[cr - 1] != '\n') return cr;
           from = cr + 1;
         }
@@ -121,6 +135,15 @@ class alignas(128) LineReader {
   // The start of the line that holds `at`, which lies past the line start
   // `from`; where its line end begins, when `at` is in it, goes to end.
   size_t LineStartOf(size_t from, size_t at) const;
+  // From the next read on, the bytes read keep their NULs and Ctrl-Z, for a
+  // caller that finds them in its own pass over the blocks and has them
+  // dealt with (DropStops) before it looks at a line they are in or before;
+  // only the bytes after the block (its unfinished last line) are dealt with
+  // here. Until the next Open.
+  void LeaveStops() { leave_stops_ = true; }
+  // Drops the NULs from buffer offset `from` on and ends the file at a
+  // Ctrl-Z there, as a read would have; the block's end moves with them.
+  void DropStops(size_t from);
 
   // The buffer starts on a kAlign boundary, and each read goes where its
   // bytes lie at the same offset from such a boundary as they do in the file:
@@ -148,8 +171,18 @@ class alignas(128) LineReader {
   // Reads until the buffer holds a whole line or the file ends; false when
   // nothing is left.
   bool Load();
-  // Appends the next bytes that count: NULs dropped, Ctrl-Z ends the file.
+  // Appends the next bytes that count: NULs dropped, Ctrl-Z ends the file
+  // (both left in place after LeaveStops).
   void ReadMore();
+  // Drops the NULs of the got bytes at data and applies the first Ctrl-Z
+  // there; gives back how many are left.
+  size_t DropStopsIn(char* data, size_t got);
+  // Decides the line ends from the got bytes at data, the first ones that
+  // hold a CR or LF.
+  void DecideForm(const char* data, size_t got);
+  // Sets block_end_ after the last whole line from begin_ (every byte at the
+  // end of the file), and skip_lf_ when a LF may follow the CR it ends with.
+  void SetBlockEnd();
   // The start of the last line that begins after `from` (a line start) and
   // by `to`; `from` itself when none does.
   size_t LastLineStart(size_t from, size_t to) const;
@@ -166,6 +199,7 @@ class alignas(128) LineReader {
   bool cancelled_ = false;
   bool ctrl_z_ = false;
   bool skip_lf_ = false;  // a LF at begin_ belongs to the line end before it
+  bool leave_stops_ = false;
   LineEnds form_ = LineEnds::kUnknown;
 };
 

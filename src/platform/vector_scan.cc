@@ -158,30 +158,55 @@ inline uint64_t Live(uint64_t word, uint64_t b_word, size_t k) {
   return uint64_t{(word | b_word) != 0} << k;
 }
 
+// The byte marks of the 64 offsets from i, one at a time.
+uint64_t TailByteMarks(const char* data, size_t size, size_t i, ByteMarks& bytes) {
+  uint64_t marks = 0;
+  for (size_t j = 0; j < 64 && i + j < size; ++j) {
+    const char c = data[i + j];
+    marks |= uint64_t{c == bytes.mark} << j;
+    if (c == bytes.stop[0] || c == bytes.stop[1]) bytes.stopped = true;
+  }
+  return marks;
+}
+
 // The marks past the whole steps, one start at a time; which of their words
 // hold one.
 uint64_t TailSteps(const char* data, size_t size, size_t from, const BytePattern& a,
                    const BytePattern* b, uint64_t* marks, uint64_t* b_marks, size_t whole,
-                   size_t words) {
+                   size_t words, ByteMarks* bytes) {
   uint64_t live = 0;
   for (size_t k = whole; k < words; ++k) {
     const size_t at = from + 64 * k;
     marks[k] = TailMarks(data, size, at, a, b_marks != nullptr ? nullptr : b);
     if (b_marks != nullptr) b_marks[k] = TailMarks(data, size, at, *b, nullptr);
+    if (bytes != nullptr) bytes->marks[k] = TailByteMarks(data, size, at, *bytes);
     live |= Live(marks[k], b_marks != nullptr ? b_marks[k] : 0, k);
   }
   return live;
 }
 
 uint64_t MarkPatternPortable(const char* data, size_t size, size_t from, const BytePattern& a,
-                             const BytePattern* b, uint64_t* marks, uint64_t* b_marks,
-                             size_t words) {
+                             const BytePattern* b, uint64_t* marks, uint64_t* b_marks, size_t words,
+                             ByteMarks* bytes) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   const Probes16 pa(a);
   const Probes16 pb(b != nullptr ? *b : a);
   uint64_t live = 0;
+  const Bytes16 mark = Splat16(bytes != nullptr ? bytes->mark : '\0');
+  const Bytes16 stop0 = Splat16(bytes != nullptr ? bytes->stop[0] : '\0');
+  const Bytes16 stop1 = Splat16(bytes != nullptr ? bytes->stop[1] : '\0');
+  Bytes16 stops = Splat16('\0');
   for (size_t k = 0; k < whole; ++k) {
     const char* at = data + from + 64 * k;
+    if (bytes != nullptr) {
+      uint64_t byte_word = 0;
+      for (int step = 0; step < 4; ++step) {
+        const Bytes16 v = Load16(at + 16 * step);
+        byte_word |= LaneBits16(v == mark) << (16 * step);
+        stops |= (v == stop0) | (v == stop1);
+      }
+      bytes->marks[k] = byte_word;
+    }
     uint64_t word = 0, b_word = 0;
     for (int step = 0; step < 4; ++step) {
       const Bytes16 hits = pa.Hits(at + 16 * step);
@@ -198,7 +223,8 @@ uint64_t MarkPatternPortable(const char* data, size_t size, size_t from, const B
     if (b_marks != nullptr) b_marks[k] = b_word;
     live |= Live(word, b_word, k);
   }
-  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
+  if (bytes != nullptr && LaneBits16(stops) != 0) bytes->stopped = true;
+  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words, bytes);
 }
 
 size_t FindEitherPortable(const char* data, size_t size, char a, char b) {
@@ -330,6 +356,40 @@ struct Avx2Steps {
   }
 };
 
+// The byte marks of a marking pass over 32 offsets a step: none, or the
+// mark byte's places and whether a stop byte stands.
+struct NoBytes32 {
+  explicit NoBytes32(const ByteMarks*) {}
+  DIALSIFT_AVX2 uint64_t Word(const char*) { return 0; }
+  void Store(size_t, uint64_t) {}
+  void Leave() {}
+};
+
+struct Bytes32 {
+  DIALSIFT_AVX2 explicit Bytes32(ByteMarks* b)
+      : bytes(b),
+        mark(_mm256_set1_epi8(b->mark)),
+        stop0(_mm256_set1_epi8(b->stop[0])),
+        stop1(_mm256_set1_epi8(b->stop[1])),
+        stops(_mm256_setzero_si256()) {}
+  DIALSIFT_AVX2 uint32_t Half(const char* at) {
+    const __m256i v = Load32(at);
+    stops = _mm256_or_si256(
+        stops, _mm256_or_si256(_mm256_cmpeq_epi8(v, stop0), _mm256_cmpeq_epi8(v, stop1)));
+    return Lanes32(_mm256_cmpeq_epi8(v, mark));
+  }
+  DIALSIFT_AVX2 uint64_t Word(const char* at) { return Half(at) | uint64_t{Half(at + 32)} << 32; }
+  // Stored after the word's loads: a store may change the bytes for all the
+  // compiler knows, which would load them again.
+  void Store(size_t k, uint64_t word) { out[k] = word; }
+  DIALSIFT_AVX2 void Leave() {
+    if (Lanes32(stops) != 0) bytes->stopped = true;
+  }
+  ByteMarks* bytes;
+  uint64_t* out = bytes->marks;
+  __m256i mark, stop0, stop1, stops;
+};
+
 // The marks of `whole` words of starts from `at`, 32 starts a step.
 template <class First, class Second>
 struct Avx2Marks {
@@ -337,35 +397,51 @@ struct Avx2Marks {
     return Lanes32(low) | uint64_t{Lanes32(high)} << 32;
   }
   DIALSIFT_AVX2 static uint64_t Run(const BytePattern& a, const BytePattern& b, const char* at,
-                                    size_t whole, uint64_t* marks, uint64_t* b_marks) {
+                                    size_t whole, uint64_t* marks, uint64_t* b_marks,
+                                    ByteMarks* bytes) {
+    if (bytes == nullptr) return Steps<NoBytes32>(a, b, at, whole, marks, b_marks, bytes);
+    return Steps<Bytes32>(a, b, at, whole, marks, b_marks, bytes);
+  }
+  template <class Extra>
+  DIALSIFT_AVX2 static uint64_t Steps(const BytePattern& a, const BytePattern& b, const char* at,
+                                      size_t whole, uint64_t* marks, uint64_t* b_marks,
+                                      ByteMarks* bytes) {
     const First pa(a);
     const Second pb(b);
+    Extra extra(bytes);
     uint64_t live = 0;
     for (size_t k = 0; k < whole; ++k, at += 64) {
+      const uint64_t byte_word = extra.Word(at);
       if (b_marks == nullptr) {
-        marks[k] = Lanes64(_mm256_or_si256(pa.Hits(at), pb.Hits(at)),
-                           _mm256_or_si256(pa.Hits(at + 32), pb.Hits(at + 32)));
-        live |= Live(marks[k], 0, k);
+        const uint64_t word = Lanes64(_mm256_or_si256(pa.Hits(at), pb.Hits(at)),
+                                      _mm256_or_si256(pa.Hits(at + 32), pb.Hits(at + 32)));
+        marks[k] = word;
+        live |= Live(word, 0, k);
       } else {
-        marks[k] = Lanes64(pa.Hits(at), pa.Hits(at + 32));
-        b_marks[k] = Lanes64(pb.Hits(at), pb.Hits(at + 32));
-        live |= Live(marks[k], b_marks[k], k);
+        const uint64_t word = Lanes64(pa.Hits(at), pa.Hits(at + 32));
+        const uint64_t b_word = Lanes64(pb.Hits(at), pb.Hits(at + 32));
+        marks[k] = word;
+        b_marks[k] = b_word;
+        live |= Live(word, b_word, k);
       }
+      extra.Store(k, byte_word);
     }
+    extra.Leave();
     return live;
   }
 };
 
 DIALSIFT_AVX2 uint64_t MarkPatternAvx2(const char* data, size_t size, size_t from,
                                        const BytePattern& a, const BytePattern* b, uint64_t* marks,
-                                       uint64_t* b_marks, size_t words) {
+                                       uint64_t* b_marks, size_t words, ByteMarks* bytes) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   uint64_t live = 0;
   if (whole > 0) {
-    live = ByKind<Avx2Marks, Probes32, NoProbes32>::Run(a, b, data + from, whole, marks, b_marks);
+    live = ByKind<Avx2Marks, Probes32, NoProbes32>::Run(a, b, data + from, whole, marks, b_marks,
+                                                        bytes);
     LeaveWide();
   }
-  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
+  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words, bytes);
 }
 
 DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
@@ -379,7 +455,9 @@ DIALSIFT_AVX2 size_t FindPatternAvx2(const char* data, size_t size, size_t from,
     LeaveWide();
     if (at != kNoHit) return at;
   }
-  return FindPatternTail(data, size, i, a, b);
+  // What is left, 16 starts at a time while they fit (a short line: a
+  // header line searched for SYSOP).
+  return FindPatternPortable(data, size, i, a, b);
 }
 
 DIALSIFT_AVX2 size_t FindEitherAvx2(const char* data, size_t size, char a, char b) {
@@ -406,7 +484,8 @@ constexpr VectorScan kAvx2{"avx2", FindPatternAvx2, MarkPatternAvx2, FindEitherA
 
 template <bool kFold, bool kThree>
 struct Probes64 {
-  DIALSIFT_AVX512 explicit Probes64(const BytePattern& p) : last(p.offset[2]) {
+  DIALSIFT_AVX512 explicit Probes64(const BytePattern& p)
+      : last(p.offset[2]), size(std::max<size_t>(p.size, 1)) {
     for (int k = 0; k < 3; ++k) {
       byte[k] = _mm512_set1_epi8(p.byte[k]);
       fold[k] = _mm512_set1_epi8(p.fold[k]);
@@ -422,7 +501,28 @@ struct Probes64 {
     if constexpr (kThree) hits = _mm512_mask_cmpeq_epi8_mask(hits, Load(at + 1, 1), byte[1]);
     return _mm512_mask_cmpeq_epi8_mask(hits, Load(at + last, 2), byte[2]);
   }
+  // The bytes from at, of the n there (at least one), the others zero: no
+  // byte past them is read.
+  DIALSIFT_AVX512 __m512i LoadIn(const char* at, size_t n, int k) const {
+    const __mmask64 lanes = n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    __m512i v = _mm512_maskz_loadu_epi8(lanes, at);
+    if constexpr (kFold) v = _mm512_or_si512(v, fold[k]);
+    return v;
+  }
+  // Hits for the 64 starts from at, of those that fit in the avail bytes
+  // there.
+  DIALSIFT_AVX512 __mmask64 HitsIn(const char* at, size_t avail) const {
+    if (avail < size) return 0;
+    __mmask64 hits = _mm512_cmpeq_epi8_mask(LoadIn(at, avail, 0), byte[0]);
+    if constexpr (kThree) {
+      hits = _mm512_mask_cmpeq_epi8_mask(hits, LoadIn(at + 1, avail - 1, 1), byte[1]);
+    }
+    hits = _mm512_mask_cmpeq_epi8_mask(hits, LoadIn(at + last, avail - last, 2), byte[2]);
+    const size_t starts = avail - size + 1;
+    return starts >= 64 ? hits : hits & ((__mmask64{1} << starts) - 1);
+  }
   size_t last;
+  size_t size;  // the bytes a start needs
   __m512i byte[3];
   __m512i fold[3];
 };
@@ -430,6 +530,7 @@ struct Probes64 {
 struct NoProbes64 {
   explicit NoProbes64(const BytePattern&) {}
   DIALSIFT_AVX512 __mmask64 Hits(const char*) const { return 0; }
+  DIALSIFT_AVX512 __mmask64 HitsIn(const char*, size_t) const { return 0; }
 };
 
 template <class First, class Second>
@@ -446,6 +547,22 @@ struct Avx512Steps {
   }
 };
 
+// The starts from i to the end, 64 a step, each load masked to the bytes
+// there: a short text (a line searched for SYSOP) in one or two steps.
+template <class First, class Second>
+struct Avx512Rest {
+  DIALSIFT_AVX512 static size_t Run(const BytePattern& a, const BytePattern& b, const char* data,
+                                    size_t i, size_t size) {
+    const First pa(a);
+    const Second pb(b);
+    for (; i < size; i += 64) {
+      const uint64_t lanes = pa.HitsIn(data + i, size - i) | pb.HitsIn(data + i, size - i);
+      if (lanes != 0) return i + static_cast<size_t>(std::countr_zero(lanes));
+    }
+    return size;
+  }
+};
+
 DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t from,
                                          const BytePattern& a, const BytePattern* b) {
   if (from >= size) return size;
@@ -454,45 +571,140 @@ DIALSIFT_AVX512 size_t FindPatternAvx512(const char* data, size_t size, size_t f
   if (size - from >= reach + 63) {
     const size_t last = size - reach - 63;  // the last step's first start
     const size_t at = ByKind<Avx512Steps, Probes64, NoProbes64>::Run(a, b, data, i, last);
-    LeaveWide();
-    if (at != kNoHit) return at;
+    if (at != kNoHit) {
+      LeaveWide();
+      return at;
+    }
   }
-  return FindPatternAvx2(data, size, i, a, b);
+  const size_t at = ByKind<Avx512Rest, Probes64, NoProbes64>::Run(a, b, data, i, size);
+  LeaveWide();
+  return at;
 }
+
+struct NoBytes64 {
+  explicit NoBytes64(const ByteMarks*) {}
+  DIALSIFT_AVX512 uint64_t Word(const char*) { return 0; }
+  void Store(size_t, uint64_t) {}
+  void Leave() {}
+};
+
+struct Bytes64 {
+  DIALSIFT_AVX512 explicit Bytes64(ByteMarks* b)
+      : bytes(b),
+        mark(_mm512_set1_epi8(b->mark)),
+        stop0(_mm512_set1_epi8(b->stop[0])),
+        stop1(_mm512_set1_epi8(b->stop[1])) {}
+  DIALSIFT_AVX512 uint64_t Word(const char* at) {
+    const __m512i v = _mm512_loadu_si512(at);
+    stops |= _mm512_cmpeq_epi8_mask(v, stop0) | _mm512_cmpeq_epi8_mask(v, stop1);
+    return _mm512_cmpeq_epi8_mask(v, mark);
+  }
+  void Store(size_t k, uint64_t word) { out[k] = word; }
+  void Leave() {
+    if (stops != 0) bytes->stopped = true;
+  }
+  ByteMarks* bytes;
+  uint64_t* out = bytes->marks;
+  __m512i mark, stop0, stop1;
+  uint64_t stops = 0;
+};
 
 template <class First, class Second>
 struct Avx512Marks {
   DIALSIFT_AVX512 static uint64_t Run(const BytePattern& a, const BytePattern& b, const char* at,
-                                      size_t whole, uint64_t* marks, uint64_t* b_marks) {
+                                      size_t whole, uint64_t* marks, uint64_t* b_marks,
+                                      ByteMarks* bytes) {
+    if (bytes == nullptr) return Steps<NoBytes64>(a, b, at, whole, marks, b_marks, bytes);
+    return Steps<Bytes64>(a, b, at, whole, marks, b_marks, bytes);
+  }
+  template <class Extra>
+  DIALSIFT_AVX512 static uint64_t Steps(const BytePattern& a, const BytePattern& b, const char* at,
+                                        size_t whole, uint64_t* marks, uint64_t* b_marks,
+                                        ByteMarks* bytes) {
     const First pa(a);
     const Second pb(b);
+    Extra extra(bytes);
     uint64_t live = 0;
     if (b_marks == nullptr) {
       for (size_t k = 0; k < whole; ++k, at += 64) {
-        marks[k] = pa.Hits(at) | pb.Hits(at);
-        live |= Live(marks[k], 0, k);
+        const uint64_t byte_word = extra.Word(at);
+        const uint64_t word = pa.Hits(at) | pb.Hits(at);
+        marks[k] = word;
+        extra.Store(k, byte_word);
+        live |= Live(word, 0, k);
       }
     } else {
       for (size_t k = 0; k < whole; ++k, at += 64) {
-        marks[k] = pa.Hits(at);
-        b_marks[k] = pb.Hits(at);
-        live |= Live(marks[k], b_marks[k], k);
+        const uint64_t byte_word = extra.Word(at);
+        const uint64_t word = pa.Hits(at), b_word = pb.Hits(at);
+        marks[k] = word;
+        b_marks[k] = b_word;
+        extra.Store(k, byte_word);
+        live |= Live(word, b_word, k);
       }
     }
+    extra.Leave();
+    return live;
+  }
+};
+
+// The words of marks from `whole` on, where a whole step's bytes are not all
+// there: the loads masked to the bytes left.
+template <class First, class Second>
+struct Avx512RestMarks {
+  DIALSIFT_AVX512 static uint64_t Run(const BytePattern& a, const BytePattern& b, const char* data,
+                                      size_t size, size_t from, size_t whole, size_t words,
+                                      uint64_t* marks, uint64_t* b_marks, ByteMarks* bytes) {
+    const First pa(a);
+    const Second pb(b);
+    const __m512i mark = _mm512_set1_epi8(bytes != nullptr ? bytes->mark : '\0');
+    const __m512i stop0 = _mm512_set1_epi8(bytes != nullptr ? bytes->stop[0] : '\0');
+    const __m512i stop1 = _mm512_set1_epi8(bytes != nullptr ? bytes->stop[1] : '\0');
+    uint64_t live = 0, stops = 0;
+    for (size_t k = whole; k < words; ++k) {
+      const size_t at = from + 64 * k;
+      const size_t avail = at < size ? size - at : 0;
+      const uint64_t word = avail > 0 ? pa.HitsIn(data + at, avail) : 0;
+      const uint64_t b_word = avail > 0 ? pb.HitsIn(data + at, avail) : 0;
+      if (b_marks == nullptr) {
+        marks[k] = word | b_word;
+      } else {
+        marks[k] = word;
+        b_marks[k] = b_word;
+      }
+      live |= Live(word, b_word, k);
+      if (bytes == nullptr) continue;
+      uint64_t byte_word = 0;
+      if (avail > 0) {
+        // The lanes past the data are zero, as a NUL: left out.
+        const __mmask64 lanes = avail >= 64 ? ~__mmask64{0} : (__mmask64{1} << avail) - 1;
+        const __m512i v = _mm512_maskz_loadu_epi8(lanes, data + at);
+        stops |= (_mm512_cmpeq_epi8_mask(v, stop0) | _mm512_cmpeq_epi8_mask(v, stop1)) & lanes;
+        byte_word = _mm512_cmpeq_epi8_mask(v, mark) & lanes;
+      }
+      bytes->marks[k] = byte_word;
+    }
+    if (stops != 0) bytes->stopped = true;
     return live;
   }
 };
 
 DIALSIFT_AVX512 uint64_t MarkPatternAvx512(const char* data, size_t size, size_t from,
                                            const BytePattern& a, const BytePattern* b,
-                                           uint64_t* marks, uint64_t* b_marks, size_t words) {
+                                           uint64_t* marks, uint64_t* b_marks, size_t words,
+                                           ByteMarks* bytes) {
   const size_t whole = WholeSteps(size, from, Reach(a, b), words);
   uint64_t live = 0;
   if (whole > 0) {
-    live = ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks, b_marks);
-    LeaveWide();
+    live = ByKind<Avx512Marks, Probes64, NoProbes64>::Run(a, b, data + from, whole, marks, b_marks,
+                                                          bytes);
   }
-  return live | TailSteps(data, size, from, a, b, marks, b_marks, whole, words);
+  if (whole < words) {
+    live |= ByKind<Avx512RestMarks, Probes64, NoProbes64>::Run(a, b, data, size, from, whole, words,
+                                                               marks, b_marks, bytes);
+  }
+  LeaveWide();
+  return live;
 }
 
 DIALSIFT_AVX512 size_t FindEitherAvx512(const char* data, size_t size, char a, char b) {

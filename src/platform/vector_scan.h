@@ -27,6 +27,16 @@ struct BytePattern {
   char fold[3] = {0, 0, 0};
 };
 
+// What a marking pass finds besides a pattern's starts, in the same pass:
+// where one byte stands (a line end, so that a walk finds the bounds of the
+// lines it takes by bit scans), and whether either of two others does.
+struct ByteMarks {
+  char mark = '\n';
+  uint64_t* marks = nullptr;  // bit j of marks[k]: the byte at from + 64 k + j is mark
+  char stop[2] = {'\0', '\x1A'};
+  bool stopped = false;  // set when a stop byte stands in the stretch (before size)
+};
+
 struct VectorScan {
   const char* name;
   // The first offset in [from, size) at which the pattern first, or second
@@ -40,9 +50,12 @@ struct VectorScan {
   // reads the marks of a stretch instead of searching again after each.
   // Gives back which words hold a mark of either pattern: bit k for word k
   // (words at most 64), so that a walk goes from one to the next at once.
+  // With bytes, the offsets of the stretch below size that hold bytes->mark
+  // are marked in bytes->marks the same way, and bytes->stopped is set when
+  // one holds a stop byte (it is left as it was otherwise).
   uint64_t (*mark_pattern)(const char* data, size_t size, size_t from, const BytePattern& first,
                            const BytePattern* second, uint64_t* marks, uint64_t* second_marks,
-                           size_t words);
+                           size_t words, ByteMarks* bytes);
   // The first offset in [0, size) of the byte a or the byte b; size when
   // there is none.
   size_t (*find_either)(const char* data, size_t size, char a, char b);

@@ -5,6 +5,7 @@
 #include "platform/environment.h"
 #include "platform/error_stop.h"
 #include "platform/file_system.h"
+#include "platform/host.h"
 #include "platform/line_reader.h"
 #include "platform/text_rules.h"
 
@@ -38,12 +39,33 @@ std::string NextPathElement(std::string& path_list) {
   return element;
 }
 
+namespace {
+
+// Whether the probe finds the file. An entry that cannot be searched is a
+// miss, as a missing directory is: a network name where the host takes none,
+// a drive that is missing or not ready.
+bool ProbeFinds(FileSystem& files, const std::string& element, const std::string& probe) {
+  const Host& host = files.host();
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (host.NetworkNamesRefused() && element.size() >= 2 && separator(element[0]) &&
+      separator(element[1])) {
+    return false;
+  }
+  if (element.size() >= 2 && element[1] == ':' && IsAsciiLetter(element[0]) &&
+      host.CheckDrive(UpperCaseByte(element[0]))) {
+    return false;
+  }
+  return !files.FindFirst(probe, kProbeAt).empty();
+}
+
+}  // namespace
+
 std::optional<std::string> FindConfigFile(FileSystem& files, std::string path_list) {
   std::string element;
   do {
     element = NextPathElement(path_list);
     std::string probe = element + "\\dialsift.cfg";
-    if (!files.FindFirst(probe, kProbeAt).empty()) return probe;
+    if (ProbeFinds(files, element, probe)) return probe;
   } while (!element.empty() || !path_list.empty());
   return std::nullopt;
 }

@@ -19,7 +19,9 @@ std::string BuildPathList(const Environment& environment);
 std::string NextPathElement(std::string& path_list);
 
 // The probe name ("<element>\dialsift.cfg") of the first ordinary file found,
-// or nothing. A probe name the file system rejects stops the run.
+// or nothing. An element that cannot be searched (a missing directory, a
+// network name the host does not take, a drive missing or not ready) is a
+// miss; any other probe name the file system rejects stops the run.
 std::optional<std::string> FindConfigFile(FileSystem& files, std::string path_list);
 
 // Every line upper-cased and followed by one space. Stops the run with

@@ -6,6 +6,7 @@
 
 #include "directory/dial_directory.h"
 #include "platform/file_system.h"
+#include "platform/host.h"
 #include "platform/text_rules.h"
 #include "run/diagnostic_line.h"
 #include "run/run_parameters.h"
@@ -32,6 +33,11 @@ std::string Quoted(std::string_view text) { return "\"" + ShownText(text) + "\""
 constexpr std::string_view kUnquoted =
     ": an unquoted pattern the shell expanded, or a name with a space left unquoted; quote "
     "it (nothing was changed)";
+// Where no shell expands a pattern (cmd.exe, PowerShell), only the name is
+// left.
+constexpr std::string_view kUnquotedName =
+    ": a name with a space left without its double quotes; put it in double quotes (nothing "
+    "was changed)";
 
 }  // namespace
 
@@ -58,7 +64,7 @@ void CheckModeWords(const RunParameters& parameters, FileSystem& files) {
   } else {
     return;
   }
-  note += kUnquoted;
+  note += files.host().ShellExpandsWildcards() ? kUnquoted : kUnquotedName;
   throw ErrorStop(msg::kFileAlreadyExists, kModeWordsAt, parameters.typed_outputfile)
       .WithNote(note);
 }
@@ -92,7 +98,7 @@ void CheckDialDirectory(const RunParameters& parameters, FileSystem& files,
   throw ErrorStop(msg::kFileAlreadyExists, kDialGuardAt, dial->path).WithNote(note);
 }
 
-std::string ListingRefusedNote(const RunParameters& parameters) {
+std::string ListingRefusedNote(const RunParameters& parameters, bool shell_expands) {
   // A pattern the shell left as it was holds its wildcards; one it expanded
   // became names without them, of one directory and in sorted order.
   const std::string& source = parameters.typed_sourcefiles;
@@ -101,9 +107,10 @@ std::string ListingRefusedNote(const RunParameters& parameters) {
     const size_t end = name.find_last_of("/\\");
     return end == std::string_view::npos ? std::string_view() : name.substr(0, end);
   };
-  const bool expanded =
-      parameters.from_command_line && source.find_first_of("*?") == std::string::npos &&
-      directory(source) == directory(listing) && UpperCased(source) < UpperCased(listing);
+  const bool expanded = shell_expands && parameters.from_command_line &&
+                        source.find_first_of("*?") == std::string::npos &&
+                        directory(source) == directory(listing) &&
+                        UpperCased(source) < UpperCased(listing);
   if (expanded) {
     return "not a listing; quote the source file pattern so that the shell does not expand it";
   }

@@ -32,8 +32,9 @@ void CheckDialDirectory(const RunParameters& parameters, FileSystem& files,
 
 // Why the listing's claim left an existing file as it is ("File already
 // exists", with no note of its own): the hint to quote the pattern where the
-// shell may have expanded it, the hint to name another listing elsewhere.
-std::string ListingRefusedNote(const RunParameters& parameters);
+// shell may have expanded it (shell_expands: the host's shell expands
+// wildcards at all), the hint to name another listing elsewhere.
+std::string ListingRefusedNote(const RunParameters& parameters, bool shell_expands = true);
 
 // The note for standard error at the end of a run whose Telix flag came from
 // a longer word ("dialsift: \"hotelix.txt\" holds TELIX, ..."); empty when

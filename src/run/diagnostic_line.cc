@@ -1,6 +1,7 @@
 #include "run/diagnostic_line.h"
 
 #include "platform/error_stop.h"
+#include "platform/host.h"
 #include "platform/host_error.h"
 #include "scan/exchange_table.h"
 
@@ -10,6 +11,9 @@ namespace {
 constexpr std::string_view kProgram = "dialsift: ";
 constexpr std::string_view kNotAListingHint =
     "not a listing; quote the source file pattern so that the shell does not expand it";
+// Where no shell expands the pattern, the file is simply not the program's.
+constexpr std::string_view kNotAListingLeftHint =
+    "not a listing of this program, so it is left as it is; give the listing another name";
 
 void AppendShown(std::string& line, std::string_view text, bool all_bytes = false) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -27,22 +31,24 @@ void AppendShown(std::string& line, std::string_view text, bool all_bytes = fals
 
 }  // namespace
 
-std::string DiagnosticLine(const ErrorStop& stop) {
+std::string DiagnosticLine(const ErrorStop& stop, const Host* host) {
   std::string line(kProgram);
   line += stop.message();
   if (!stop.file().empty()) {
     line += ": ";
-    AppendShown(line, stop.file());
+    AppendShown(line, host != nullptr ? host->Shown(stop.file()) : stop.file());
   }
   if (!stop.note().empty()) {
     line += ": ";
     line += stop.note();
   } else if (stop.message() == msg::kFileAlreadyExists) {
     line += ": ";
-    line += kNotAListingHint;
-  } else if (stop.host_error()) {
+    line +=
+        host == nullptr || host->ShellExpandsWildcards() ? kNotAListingHint : kNotAListingLeftHint;
+  } else if (HostError error = stop.host_error()) {
+    if (host != nullptr && error.code == 0) error.code = host->CodeOfKind(error.kind);
     line += ": ";
-    line += HostErrorReason(stop.host_error());
+    line += HostErrorReason(error);
   }
   return line;
 }

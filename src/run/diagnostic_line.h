@@ -11,12 +11,15 @@ namespace dialsift {
 
 class ErrorStop;
 class ExchangeTable;
+class Host;
 
 // "dialsift: <message>: <file>: <the host's reason>", the parts the stop
 // does not have left out; the stop's note instead of the reason when it has
 // one, and for "File already exists" without one a hint. Control bytes of a
-// file name are shown as \xNN, never written raw.
-std::string DiagnosticLine(const ErrorStop& stop);
+// file name are shown as \xNN, never written raw. With a host, the file as
+// its users write it, the reason in its words and the hint that fits it;
+// without one, as on POSIX.
+std::string DiagnosticLine(const ErrorStop& stop, const Host* host = nullptr);
 
 // "dialsift: no file matches <pattern>".
 std::string NoFileMatchesLine(std::string_view pattern);

@@ -55,6 +55,49 @@ constexpr std::string_view kHelp =
     "Ctrl-C), the listing kept as far as it was written.\n"
     "The manual: man dialsift\n";
 
+// The same for cmd.exe and PowerShell, which hand every word on as typed.
+constexpr std::string_view kWindowsHelp =
+    "Usage: DIALSIFT AREACODE LOCALLIST SOURCEFILES OUTPUTFILE MODE [TELIX]\n"
+    "       DIALSIFT               (the parameters from DIALSIFT.CFG)\n"
+    "       DIALSIFT /? | --version\n"
+    "\n"
+    "Finds the boards in BBS lists that are a local call: every line whose\n"
+    "telephone number carries AREACODE and one of the exchanges of LOCALLIST,\n"
+    "each number listed once, written to OUTPUTFILE and shown on the screen.\n"
+    "\n"
+    "  AREACODE     the area code the numbers must carry, e.g. 303\n"
+    "  LOCALLIST    the exchange list: one local exchange (three digits) a line\n"
+    "  SOURCEFILES  the BBS lists: a file name or a pattern with * and ?\n"
+    "  OUTPUTFILE   the listing, created under the name as typed; an existing\n"
+    "               file is replaced only when it is empty or holds an earlier\n"
+    "               listing of this program, any other file is left as it is\n"
+    "               and the run stops (File already exists)\n"
+    "  MODE         S or Y (SMART, YES): smart mode, a 40-column name and\n"
+    "               (AAA) EEE-NNNN per board; N or anything else: normal mode,\n"
+    "               the lines as found under a header per list\n"
+    "  TELIX        anywhere on the line: also write the Telix dialing\n"
+    "               directory DIALSIFT.FON in the current folder\n"
+    "Any of the first four given as [INPUT] is asked for at the keyboard.\n"
+    "\n"
+    "In cmd.exe and in PowerShell the pattern is typed as it is; a name with a\n"
+    "blank goes in double quotes:\n"
+    "  DIALSIFT 303 LOCAL.TXT LISTS\\*.LST OUT.TXT S TELIX\n"
+    "  DIALSIFT 303 LOCAL.TXT \"C:\\MY LISTS\\*.LST\" \"MY OUT.TXT\" N\n"
+    "\n"
+    "Every file the pattern matches is read, whatever its name (one named like\n"
+    "a device, AUX or NUL.LST, too); a pattern also matches short names, as DIR\n"
+    "does. A list with the listing's name is skipped. Standard error names each\n"
+    "file as it is on disk and says why the usage line was shown, which lists\n"
+    "were skipped, and what may lose boards (exchange lines that are not three\n"
+    "digits, ...).\n"
+    "\n"
+    "Exit status (%ERRORLEVEL% in cmd.exe, $LASTEXITCODE in PowerShell): 0 after\n"
+    "a run, the usage line or Ctrl-C at a prompt; 1 when this text cannot be\n"
+    "written; 255 after an error stop, whose cause is also written to standard\n"
+    "error; -1073741510 (0xC000013A) when Ctrl-C or Ctrl-Break ended the scan,\n"
+    "the listing kept as far as it was written.\n"
+    "The manual: DIALSIFT.TXT, beside DIALSIFT.EXE\n";
+
 template <size_t N>
 bool OneOf(std::string_view tail, const std::string_view (&words)[N]) {
   for (std::string_view word : words) {
@@ -65,13 +108,15 @@ bool OneOf(std::string_view tail, const std::string_view (&words)[N]) {
 
 }  // namespace
 
-std::optional<std::string> InformationFor(std::string_view command_tail) {
+std::optional<std::string> InformationFor(std::string_view command_tail, HelpWords words) {
   // A shell or cmd.exe may keep the blank before a redirection ("/? >x").
   const size_t first = command_tail.find_first_not_of(" \t");
   command_tail = first == std::string_view::npos
                      ? std::string_view()
                      : command_tail.substr(first, command_tail.find_last_not_of(" \t") + 1 - first);
-  if (OneOf(command_tail, kHelpWords)) return std::string(kHelp);
+  if (OneOf(command_tail, kHelpWords)) {
+    return std::string(words == HelpWords::kWindows ? kWindowsHelp : kHelp);
+  }
   if (OneOf(command_tail, kVersionWords)) {
     return "dialsift " + std::string(kVersionNumber) + "\n";
   }

@@ -13,6 +13,11 @@ namespace dialsift {
 // --version and -V ("dialsift 1.04"), blanks (spaces, tabs) around it aside;
 // nothing for every other tail, which starts a run as before. None of these
 // words reads as an area code.
-std::optional<std::string> InformationFor(std::string_view command_tail);
+// Whose words the help text is in: a POSIX shell's (quote the pattern, the
+// manual page, signal statuses) or those of cmd.exe and PowerShell.
+enum class HelpWords { kPosix, kWindows };
+
+std::optional<std::string> InformationFor(std::string_view command_tail,
+                                          HelpWords words = HelpWords::kPosix);
 
 }  // namespace dialsift

@@ -54,14 +54,16 @@ int EndOfRun(RunState& state, const SeenNumberTable& seen) {
   return 0;
 }
 
-std::string ExchangeListReason(const ExchangeListCheck& check, std::string_view name) {
+std::string ExchangeListReason(const ExchangeListCheck& check, std::string_view name,
+                               const Host& host) {
+  const std::string shown_path = host.Shown(check.path);
   switch (check.state) {
     case ExchangeListState::kMissing:
       return ShownText(name) + ": no such file";
     case ExchangeListState::kEmpty:
-      return ShownText(check.path) + " is empty";
+      return ShownText(shown_path) + " is empty";
     case ExchangeListState::kNotAFile:
-      return ShownText(check.path) + " is not a regular file: a pipe or a device has no length";
+      return ShownText(shown_path) + " is not a regular file: a pipe or a device has no length";
     case ExchangeListState::kUsable:
       break;
   }
@@ -82,16 +84,21 @@ void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable&
                    std::string_view exchange_file, const SeenNumberTable& seen,
                    std::string_view pattern) {
   const RunParameters& parameters = state.parameters;
-  for (const std::string& skipped : walk.skipped) WriteDiagnostic(state, SkippedLine(skipped));
+  const Host& host = state.files.host();
+  for (const std::string& skipped : walk.skipped) {
+    WriteDiagnostic(state, SkippedLine(host.Shown(skipped)));
+  }
   if (walk.files_matched == 0) {
     std::string line = NoFileMatchesLine(parameters.typed_sourcefiles);
     if (state.files.EntryKind(pattern) == HostKind::kDirectory) {
       // A pattern without a wildcard matches that one name, and a folder is
       // never read: its files are what the user meant.
-      const char separator = pattern.find('\\') != std::string_view::npos &&
-                                     pattern.find('/') == std::string_view::npos
-                                 ? '\\'
-                                 : '/';
+      // The separator the pattern uses; with none, the host's own.
+      const bool back = pattern.find('\\') != std::string_view::npos;
+      const bool forward = pattern.find('/') != std::string_view::npos;
+      const char separator = back && !forward   ? '\\'
+                             : forward && !back ? '/'
+                                                : host.Shown("/").front();
       std::string all = parameters.typed_sourcefiles;
       if (all.back() != separator) all += separator;
       line += ": it is a folder; give " + ShownText(all + "*") + " to read its files";
@@ -104,7 +111,8 @@ void WriteRunNotes(RunState& state, const WalkResult& walk, const ExchangeTable&
     WriteDiagnostic(state, line);
   }
   if (exchanges.unusable_count() > 0) {
-    WriteDiagnostic(state, UnusableExchangesLine(exchange_file, exchanges));
+    WriteDiagnostic(state,
+                    UnusableExchangesLine(host.Shown(std::string(exchange_file)), exchanges));
   }
   if (std::string warning = AreaCodeWarning(parameters); !warning.empty()) {
     WriteDiagnostic(state, ProgramLine(warning));
@@ -160,7 +168,8 @@ int RunSteps(RunState& state) {
 
   const ExchangeListCheck check = CheckExchangeListFile(state.files, exchange_file);
   if (!check.usable())
-    return ShowUsageAndEnd(state, ExchangeListReason(check, parameters.typed_locallist));
+    return ShowUsageAndEnd(
+        state, ExchangeListReason(check, parameters.typed_locallist, state.files.host()));
   const ExchangeTable exchanges = LoadExchangeTable(state.files, exchange_file);
 
   CheckDialDirectory(parameters, state.files, listing_file, kListingAt);
@@ -211,12 +220,15 @@ int EndWithErrorStop(RunState& state, const ErrorStop& stop) {
   if (state.interactive && state.signals.Pending() == 0) {
     state.keyboard.WaitForKey();
   }
+  const Host* host = &state.files.host();
   if (stop.message() == msg::kFileAlreadyExists && stop.note().empty()) {
     // The listing's claim refused it: say why as this run's words suggest.
     ErrorStop noted = stop;
-    WriteDiagnostic(state, DiagnosticLine(noted.WithNote(ListingRefusedNote(state.parameters))));
+    WriteDiagnostic(state, DiagnosticLine(noted.WithNote(ListingRefusedNote(
+                                              state.parameters, host->ShellExpandsWildcards())),
+                                          host));
   } else {
-    WriteDiagnostic(state, DiagnosticLine(stop));
+    WriteDiagnostic(state, DiagnosticLine(stop, host));
   }
   WriteUnlockedNote(state);
   return 255;

@@ -1,6 +1,7 @@
 #include "scan/number_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -28,14 +29,17 @@ uint32_t DigitBits(const char* at) {
   return static_cast<uint32_t>(((digits >> 7) * 0x0102040810204080u) >> 56);
 }
 
-// The bits set in the low 16 of bits, in a few word operations (the build
-// targets processors without a population-count instruction).
-int CountBits16(uint32_t bits) {
-  bits = bits - ((bits >> 1) & 0x5555u);
-  bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
-  bits = (bits + (bits >> 4)) & 0x0F0Fu;
-  return static_cast<int>((bits + (bits >> 8)) & 0x1Fu);
-}
+// The bits set in each value of seven bits (the build targets processors
+// without a population-count instruction).
+constexpr auto kBitsSet = [] {
+  std::array<uint8_t, 128> counts{};
+  for (size_t i = 1; i < counts.size(); ++i)
+    counts[i] = static_cast<uint8_t>(counts[i / 2] + i % 2);
+  return counts;
+}();
+
+// The bits set in the low 14 of bits (a window's).
+int CountBits14(uint32_t bits) { return kBitsSet[bits & 0x7F] + kBitsSet[bits >> 7 & 0x7F]; }
 
 // The digit at the lowest bit of bits, which is then cleared.
 int TakeDigit(const char* window, uint32_t& bits) {
@@ -63,7 +67,7 @@ void NumberSearch::CheckWindow(std::string_view window, size_t readable, const F
   } else {
     for (size_t i = 0; i < window.size(); ++i) bits |= uint32_t{at[i] >= '0' && at[i] <= '9'} << i;
   }
-  if (CountBits16(bits) != 10) return;
+  if (CountBits14(bits) != 10) return;
   // Digits 4 to 6 are the exchange.
   uint32_t exchange_bits = bits;
   for (int skip = 0; skip < 3; ++skip) exchange_bits &= exchange_bits - 1;
@@ -92,29 +96,42 @@ void NumberSearch::SearchLine(std::string_view line, SearchResults& results) con
 }
 
 bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const {
+  // NULs and Ctrl-Z are found by the pass that marks the area code; the
+  // reader deals with them only where that pass finds one.
+  reader.LeaveStops();
   for (std::string_view block; !(block = reader.NextBlock()).empty();) {
     // One pass over the block finds the area code and NAME; a line holding
     // neither is never looked at.
-    TextSearch::Walk walk(areacode_, header_lines_ ? &name_ : nullptr, block);
+    // It marks the line ends too: a line's bounds are found by bit scans.
+    TextSearch::Walk walk(areacode_, header_lines_ ? &name_ : nullptr, block, reader.LineEndByte());
+    walk.OnStops([](void* context,
+                    size_t from) { return static_cast<BlockReader*>(context)->DropStops(from); },
+                 &reader);
+    auto next_end = [&walk](size_t from) { return walk.NextMarked(from); };
     // The first place of each text in the line is its first occurrence
     // there, unless it runs past the line's end (a text holding a line-end
     // byte).
     auto check_area = [&](size_t area_at, const BlockReader::Line& line) {
       if (area_at + areacode_.size() <= line.end) {
-        CheckWindow(block.substr(area_at, std::min(kWindow, line.end - area_at)),
-                    block.size() - area_at, FoundLine(reader, line), results);
+        const std::string_view haystack = walk.haystack();
+        CheckWindow(haystack.substr(area_at, std::min(kWindow, line.end - area_at)),
+                    haystack.size() - area_at, FoundLine(reader, line), results);
       }
     };
     if (!header_lines_) {
       // Every place is the area code's.
       for (size_t at = walk.Next(0).at; at != kNone;) {
-        const BlockReader::Line line = reader.TakeLineAt(at);
+        const BlockReader::Line line = reader.TakeLineAt(at, next_end);
+        if (line.next <= at) break;  // its line is not whole (below)
         check_area(at, line);
         at = walk.Next(line.next).at;
       }
     } else {
       for (TextSearch::Walk::Place hit = walk.Next(0); hit.at != kNone;) {
-        const BlockReader::Line line = reader.TakeLineAt(hit.at);
+        const BlockReader::Line line = reader.TakeLineAt(hit.at, next_end);
+        // NULs dropped on the way to its end may have taken the line end
+        // away: the line is not whole in this block, which ends before it.
+        if (line.next <= hit.at) break;
         size_t area_at = kNone, name_at = kNone;
         for (; hit.at < line.next; hit = walk.Next(hit.at + 1)) {
           if (area_at == kNone && hit.first) area_at = hit.at;
@@ -127,7 +144,7 @@ bool NumberSearch::SearchFile(BlockReader& reader, SearchResults& results) const
         if (name_at != kNone && name_at + name_.size() <= line.end) {
           std::string_view text = reader.Text(line);
           if (sysop_.Find(text) != kNone) {
-            const size_t start = static_cast<size_t>(text.data() - block.data());
+            const size_t start = static_cast<size_t>(text.data() - walk.haystack().data());
             results.HeaderLine(static_cast<int16_t>(name_at - start + 1));
           }
         }

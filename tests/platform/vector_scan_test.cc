@@ -51,6 +51,9 @@ const Needle kNeedles[] = {
     {"a3", std::string("\x20\0", 2)},
     {std::string("\xE1\0\xFF", 3), std::string(3, '\0')},
     {std::string("\x1A\x0D\x0A", 3), std::string(3, '\0')},
+    // Ending in a NUL: a start that does not fit must not match the zeros a
+    // wide form reads in place of the bytes past the end.
+    {std::string("3\0", 2), std::string(2, '\0')},
 };
 
 // Filler drawn from every byte value, or mostly from the needle's own bytes
@@ -145,12 +148,12 @@ TEST_P(VectorScanTest, MarksEveryStartOfOneOrTwoPatterns) {
             std::fill(std::begin(a_marks), std::end(a_marks), ~uint64_t{0});
             std::fill(std::begin(b_marks), std::end(b_marks), ~uint64_t{0});
             // And which words hold a mark, each time.
-            const uint64_t live =
-                scan.mark_pattern(data.data(), size, from, pa, second, marks, nullptr, words);
+            const uint64_t live = scan.mark_pattern(data.data(), size, from, pa, second, marks,
+                                                    nullptr, words, nullptr);
             uint64_t live_apart = 0;
             if (second != nullptr) {
-              live_apart =
-                  scan.mark_pattern(data.data(), size, from, pa, second, a_marks, b_marks, words);
+              live_apart = scan.mark_pattern(data.data(), size, from, pa, second, a_marks, b_marks,
+                                             words, nullptr);
             }
             for (size_t k = 0; k < words; ++k) {
               ASSERT_EQ(live >> k & 1, uint64_t{marks[k] != 0}) << scan.name << " word " << k;
@@ -171,6 +174,55 @@ TEST_P(VectorScanTest, MarksEveryStartOfOneOrTwoPatterns) {
               ASSERT_EQ(marked(a_marks), want_a) << scan.name << " '" << a.text << "' apart";
               ASSERT_EQ(marked(b_marks), want_b) << scan.name << " '" << b->text << "' apart";
             }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The same pass marks where a line-end byte stands and says whether a NUL or
+// Ctrl-Z does, over every offset of the stretch below the end (not only
+// where a pattern fits), each alone among the others.
+TEST_P(VectorScanTest, MarksALineEndByteAndFindsTheStopBytesInTheSamePass) {
+  const VectorScan& scan = *GetParam();
+  std::mt19937 random(13);
+  const BytePattern pattern("303", "");
+  for (char mark : {'\r', '\n'}) {
+    for (size_t size : {0, 1, 2, 63, 64, 65, 66, 127, 130, 200, 321}) {
+      for (int round = 0; round < 8; ++round) {
+        // Round 0 holds no stop; the others a few, or one only.
+        std::string data = Filler(random, size, "\r\n303");
+        for (char& c : data) {
+          if (c == '\0' || c == '\x1A') c = 'x';
+        }
+        if (round > 0 && size > 0) {
+          for (int n = 0; n < (round % 2 == 0 ? 1 : 3); ++n) {
+            data[random() % size] = round % 3 == 0 ? '\x1A' : '\0';
+          }
+        }
+        for (size_t from : {size_t{0}, size_t{1}, size_t{2}, size_t{63}, size / 2, size + 5}) {
+          for (size_t words : {1, 2, 5}) {
+            uint64_t marks[5], line_marks[5];
+            std::fill(std::begin(line_marks), std::end(line_marks), ~uint64_t{0});
+            ByteMarks bytes;
+            bytes.mark = mark;
+            bytes.marks = line_marks;
+            scan.mark_pattern(data.data(), size, from, pattern, nullptr, marks, nullptr, words,
+                              &bytes);
+            bool want_stop = false;
+            for (size_t i = 0; i < 64 * words; ++i) {
+              const size_t at = from + i;
+              const bool want = at < size && data[at] == mark;
+              want_stop = want_stop || (at < size && (data[at] == '\0' || data[at] == '\x1A'));
+              ASSERT_EQ((line_marks[i / 64] >> (i % 64) & 1) != 0, want)
+                  << scan.name << " size " << size << " from " << from << " offset " << at;
+              ASSERT_EQ((marks[i / 64] >> (i % 64) & 1) != 0,
+                        ReferenceMatchesAt(data, at, "303", ""))
+                  << scan.name << " beside the byte marks, offset " << at;
+            }
+            ASSERT_EQ(bytes.stopped, want_stop)
+                << scan.name << " size " << size << " from " << from << " words " << words;
           }
         }
       }

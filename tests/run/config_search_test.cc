@@ -72,14 +72,15 @@ TEST(FindConfigFileTest, AProbeWhoseDirectoryCannotBeSearchedIsAMiss) {
   world.host.Fail("/DENIED", MemoryHost::Operation::kList, HostErrorKind::kAccessDenied);
   world.host.AddFile("/BIN/dialsift.cfg", "x");
   // A link loop, a loop on the way, a file, a directory that may not be
-  // listed: each probe finds nothing, and the search goes on.
-  world.environment.variables["PATH"] = "C:\\LOOP1;C:\\LOOP1\\SUB;C:\\FILE;C:\\DENIED;C:\\BIN";
+  // listed, a drive the host does not have: each probe finds nothing, and the
+  // search goes on.
+  world.environment.variables["PATH"] =
+      "C:\\LOOP1;C:\\LOOP1\\SUB;C:\\FILE;C:\\DENIED;E:\\BIN;C:\\BIN";
   EXPECT_EQ(FindConfigFile(world.files, BuildPathList(world.environment)), "C:\\BIN\\dialsift.cfg");
 }
 
 TEST(FindConfigFileTest, ABadProbeNameStopsTheRun) {
   const std::pair<const char*, const char*> cases[] = {
-      {"E:\\BIN", "Device unavailable"},
       {"C:\\A+B", "Bad file name"},
       {"C:\\A\x01", "Bad file name"},
   };

@@ -50,15 +50,28 @@ TEST(InformationTest, OnlyTheExactWordsAsTheWholeTailAreRequests) {
 }
 
 TEST(InformationTest, TheHelpTextIsPlainAndFitsAnEightyColumnTerminal) {
-  const std::string help = *InformationFor("--help");
-  std::istringstream lines(help);
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_LE(line.size(), 79u) << line;
-    for (char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+  for (HelpWords words : {HelpWords::kPosix, HelpWords::kWindows}) {
+    const std::string help = *InformationFor("--help", words);
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 79u) << line;
+      for (char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+    }
+    EXPECT_EQ(help.back(), '\n');
   }
-  EXPECT_EQ(help.back(), '\n');
-  EXPECT_NE(help.find("'lists/*.lst'"), std::string::npos);  // the quoting
-  EXPECT_NE(help.find("man dialsift"), std::string::npos);
+  const std::string posix = *InformationFor("--help");
+  EXPECT_NE(posix.find("'lists/*.lst'"), std::string::npos);  // the quoting
+  EXPECT_NE(posix.find("man dialsift"), std::string::npos);
+  // cmd.exe and PowerShell hand the pattern on as typed: no shell quoting,
+  // no signals, the statuses as Windows gives them.
+  const std::string windows = *InformationFor("/?", HelpWords::kWindows);
+  for (std::string_view posix_only : {"'lists", "'[INPUT]'", "man dialsift", "128+n", "signal"}) {
+    EXPECT_EQ(windows.find(posix_only), std::string::npos) << posix_only;
+  }
+  for (std::string_view word : {"%ERRORLEVEL%", "$LASTEXITCODE", "-1073741510", "LISTS\\*.LST",
+                                "\"MY OUT.TXT\"", "DIALSIFT.TXT"}) {
+    EXPECT_NE(windows.find(word), std::string::npos) << word;
+  }
 }
 
 // The built program in a directory of its own, output captured beside it.

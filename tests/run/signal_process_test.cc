@@ -118,7 +118,8 @@ class SignalProcessTest : public ::testing::Test {
 
   // The listing and the directory as a run that ended of a signal leaves
   // them: none of either (the signal came before they were made), an empty
-  // listing alone (it came while they were made), or the
+  // listing alone (it came while they were made), both empty (it came before
+  // the listing's first line), or the
   // same boards in both, whole records of the complete run's, the directory
   // without its header unless the run had come to its end. Gives the boards.
   int CheckAgree() {
@@ -133,6 +134,8 @@ class SignalProcessTest : public ::testing::Test {
     if (!listing_exists || !directory_exists) return 0;
     const std::string listing = ReadFile(dir_ / "OUT.TXT");
     const std::string directory = ReadFile(dir_ / "dialsift.fon");
+    // Both made, the signal before the listing's first line: nothing found.
+    if (listing.empty() && directory.empty()) return 0;
     EXPECT_EQ(full_listing_.compare(0, listing.size(), listing), 0) << "not the start";
     EXPECT_TRUE(listing.size() >= 2 && listing.ends_with("\r\n")) << "a torn line";
     const size_t lines = Lines(listing);

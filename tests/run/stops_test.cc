@@ -9,9 +9,11 @@
 
 #include "directory/dial_directory.h"
 #include "platform/error_stop.h"
+#include "platform/host_error.h"
 #include "run/diagnostic_line.h"
 #include "scan/listing.h"
 #include "support/listing_text.h"
+#include "support/memory_host.h"
 #include "support/run_world.h"
 #include "support/stop_line.h"
 
@@ -21,6 +23,37 @@ namespace {
 const std::string kRule(80, '=');
 
 const std::string kSmartStart = "\rDialsift Version 1.04\xE1 Smart Mode Run.\r\n";
+
+// A host that speaks as Windows does: backslashes, no shell expansion, a
+// code of its own for a kind found without one.
+class WindowsWordsHost : public MemoryHost {
+ public:
+  std::string Shown(const std::string& path) const override {
+    std::string shown = path;
+    for (char& c : shown) c = c == '/' ? '\\' : c;
+    return shown;
+  }
+  bool ShellExpandsWildcards() const override { return false; }
+  int CodeOfKind(HostErrorKind kind) const override {
+    return kind == HostErrorKind::kNotFound ? 2 : 0;
+  }
+};
+
+TEST(DiagnosticLineTest, TheHostsWordsNameTheFileGiveTheReasonAndTheHint) {
+  const WindowsWordsHost windows;
+  const ErrorStop missing(msg::kPathNotFound, CodeAddress::Named("test.stop"), "NODIR/OUT.TXT",
+                          HostError{HostErrorKind::kNotFound});
+  EXPECT_EQ(DiagnosticLine(missing),
+            "dialsift: Path not found: NODIR/OUT.TXT: No such file or directory");
+  // The code stands for the host's own text of it.
+  EXPECT_EQ(DiagnosticLine(missing, &windows),
+            "dialsift: Path not found: NODIR\\OUT.TXT: " + HostCodeReason(2));
+  const ErrorStop exists(msg::kFileAlreadyExists, CodeAddress::Named("test.stop"), "LISTS/B.LST");
+  EXPECT_NE(DiagnosticLine(exists).find("quote the source file pattern"), std::string::npos);
+  EXPECT_EQ(DiagnosticLine(exists, &windows),
+            "dialsift: File already exists: LISTS\\B.LST: not a listing of this program, so it is "
+            "left as it is; give the listing another name");
+}
 
 TEST(DestinationGuardTest, KnowsHowAListingBegins) {
   const struct {

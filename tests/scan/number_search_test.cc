@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/block_reader.h"
@@ -122,6 +124,75 @@ TEST(NumberSearchTest, TheWholeBufferSearchFindsWhatEveryLineGives) {
     }
   }
   EXPECT_GT(events, 1000u);  // the generated files do hold boards
+}
+
+// NULs and Ctrl-Z, found by the search's own pass over each buffer, beside
+// line ends, in a CR LF split by a NUL, at the ends of the stretches that
+// pass marks at a time (4 KiB) and of the buffer, in every line-end form.
+TEST(NumberSearchTest, NulsAndCtrlZFoundInTheSearchPassGiveWhatEveryLineGives) {
+  ExchangeTable exchanges;
+  exchanges.Add("555");
+  using namespace std::string_view_literals;
+  static constexpr std::string_view kPieces[] = {
+      "303-555-0142"sv, "303"sv,      "555"sv,  "0142"sv,   "name sysop"sv, "\r"sv,
+      "\n"sv,           "\r\n"sv,     "\n\r"sv, "\r\0\n"sv, "\n\0\r"sv,     "\0"sv,
+      "\0\0"sv,         "30\0\x33"sv, "\x1A"sv, " "sv,      "\r\n\r"sv,     "\0\r\0\n\0"sv,
+  };
+  auto expect_same = [&](const std::string& file, const std::string& label) {
+    for (bool smart : {false, true}) {
+      const NumberSearch search("303", exchanges, smart);
+      for (size_t chunk : {size_t{0}, size_t{5}, size_t{1021}}) {
+        MemoryHost host;
+        host.SetReadChunk(chunk);
+        host.AddFile("in.lst", file);
+        const Outcome by_lines = SearchByLines(host, search);
+        const Outcome by_blocks = SearchByBlocks(host, search);
+        ASSERT_EQ(by_blocks.events, by_lines.events)
+            << label << " smart " << smart << " reads of " << chunk;
+        ASSERT_EQ(by_blocks.stopped, by_lines.stopped) << label;
+      }
+    }
+  };
+  std::mt19937 rng(26);
+  for (int round = 0; round < 300; ++round) {
+    std::string file(round % 3 == 0 ? "" : round % 3 == 1 ? "x\n" : "x\r");
+    // Runs of plain lines that bring a piece to a buffer's end now and then.
+    const size_t pieces = 20 + rng() % 300;
+    for (size_t i = 0; i < pieces; ++i) {
+      if (rng() % 8 == 0) {
+        const size_t bound = rng() % 2 == 0 ? 4096 : LineReader::kMinBuffer;
+        const size_t to = (file.size() / bound + 1) * bound - rng() % 3;
+        while (file.size() < to) file += file.size() % 41 == 0 ? '\n' : 'x';
+      }
+      const std::string_view piece = kPieces[rng() % std::size(kPieces)];
+      if (piece == "\x1A" && rng() % 6 != 0) continue;
+      file += piece;
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_same(file, "round " + std::to_string(round)));
+  }
+  // Each piece at every offset around the end of the first stretch marked
+  // after a hit line: among short lines, in one long line, and in one long
+  // line that holds the area code before it.
+  for (const char* ends : {"\r\n", "\n"}) {
+    const std::string hit = std::string("303-555-0100") + ends;
+    for (std::string_view piece : kPieces) {
+      for (size_t at = 4072; at < 4112; ++at) {
+        for (int shape = 0; shape < 3; ++shape) {
+          std::string file = hit + std::string(at, 'x');
+          if (shape == 0) {
+            for (size_t i = 30; i < at; i += 31) file[hit.size() + i] = ends[0];
+          } else if (shape == 2) {
+            file.replace(hit.size(), 13, "303-555-0111 ");
+          }
+          file += piece;
+          file += "3-555-0199 303-555-0142";
+          file += ends;
+          file += hit;
+          ASSERT_NO_FATAL_FAILURE(expect_same(file, "piece at " + std::to_string(at)));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -195,8 +195,9 @@ TEST_F(WineTmuxTest, ThePromptsWithTheirEditingKeysAndTheSummaryAreThoseOfThePos
     shown.push_back(Capture());
     Keys({"Enter"});
     EXPECT_TRUE(WaitFor("Enter the local prefix filename :"));
-    // Ctrl-A and Ctrl-E for Home and End: Wine does not read the keys tmux
-    // sends for Home and End.
+    // Ctrl-A and Ctrl-E for Home and End: Wine gives the keys tmux sends
+    // for Home and End (ESC [ 1 ~, ESC [ 4 ~) as records that carry no key,
+    // no scan code and no character.
     Keys({"g", "a", "r", "b", "Escape"});
     Pause(200);  // lets the lone ESC count as the Esc key
     Keys({"X",   "L",  "O",   "C",      "A",    "L",  ".", "T",      "X",  "T", "Y",
@@ -292,6 +293,38 @@ TEST_F(WineTmuxTest, CtrlCDuringTheScanKeepsTheListingInWholeLines) {
   EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
 }
 
+// A character typed at the console is the code page's: é is shown as typed
+// and opens the list named with it. (The POSIX build takes the terminal's
+// UTF-8 bytes one by one, so its screen differs here by design.)
+TEST_F(WineTmuxTest, AnAnswerTypedOutsideAsciiFindsTheListNamedWithIt) {
+  WriteFile(dir_ / "caf\u00e9.lst", "Le Bistro BBS  303-555-0177  2400\r\n");
+  Start(true, "303 LOCAL.TXT '[INPUT]' OUT.TXT N");
+  ASSERT_TRUE(WaitFor("Enter the Source filename :"));
+  Keys({"c", "a", "f", "\u00e9", ".", "l", "s", "t"});
+  EXPECT_TRUE(WaitFor("Enter the Source filename : caf\u00e9.lst"));
+  Keys({"Enter"});
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_TRUE(WaitFor("Number of boards found : 1"));
+  // The section header in the code page's bytes: 0x82 is é.
+  EXPECT_NE(ReadFile(dir_ / "OUT.TXT").find("SOURCE FILE - CAF\x82.LST\r\n"), std::string::npos);
+}
+
+// A list named with a character the code page lacks is read, and the screen
+// shows its name as the code page can: "?" for that character.
+TEST_F(WineTmuxTest, AListNamedOutsideTheCodePageIsReadAndShownWithAQuestionMark) {
+  WriteFile(dir_ / "Z\u0416.LST", "Zhuk BBS  303-555-0166  2400\r\n");
+  // A line too long after it: the error stop keeps the scan screen.
+  WriteFile(dir_ / "ZZ.LST", std::string(40000, 'x') + "\r\n");
+  Start(true, "303 LOCAL.TXT 'Z*.LST' OUT.TXT N");
+  ASSERT_TRUE(WaitFor("Hit any key to return to system"));
+  const Screen shown = Capture();
+  EXPECT_EQ(shown[4], "SOURCE FILE - Z?.LST");
+  EXPECT_EQ(shown[6], "ZHUK BBS  303-555-0166  2400");
+  Pause(1000);  // past the pause before a key counts
+  Keys({"x"});
+  EXPECT_EQ(ExitStatus(), 255);
+}
+
 TEST_F(WineTmuxTest, WithTheOutputInAFileThePromptsShowOnTheConsoleAsInThePosixBuild) {
   // The log is the Windows build's, the second run.
   std::vector<Screen> screens = Both("'[INPUT]' LOCAL.TXT A.LST OUT.TXT N > log", [&] {
@@ -301,10 +334,12 @@ TEST_F(WineTmuxTest, WithTheOutputInAFileThePromptsShowOnTheConsoleAsInThePosixB
   });
   EXPECT_EQ(screens[0][0], "Enter the Area Code : 303");
   EXPECT_EQ(screens[0][1], "rc=0");
-  // The file holds the plain form, the prompt with the answer as typed.
+  // The file holds the plain form, the prompt with the answer as typed, in
+  // the code page with CR LF, as type shows it.
   const std::string log = ReadFile(dir_ / "log");
-  EXPECT_EQ(log.rfind("Enter the Area Code : 303\n", 0), 0u) << log;
-  EXPECT_NE(log.find("Number of boards found : 25\n"), std::string::npos);
+  EXPECT_EQ(log.rfind("Enter the Area Code : 303\r\n", 0), 0u) << log;
+  EXPECT_NE(log.find("Number of boards found : 25\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Version 1.04\xE1\r\n"), std::string::npos);
 }
 
 }  // namespace

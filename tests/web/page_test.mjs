@@ -434,6 +434,26 @@ await test('No listing is written where the page would not read it back', async 
     await waitFor(async () => !(await running()), 'the end of the run');
     expectEqual(await status(), 255, folder + ' exit status');
   }
+  // Standard error names the file as the PC writes it.
+  if (!(await screen()).includes('dialsift: Path/File access error: C:\\dev\\OUT.TXT: ')) {
+    throw new Error('the diagnostic line:\n' + (await screen()));
+  }
+});
+
+await test('A list given as the listing is left as it is, with no advice to quote', async () => {
+  await command('CLS');
+  await keys('DIALSIFT 303 LOCAL.TXT DENVER.LST METRO.LST N{Enter}');
+  await waitForText('Hit any key to return to system');
+  await sleep(600);
+  await keys('x');
+  await waitFor(async () => !(await running()), 'the end of the run');
+  expectEqual(await status(), 255, 'exit status');
+  const text = await screen();
+  if (!text.includes('File already exists in module DIALSIFT') || /quote/i.test(text)) {
+    throw new Error('the stop:\n' + text);
+  }
+  expectSameBytes(await driveFile('METRO.LST'), fs.readFileSync(path.join(examples, 'METRO.LST')),
+                  'METRO.LST');
 });
 
 // A 20 MB list of the shared lists over and over: the speed of the scan in

@@ -2,7 +2,10 @@
 # Runs the Windows program (under Wine) and the POSIX program on the same
 # inputs and compares what each leaves behind: every file, the exit status,
 # the standard output (the screen in its redirected form) and the standard
-# error, where the host's own reason at the end of a line is left aside.
+# error, where the host's own reason at the end of a line is left aside. The
+# Windows program writes both in code page 437 with CR LF and names files with
+# '\', which are read back as the POSIX program's UTF-8, LF and '/'. (The help
+# texts differ by design: each speaks of its own host.)
 #   tests/windows/compare_runs.sh <dialsift> <dialsift.exe> <tests/fixtures>
 # Wine runs with the WINEPREFIX of the caller.
 set -euo pipefail
@@ -28,7 +31,6 @@ cases=(
   "device-unavailable|normal|||303 LOCAL.TXT '*.LST' 'Q:OUT.TXT' N"
   "not-a-listing|normal|||303 LOCAL.TXT '*.LST' BETA.LST N"
   "version||||--version"
-  "help||||--help"
 )
 
 failed=0
@@ -51,6 +53,17 @@ for entry in "${cases[@]}"; do
       fi
       echo "$status" >../status
     )
+    if [ "$side" = windows ]; then
+      for stream in stdout stderr; do
+        iconv -f CP437 -t UTF-8 "$base/$stream" | tr -d '\r' >"$base/$stream.read"
+        mv "$base/$stream.read" "$base/$stream"
+      done
+      tr '\\' / <"$base/stderr" >"$base/stderr.read" && mv "$base/stderr.read" "$base/stderr"
+    else
+      # The glyphs of the control bytes are no character of the code page:
+      # the Windows program writes "?" for them, never the byte itself.
+      perl -CSD -pi -e 'tr/\x{263A}\x{263B}\x{2665}\x{2666}\x{2663}\x{2660}\x{2022}\x{25D8}\x{25CB}\x{25D9}\x{2642}\x{2640}\x{266A}\x{266B}\x{263C}\x{25BA}\x{25C4}\x{2195}\x{203C}\x{00B6}\x{00A7}\x{25AC}\x{21A8}\x{2191}\x{2193}\x{2192}\x{2190}\x{221F}\x{2194}\x{25B2}\x{25BC}\x{2302}/?/' "$base/stdout"
+    fi
     # The host's reason ends a diagnostic line after its third ": ".
     tr -d '\r' <"$base/stderr" | awk -F': ' '{ n = NF > 3 ? 3 : NF; line = $1;
       for (i = 2; i <= n; i++) line = line FS $i; print line }' >"$base/stderr.cut"

@@ -5,6 +5,8 @@
 // unchanged.
 #pragma once
 
+#include <string>
+
 #include "platform/posix/posix_host.h"
 
 namespace dialsift {
@@ -15,8 +17,13 @@ class WebHost : public PosixHost {
   static constexpr const char* kDriveRoot = "/";
   // Makes the root the current folder.
   WebHost();
-  // No shell: a leading ~ is part of the name, as on the PC.
+  // No shell: a leading ~ is part of the name, as on the PC, and nothing
+  // expands a pattern before the program sees it.
   bool TildeIsHome() const override { return false; }
+  bool ShellExpandsWildcards() const override { return false; }
+  // As the PC writes a name: backslashes between its parts, and C: before
+  // one from the root.
+  std::string Shown(const std::string& path) const override;
 };
 
 }  // namespace dialsift

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <string>
 
 #include "platform/windows/windows_host_error.h"
+#include "platform/windows/windows_text.h"
 
 namespace dialsift {
 namespace {
@@ -27,8 +27,9 @@ WORD Attributes(const ConsoleCell& cell) {
 
 }  // namespace
 
-WindowsConsoleDevice::WindowsConsoleDevice(int stream)
-    : handle_(GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE)) {
+WindowsConsoleDevice::WindowsConsoleDevice(unsigned code_page, int stream)
+    : handle_(GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE)),
+      code_page_(code_page) {
   DWORD mode = 0;
   CONSOLE_SCREEN_BUFFER_INFO info;
   console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE &&
@@ -44,6 +45,9 @@ WindowsConsoleDevice::WindowsConsoleDevice(int stream)
 void WindowsConsoleDevice::Write(std::string_view bytes) {
   if (failed_ || bytes.empty()) return;
   if (!console_) {
+    // What type and PowerShell show right: the code page's bytes, CR LF.
+    const std::string text = RedirectedText(bytes, last_was_cr_);
+    bytes = text;
     while (!bytes.empty()) {
       DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1 << 20));
       DWORD written = 0;
@@ -57,9 +61,8 @@ void WindowsConsoleDevice::Write(std::string_view bytes) {
     return;
   }
   // The text is UTF-8 (code page 437 glyphs); the console takes UTF-16.
-  const int size = static_cast<int>(std::min<size_t>(bytes.size(), 1 << 28));
-  std::wstring text(static_cast<size_t>(size), L'\0');
-  int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), size);
+  const std::wstring text = WideFromUtf8(bytes);
+  const int length = static_cast<int>(text.size());
   for (int at = 0; at < length;) {
     DWORD written = 0;
     DWORD chunk = static_cast<DWORD>(std::min(length - at, 8192));
@@ -102,8 +105,9 @@ bool WindowsConsoleDevice::TakeResize() {
 }
 
 bool WindowsConsoleDevice::NoColour() const {
-  const char* no_colour = std::getenv("NO_COLOR");
-  return no_colour != nullptr && *no_colour != '\0';
+  // The length of its value: 0 when it is absent or empty.
+  wchar_t first[2];
+  return GetEnvironmentVariableW(L"NO_COLOR", first, 2) > 0;
 }
 
 // In the console's own colours, as a terminal clears in its default ones.
@@ -125,7 +129,10 @@ void WindowsConsoleDevice::DrawRow(int row, const ConsoleCell* cells, int count)
   CHAR_INFO line[80];
   count = std::clamp(count, 0, 80);
   for (int column = 0; column < count; ++column) {
-    line[column].Char.UnicodeChar = static_cast<WCHAR>(cells[column].glyph);
+    // The cells hold the code page 437 glyphs of the program's bytes; the
+    // console shows what its own code page makes of them.
+    line[column].Char.UnicodeChar =
+        static_cast<WCHAR>(GlyphInCodePage(cells[column].glyph, code_page_));
     line[column].Attributes = Attributes(cells[column]);
   }
   SMALL_RECT area = {left_, static_cast<SHORT>(top_ + row - 1),

@@ -1,7 +1,7 @@
 // The standard output of the process on Windows, or its standard error (which
 // shows the prompts when the output goes to a file). On a console the screen
 // is drawn as cells in the console's own buffer, in the view at the top left
-// of the console window; anything else is written as bytes.
+// of the console window; anything else is written as text of the code page.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,11 @@ namespace dialsift {
 class WindowsConsoleDevice : public ConsoleDevice, private CellDisplay {
  public:
   // stream: 1 for the standard output, 2 for the standard error.
-  explicit WindowsConsoleDevice(int stream = 1);
+  explicit WindowsConsoleDevice(unsigned code_page, int stream = 1);
 
-  // On a console the UTF-8 text is written as characters; elsewhere the bytes
-  // go out as they are. A failing output loses what cannot be written: the
-  // console never stops the run.
+  // On a console the UTF-8 text is written as characters; elsewhere as the
+  // program's bytes (the code page's text) with CR LF line ends. A failing output loses what
+  // cannot be written: the console never stops the run.
   void Write(std::string_view bytes) override;
   // Redirection is what GetConsoleMode says: the null device and a file
   // are not a console, whatever kind of device they are.
@@ -43,6 +43,8 @@ class WindowsConsoleDevice : public ConsoleDevice, private CellDisplay {
   void PlaceCursor(int row, int column) override;
 
   void* handle_;
+  unsigned code_page_;
+  bool last_was_cr_ = false;  // the last byte written out was a CR
   bool console_ = false;
   bool failed_ = false;
   HostError write_error_;

@@ -9,28 +9,35 @@
 
 namespace dialsift {
 
-// The command tail is the command line (GetCommandLine) after the program's
-// name and the blanks that follow it, exactly as typed: no C runtime quoting
-// applied, wildcards as given; a CR ends it. Variables are the system's
-// (names without regard to case, as Windows has them); PATH is already
-// separated by ';'.
+// The command line is GetCommandLineW's, split as Windows programs split it
+// (CommandLineWords) and taken into the code page; the command tail is its
+// words joined with single spaces. Variables are the system's (names without
+// regard to case, as Windows has them), in the code page; PATH is already
+// separated by ';', and the double quotes around or within an entry are
+// removed, as the system's own search does.
 class WindowsEnvironment : public Environment {
  public:
-  WindowsEnvironment();
-  // The tail of the given command line, for tests.
-  explicit WindowsEnvironment(std::string_view command_line);
-  // The tail cut at its spaces, runs of them as one.
-  std::vector<std::string> Arguments() const override;
-  std::string CommandTail() const override { return tail_; }
+  explicit WindowsEnvironment(unsigned code_page);
+  // The given command line, for tests.
+  WindowsEnvironment(std::wstring_view command_line, unsigned code_page);
+  std::string CommandTail() const override;
+  std::vector<std::string> Arguments() const override { return words_; }
   std::string Variable(std::string_view name) const override;
 
  private:
-  std::string tail_;
+  unsigned code_page_;
+  std::vector<std::string> words_;
 };
 
-// The text after the program's name in a Windows command line: the name ends
-// at the first blank (space or tab) outside double quotes; the blanks after it
-// are skipped; a CR ends the tail.
-std::string CommandTailOf(std::string_view command_line);
+// The parameters of a Windows command line, after the program's name (which
+// ends at the first blank outside double quotes): words are separated by runs
+// of blanks (space, tab) outside double quotes; a double quote opens or closes
+// a stretch in which blanks belong to the word, and is itself removed. A
+// backslash is a character like any other, as on the PC ("C:\MY LISTS\" is
+// C:\MY LISTS\). A CR ends the line; empty words are skipped.
+std::vector<std::wstring> CommandLineWords(std::wstring_view command_line);
+
+// A PATH value with the double quotes removed from its entries.
+std::string UnquotedPath(std::string_view path);
 
 }  // namespace dialsift

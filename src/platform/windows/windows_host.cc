@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cwchar>
+#include <string_view>
 #include <utility>
 
 #include "platform/windows/windows_host_error.h"
+#include "platform/windows/windows_text.h"
 
 namespace dialsift {
 namespace {
@@ -135,19 +137,53 @@ class WindowsFile : public HostFile {
   HANDLE handle_;
 };
 
-// The host path in Windows' own form: backslashes only. (Wine takes a path
-// that begins with '/' for a Unix path.)
-std::string Native(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
+// The prefix of a host path in the system's own form (the listed files'):
+// the rest is the full path in UTF-8, taken as it stands, past the device
+// names and the length limit. No name the program is given can begin so: it
+// would be a network name, and '?' is a wildcard.
+constexpr std::string_view kOwnForm = "\\\\?\\";
+
+// The host path in Windows' own form: backslashes only (Wine takes a path
+// that begins with '/' for a Unix path), as UTF-16.
+std::wstring Native(const std::string& path, unsigned code_page) {
+  if (path.starts_with(kOwnForm)) return WideFromUtf8(path);
+  std::string native = path;
+  std::replace(native.begin(), native.end(), '/', '\\');
+  return WideFromBytes(native, code_page);
 }
 
-// One entry as FindFirstFile/FindNextFile found it. What the listing tells
-// spares opening every file; a link (a reparse point) is left to Stat, which
-// follows it.
-void AddEntry(const WIN32_FIND_DATAA& data, std::vector<HostEntry>& entries) {
+// The directory's full path in the system's own form, with the separator
+// after it: "\\?\C:\LISTS\" ("\\?\UNC\server\share\" for a network path).
+std::wstring OwnFormOf(const std::wstring& directory) {
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(directory.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return {};
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length);
+  }
+  if (full.empty() || full.back() != L'\\') full += L'\\';
+  if (full.starts_with(L"\\\\?\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// One entry as FindFirstFile/FindNextFile found it: its name in the code
+// page ("?" for what the code page lacks), opened by its own wide name. What
+// the listing tells spares opening every file; a link (a reparse point) is
+// left to Stat, which follows it.
+void AddEntry(const WIN32_FIND_DATAW& data, const std::wstring& own_directory, unsigned code_page,
+              std::vector<HostEntry>& entries) {
   HostEntry& entry = entries.emplace_back();
-  entry.name = data.cFileName;
+  entry.name = BytesFromWide(data.cFileName, code_page);
+  if (!own_directory.empty()) entry.path = Utf8FromWide(own_directory + data.cFileName);
+  if (data.cAlternateFileName[0] != L'\0') {
+    entry.short_name = BytesFromWide(data.cAlternateFileName, code_page);
+  }
   entry.hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -161,24 +197,27 @@ void AddEntry(const WIN32_FIND_DATAA& data, std::vector<HostEntry>& entries) {
 // The upper-case letter of the current directory's drive; 0 when it has none
 // (a network directory).
 char CurrentDrive() {
-  char directory[MAX_PATH + 1];
-  const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
-  if (length < 2 || length > MAX_PATH || directory[1] != ':') return 0;
-  const char letter = directory[0];
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  wchar_t directory[MAX_PATH + 1];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, directory);
+  if (length < 2 || length > MAX_PATH || directory[1] != L':') return 0;
+  const wchar_t letter = directory[0];
+  if (letter >= L'a' && letter <= L'z') return static_cast<char>(letter - L'a' + 'A');
+  return letter >= L'A' && letter <= L'Z' ? static_cast<char>(letter) : 0;
 }
 
 }  // namespace
 
-WindowsHost::WindowsHost(std::string root) : root_(std::move(root)) {}
+WindowsHost::WindowsHost(unsigned code_page, std::string root)
+    : code_page_(code_page), root_(std::move(root)) {}
 
 HostError WindowsHost::List(const std::string& directory, std::vector<HostEntry>& entries) {
   entries.clear();
-  std::string pattern = Native(directory);
-  if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
-  pattern += '*';
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  std::wstring native = Native(directory, code_page_);
+  if (native.empty() || native.back() != L'\\') native += L'\\';
+  const std::wstring own_directory = OwnFormOf(native);
+  const std::wstring pattern = native + L'*';
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(pattern.c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     // The root of a drive has no "." or "..": an empty one lists nothing.
@@ -187,11 +226,11 @@ HostError WindowsHost::List(const std::string& directory, std::vector<HostEntry>
   }
   DWORD code = 0;
   do {
-    if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0) {
-      AddEntry(data, entries);
+    if (std::wcscmp(data.cFileName, L".") != 0 && std::wcscmp(data.cFileName, L"..") != 0) {
+      AddEntry(data, own_directory, code_page_, entries);
     }
     // A failure that says nothing of itself is no end of the listing.
-    if (!FindNextFileA(find, &data))
+    if (!FindNextFileW(find, &data))
       code = GetLastError() != 0 ? GetLastError() : ERROR_GEN_FAILURE;
   } while (code == 0);
   FindClose(find);
@@ -201,8 +240,8 @@ HostError WindowsHost::List(const std::string& directory, std::vector<HostEntry>
 HostError WindowsHost::Stat(const std::string& path, HostStat& out) {
   // No access asked for: only the attributes are read, whatever the share
   // modes of those who hold the file.
-  HANDLE handle = CreateFileA(Native(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = CreateFileW(Native(path, code_page_).c_str(), 0, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastWindowsHostError();
   HostError error = StatHandle(handle, out);
   CloseHandle(handle);
@@ -210,9 +249,9 @@ HostError WindowsHost::Stat(const std::string& path, HostStat& out) {
 }
 
 HostError WindowsHost::OpenRead(const std::string& path, std::unique_ptr<HostFile>& out) {
-  HANDLE handle =
-      CreateFileA(Native(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE handle = CreateFileW(Native(path, code_page_).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastWindowsHostError();
   out = std::make_unique<WindowsFile>(handle);
   return {};
@@ -229,7 +268,7 @@ HostError WindowsHost::OpenWrite(const std::string& path, bool stream,
   // CREATE_ALWAYS, which would empty it, refuse a hidden or system file and
   // replace the attributes of any other.
   const DWORD access = stream ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
-  HANDLE handle = CreateFileA(Native(path).c_str(), access, FILE_SHARE_READ, nullptr,
+  HANDLE handle = CreateFileW(Native(path, code_page_).c_str(), access, FILE_SHARE_READ, nullptr,
                               stream ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastWindowsHostError();
   out = std::make_unique<WindowsFile>(handle);
@@ -242,13 +281,13 @@ HostError WindowsHost::CheckDrive(char letter) const {
   if (letter < 'A' || letter > 'Z' || !(GetLogicalDrives() & (1u << (letter - 'A')))) {
     return {HostErrorKind::kDriveMissing};
   }
-  const char root[] = {letter, ':', '\\', '\0'};
-  const UINT type = GetDriveTypeA(root);
+  const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+  const UINT type = GetDriveTypeW(root);
   if (type == DRIVE_NO_ROOT_DIR) return {HostErrorKind::kDriveMissing};
   // A drive of removable media without its medium, or whose medium cannot
   // be read. (Other drives are not asked: a network drive answers slowly.)
   if ((type == DRIVE_REMOVABLE || type == DRIVE_CDROM) &&
-      !GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+      !GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
     const HostError error = LastWindowsHostError();
     if (error.Is(HostErrorKind::kDiskNotReady) || error.Is(HostErrorKind::kDiskMedia)) {
       return error;
@@ -262,6 +301,16 @@ std::string WindowsHost::Base(char letter, bool from_root) const {
   std::string base{letter, ':'};
   base += from_root ? '/' : '.';
   return base;
+}
+
+int WindowsHost::CodeOfKind(HostErrorKind kind) const {
+  return static_cast<int>(WindowsCodeOfKind(kind));
+}
+
+std::string WindowsHost::Shown(const std::string& path) const {
+  std::string shown = path;
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  return shown;
 }
 
 }  // namespace dialsift

@@ -1,6 +1,6 @@
-// Host over the Windows file system: files by CreateFile with share modes,
+// Host over the Windows file system: files by CreateFileW with share modes,
 // identity from GetFileInformationByHandle, wildcard listings by
-// FindFirstFile/FindNextFile, the drives the system has.
+// FindFirstFileW/FindNextFileW, the drives the system has.
 #pragma once
 
 #include <string>
@@ -11,12 +11,18 @@ namespace dialsift {
 
 class WindowsHost : public Host {
  public:
-  // root: the host directory that the PC root "\" of the current drive
-  // stands for ("/", the drive's own root, but for tests). Relative paths are
-  // relative to the process's current directory.
-  explicit WindowsHost(std::string root = "/");
+  // Host paths are in the code page (the program's bytes) but for the
+  // listed files', which are the system's own full paths. root: the host
+  // directory that the PC root "\" of the current drive stands for ("/", the
+  // drive's own root, but for tests). Relative paths are relative to the
+  // process's current directory.
+  explicit WindowsHost(unsigned code_page, std::string root = "/");
 
-  // Entries with the hidden or system attribute are hidden.
+  // Entries with the hidden or system attribute are hidden. Each entry's
+  // name is its name in the code page ("?" for what the code page lacks);
+  // it is opened by its own wide name, prefixed "\\?\" so that a list
+  // named AUX or NUL.LST is read as a file; its short name is kept.
+
   HostError List(const std::string& directory, std::vector<HostEntry>& entries) override;
   // Follows links. A directory, a disk file or a stream (NUL, CON, a pipe);
   // the identity is the volume's serial number and the file index.
@@ -42,8 +48,14 @@ class WindowsHost : public Host {
   std::string Base(char letter, bool from_root) const override;
   // \\server\share names are not resolved entry by entry like local ones.
   bool NetworkNamesRefused() const override { return true; }
+  // With backslashes.
+  std::string Shown(const std::string& path) const override;
+  // cmd.exe and PowerShell hand patterns on as typed.
+  bool ShellExpandsWildcards() const override { return false; }
+  int CodeOfKind(HostErrorKind kind) const override;
 
  private:
+  unsigned code_page_;
   std::string root_;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host_error.h"
+#include "platform/windows/windows_text.h"
 
 namespace dialsift {
 namespace {
@@ -68,14 +69,50 @@ HostError WindowsHostError(uint32_t code) {
 
 HostError LastWindowsHostError() { return WindowsHostError(GetLastError()); }
 
+uint32_t WindowsCodeOfKind(HostErrorKind kind) {
+  switch (kind) {
+    case HostErrorKind::kNotFound:
+      return ERROR_FILE_NOT_FOUND;
+    case HostErrorKind::kNotDirectory:
+      return ERROR_PATH_NOT_FOUND;
+    case HostErrorKind::kAccessDenied:
+    case HostErrorKind::kIsDirectory:  // what opening a folder as a file gives
+    case HostErrorKind::kReadOnly:
+      return ERROR_ACCESS_DENIED;
+    case HostErrorKind::kInUse:
+      return ERROR_SHARING_VIOLATION;
+    case HostErrorKind::kLocked:
+      return ERROR_LOCK_VIOLATION;
+    case HostErrorKind::kTooManyFiles:
+      return ERROR_TOO_MANY_OPEN_FILES;
+    case HostErrorKind::kDiskFull:
+      return ERROR_DISK_FULL;
+    case HostErrorKind::kDeviceIo:
+      return ERROR_IO_DEVICE;
+    case HostErrorKind::kNameTooLong:
+      return ERROR_FILENAME_EXCED_RANGE;
+    case HostErrorKind::kDriveMissing:
+      return ERROR_INVALID_DRIVE;
+    case HostErrorKind::kDiskNotReady:
+      return ERROR_NOT_READY;
+    case HostErrorKind::kDiskMedia:
+      return ERROR_CRC;
+    case HostErrorKind::kLinkLoop:
+      return ERROR_CANT_RESOLVE_FILENAME;
+    default:
+      return 0;
+  }
+}
+
 std::string HostCodeReason(int code) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-      reinterpret_cast<char*>(&text), 0, nullptr);
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  // In the code page, as the rest of the line.
   std::string reason;
-  if (length > 0 && text != nullptr) reason.assign(text, length);
+  if (length > 0 && text != nullptr) reason = BytesFromWide({text, length}, WindowsCodePage());
   if (text != nullptr) LocalFree(text);
   // The system's texts end in a full stop and a line end; the diagnostic
   // line has its own end.

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/windows/windows_text.h"
+
 namespace dialsift {
 namespace {
 
@@ -71,10 +73,48 @@ const char* KeySequence(uint16_t virtual_key) {
   }
 }
 
+// The virtual key of a PC keyboard scan code (the cursor block and the
+// editing keys, on the numeric pad or off it), for a record that carries no
+// virtual key: Wine gives some terminal sequences (ESC [ 1 ~, ESC [ 4 ~) so.
+uint16_t ScanCodeKey(uint16_t scan_code) {
+  switch (scan_code) {
+    case 0x01:
+      return VK_ESCAPE;
+    case 0x0E:
+      return VK_BACK;
+    case 0x1C:
+      return VK_RETURN;
+    case 0x47:
+      return VK_HOME;
+    case 0x48:
+      return VK_UP;
+    case 0x49:
+      return VK_PRIOR;
+    case 0x4B:
+      return VK_LEFT;
+    case 0x4D:
+      return VK_RIGHT;
+    case 0x4F:
+      return VK_END;
+    case 0x50:
+      return VK_DOWN;
+    case 0x51:
+      return VK_NEXT;
+    case 0x52:
+      return VK_INSERT;
+    case 0x53:
+      return VK_DELETE;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
-std::string WindowsKeyBytes(uint16_t virtual_key, char16_t character, int repeat) {
+std::string WindowsKeyBytes(uint16_t virtual_key, uint16_t scan_code, char16_t character,
+                            int repeat, unsigned code_page) {
   repeat = repeat < 1 ? 1 : repeat;
+  if (virtual_key == 0 && character == 0) virtual_key = ScanCodeKey(scan_code);
   if (const char* sequence = KeySequence(virtual_key)) return Repeated(sequence, repeat);
   if (character == 0) {
     // Function keys send a sequence of their own, which the decoder passes
@@ -82,20 +122,16 @@ std::string WindowsKeyBytes(uint16_t virtual_key, char16_t character, int repeat
     if (virtual_key >= VK_F1 && virtual_key <= VK_F12) return Repeated("\x1b[24~", repeat);
     return "";
   }
-  // The character as the single byte of code page 437 that shows it; one the
-  // code page does not have is taken as "?", as the console itself does.
-  char byte = '?';
-  if (character < 0x80) {
-    byte = static_cast<char>(character);
-  } else {
-    WCHAR wide = static_cast<WCHAR>(character);
-    BOOL lost = FALSE;
-    if (WideCharToMultiByte(437, 0, &wide, 1, &byte, 1, nullptr, &lost) != 1 || lost) byte = '?';
-  }
-  return std::string(static_cast<size_t>(repeat), byte);
+  // The character as the code page's byte; one the code page does not have
+  // is taken as "?", as the console itself does.
+  std::string byte = character < 0x80 ? std::string(1, static_cast<char>(character))
+                                      : BytesFromWide(std::wstring(1, character), code_page);
+  if (byte.size() != 1) byte = "?";
+  return std::string(static_cast<size_t>(repeat), byte[0]);
 }
 
-WindowsKeyboardDevice::WindowsKeyboardDevice() : input_(GetStdHandle(STD_INPUT_HANDLE)) {
+WindowsKeyboardDevice::WindowsKeyboardDevice(unsigned code_page)
+    : input_(GetStdHandle(STD_INPUT_HANDLE)), code_page_(code_page) {
   DWORD mode = 0;
   console_ = input_ != nullptr && input_ != INVALID_HANDLE_VALUE && GetConsoleMode(input_, &mode);
   if (!console_) return;
@@ -156,8 +192,9 @@ int WindowsKeyboardDevice::FillFromRecords(int milliseconds) {
       if (records[i].EventType != KEY_EVENT) continue;
       const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
       if (!key.bKeyDown) continue;
-      bytes_ += WindowsKeyBytes(key.wVirtualKeyCode, static_cast<char16_t>(key.uChar.UnicodeChar),
-                                key.wRepeatCount);
+      bytes_ += WindowsKeyBytes(key.wVirtualKeyCode, key.wVirtualScanCode,
+                                static_cast<char16_t>(key.uChar.UnicodeChar), key.wRepeatCount,
+                                code_page_);
     }
     if (!bytes_.empty()) return 0;
   }

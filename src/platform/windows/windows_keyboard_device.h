@@ -1,6 +1,6 @@
 // The standard input of the process on Windows. A console is read as input
 // records: each key pressed becomes the bytes a terminal sends for it (the
-// characters in code page 437, the cursor and editing keys as VT sequences),
+// characters in the code page, the cursor and editing keys as VT sequences),
 // so that the same key decoder and line editor take them. Anything else is
 // read as bytes.
 #pragma once
@@ -13,14 +13,17 @@
 
 namespace dialsift {
 
-// The bytes a terminal would send for one key-down record (virtual key,
-// character, repeat count); empty for keys that send nothing of their own
-// (Shift, Ctrl, Alt and the like).
-std::string WindowsKeyBytes(uint16_t virtual_key, char16_t character, int repeat);
+// The bytes a terminal would send for one key-down record (virtual key, scan
+// code, character, repeat count), a character as the code page's byte; empty
+// for keys that send nothing of their own (Shift, Ctrl, Alt and the like). A
+// record without a virtual key or a character is known by its scan code.
+std::string WindowsKeyBytes(uint16_t virtual_key, uint16_t scan_code, char16_t character,
+                            int repeat, unsigned code_page);
 
 class WindowsKeyboardDevice : public KeyboardDevice {
  public:
-  WindowsKeyboardDevice();
+  // code_page: the program's bytes, which typed characters become.
+  explicit WindowsKeyboardDevice(unsigned code_page);
   // Puts back the console mode the program found.
   ~WindowsKeyboardDevice() override;
 
@@ -43,6 +46,7 @@ class WindowsKeyboardDevice : public KeyboardDevice {
   int FillFromRecords(int milliseconds);
 
   void* input_;
+  unsigned code_page_;
   bool console_ = false;
   unsigned long found_mode_ = 0;
   KeyboardMode mode_ = KeyboardMode::kNormal;

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/host_error.h"
 #include "platform/windows/windows_environment.h"
 #include "platform/windows/windows_host_error.h"
+#include "platform/windows/windows_text.h"
 #include "support/scratch_directory.h"
 
 namespace dialsift {
@@ -38,7 +41,7 @@ class WindowsHostTest : public testing::Test {
   fs::path saved_cwd_;
   ScratchDirectory scratch_{"windows"};
   const fs::path& dir_ = scratch_.path();
-  WindowsHost host_;
+  WindowsHost host_{WindowsCodePage()};
   FileSystem files_{host_};
 };
 
@@ -87,6 +90,52 @@ TEST_F(WindowsHostTest, HiddenAndSystemFilesAreNeverListed) {
   EXPECT_EQ(ReadFile(dir_ / "hidden.lst"), "");
   EXPECT_NE(GetFileAttributesA((dir_ / "hidden.lst").string().c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   SetFileAttributesA((dir_ / "readonly.lst").string().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Each listed file is opened by its own wide name, past the device names and
+// whatever the code page can show of it; a pattern matches short names too.
+TEST_F(WindowsHostTest, AListedFileIsReadWhateverItsNameAndShortNamesMatch) {
+  const std::pair<const wchar_t*, const char*> kFiles[] = {
+      {L"A.LST", "A.LST"},
+      {L"AUX", "AUX"},
+      {L"COM1.LST", "COM1.LST"},
+      {L"NUL.LST", "NUL.LST"},
+      {L"CON.LST", "CON.LST"},
+      {L"Z\u0416.LST", "Z?.LST"},
+      {L"caf\u00e9.lst", "CAF\x82.LST"},
+  };
+  for (const auto& [wide, shown] : kFiles) {
+    HANDLE file = CreateFileW((L"\\\\?\\" + dir_.wstring() + L"\\" + wide).c_str(), GENERIC_WRITE,
+                              0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << shown;
+    DWORD written = 0;
+    ::WriteFile(file, shown, static_cast<DWORD>(std::strlen(shown)), &written, nullptr);
+    CloseHandle(file);
+  }
+  WindowsHost host(437);
+  FileSystem files(host);
+  std::vector<std::string> names;
+  for (std::string name = files.FindFirst("*.*", kAt); !name.empty(); name = files.FindNext()) {
+    names.push_back(name);
+    char bytes[16] = {};
+    const size_t got = files.OpenFound(kAt)->Read(bytes, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, got), name);  // each file holds its name as listed
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A.LST", "AUX", "CAF\x82.LST", "COM1.LST", "CON.LST",
+                                             "NUL.LST", "Z?.LST"}));
+  // Removed by their own names: the scratch directory's removal would open
+  // the devices.
+  for (const auto& [wide, shown] : kFiles) {
+    EXPECT_TRUE(DeleteFileW((L"\\\\?\\" + dir_.wstring() + L"\\" + wide).c_str())) << shown;
+  }
+  // The short name of a long one, as the system gives it.
+  WriteFile(dir_ / "longnamefile.list", "x");
+  wchar_t short_name[MAX_PATH] = {};
+  GetShortPathNameW((dir_ / "longnamefile.list").wstring().c_str(), short_name, MAX_PATH);
+  const std::wstring short_leaf = fs::path(short_name).filename().wstring();
+  if (short_leaf == L"longnamefile.list") GTEST_SKIP() << "the volume keeps no short names";
+  const std::string pattern = "*" + fs::path(short_leaf).extension().string();
+  EXPECT_EQ(files.FindFirst(pattern, kAt), "LONGNAMEFILE.LIST") << pattern;
 }
 
 TEST_F(WindowsHostTest, AReadOnlyFileIsReadAndRefusedAsTheListing) {
@@ -144,6 +193,28 @@ TEST_F(WindowsHostTest, TheSystemsDrivesNetworkNamesAndBothSeparators) {
   }
 }
 
+// What Explorer's properties show of the program: the version resource,
+// made from the project's one version text.
+TEST(WindowsProgramTest, TheProgramCarriesItsVersionAsAResource) {
+  const std::wstring program = fs::path(DIALSIFT_BINARY).wstring();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, info.data()));
+  wchar_t* text = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion",
+                             reinterpret_cast<void**>(&text), &length));
+  EXPECT_EQ(std::wstring(text), fs::path(DIALSIFT_VERSION).wstring());
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  const std::string version = DIALSIFT_VERSION;
+  const size_t dot = version.find('.');
+  EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), std::stoul(version.substr(0, dot)));
+  EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), std::stoul(version.substr(dot + 1)));
+}
+
 TEST(WindowsHostErrorTest, MapsWindowsErrorCodesToMessages) {
   using enum HostErrorPlace;
   const struct {
@@ -180,31 +251,43 @@ TEST(WindowsHostErrorTest, MapsWindowsErrorCodesToMessages) {
   EXPECT_EQ(reason.find('\n'), std::string::npos);
 }
 
-TEST(WindowsEnvironmentTest, TheCommandTailIsTheTextAfterTheProgramsName) {
+TEST(WindowsEnvironmentTest, TheCommandLineIsSplitAsWindowsProgramsSplitIt) {
   const struct {
-    std::string_view line;
-    std::string_view tail;
+    std::wstring_view line;
+    std::vector<std::wstring> words;
   } kCases[] = {
-      {"dialsift 303 LOCAL.TXT *.LST OUT.TXT S", "303 LOCAL.TXT *.LST OUT.TXT S"},
-      {"C:\\DIALSIFT.EXE  303 x", "303 x"},  // the blanks after the name
-      {"\"C:\\My Tools\\dialsift.exe\" 303 \"a b\" 'c'", "303 \"a b\" 'c'"},  // as typed
-      {"C:\\\"My Tools\"\\dialsift.exe\t303", "303"},
-      {"dialsift", ""},
-      {"dialsift   ", ""},
-      {"dialsift 303 \\\"x\\\" *.*  ", "303 \\\"x\\\" *.*  "},  // no C runtime quoting
-      {"dialsift 303 x\ry", "303 x"},                           // a CR ends it
+      {L"dialsift 303 LOCAL.TXT *.LST OUT.TXT S",
+       {L"303", L"LOCAL.TXT", L"*.LST", L"OUT.TXT", L"S"}},
+      {L"C:\\DIALSIFT.EXE  303\tx ", {L"303", L"x"}},  // runs of blanks act as one
+      {L"\"C:\\My Tools\\dialsift.exe\" 303 \"MY OUT.TXT\" 'c'", {L"303", L"MY OUT.TXT", L"'c'"}},
+      {L"C:\\\"My Tools\"\\dialsift.exe\t\"*.LST\"", {L"*.LST"}},
+      {L"dialsift \"C:\\MY LISTS\\\" a\"b c\"d", {L"C:\\MY LISTS\\", L"ab cd"}},  // no escapes
+      {L"dialsift \"\" x \"", {L"x"}},  // empty words skipped
+      {L"dialsift", {}},
+      {L"dialsift /? ", {L"/?"}},              // cmd.exe keeps the blank before > and |
+      {L"dialsift 303 x\ry", {L"303", L"x"}},  // a CR ends it
   };
-  for (const auto& c : kCases) EXPECT_EQ(CommandTailOf(c.line), c.tail) << c.line;
+  for (const auto& c : kCases) EXPECT_EQ(CommandLineWords(c.line), c.words);
 }
 
-TEST(WindowsEnvironmentTest, VariablesAreTheSystemsAndPathKeepsItsSemicolons) {
-  SetEnvironmentVariableA("DIALSIFT_TEST", "C:\\BIN;D:\\TOOLS");
-  WindowsEnvironment environment("dialsift");
-  EXPECT_EQ(environment.Variable("DIALSIFT_TEST"), "C:\\BIN;D:\\TOOLS");
+TEST(WindowsEnvironmentTest, TheWordsAndTheTailAreInTheCodePage) {
+  WindowsEnvironment environment(L"dialsift  caf\u00e9.lst \"MY \u0416.TXT\"", 437);
+  EXPECT_EQ(environment.Arguments(), (std::vector<std::string>{"caf\x82.lst", "MY ?.TXT"}));
+  EXPECT_EQ(environment.CommandTail(), "caf\x82.lst MY ?.TXT");
+}
+
+TEST(WindowsEnvironmentTest, VariablesAreTheSystemsAndPathLosesItsQuotes) {
+  SetEnvironmentVariableW(L"DIALSIFT_TEST", L"C:\\BIN;D:\\TOOLS\u00e9");
+  WindowsEnvironment environment(L"dialsift", 437);
+  EXPECT_EQ(environment.Variable("DIALSIFT_TEST"), "C:\\BIN;D:\\TOOLS\x82");
   EXPECT_EQ(environment.Variable("DIALSIFT_ABSENT"), "");
   SetEnvironmentVariableA("DIALSIFT_TEST", std::string(1000, 'x').c_str());
   EXPECT_EQ(environment.Variable("DIALSIFT_TEST"), std::string(1000, 'x'));
   SetEnvironmentVariableA("DIALSIFT_TEST", nullptr);
+  const std::wstring path(_wgetenv(L"PATH"));
+  SetEnvironmentVariableW(L"PATH", L"\"C:\\Program Files\\Tool\";C:\\\"A B\";\\\\server\\share");
+  EXPECT_EQ(environment.Variable("PATH"), "C:\\Program Files\\Tool;C:\\A B;\\\\server\\share");
+  SetEnvironmentVariableW(L"PATH", path.c_str());
 }
 
 }  // namespace
