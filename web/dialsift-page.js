@@ -377,6 +377,19 @@ window.dialsiftPage = {
   busy: () => shell.busy,
   lastRun: () => lastRun,
   done: () => shell.done,  // the commands run
+  // The PC colours of a row's cells (1-based), as "foreground/background"
+  // palette numbers, the default colours as "-".
+  colours: (row) => {
+    const buffer = term.buffer.active;
+    const line = buffer.getLine(buffer.viewportY + row - 1);
+    const colours = [];
+    for (let x = 0; line && x < term.cols; ++x) {
+      const cell = line.getCell(x);
+      colours.push((cell.isFgPalette() ? cell.getFgColor() : '-') + '/' +
+                   (cell.isBgPalette() ? cell.getBgColor() : '-'));
+    }
+    return colours;
+  },
   screen: () => {
     const buffer = term.buffer.active;
     const rows = [];

@@ -248,6 +248,12 @@ await test('The README example: dropped files, the listing and DIALSIFT.FON down
   const posix = await tmuxScreen(filesOf(examples, exampleNames),
                                  ['303', 'LOCAL.TXT', '*.LST', 'OUT.TXT', 'S', 'TELIX']);
   expectSameRows(r, drawn(posix.ended), 'the screen of the POSIX program');
+  // The PC's colours: the banner bright white on blue, the count's words
+  // bright green, [END OF RUN] yellow.
+  const colours = (row) => page.evaluate((n) => window.dialsiftPage.colours(n), row);
+  expectEqual((await colours(1)).every((c) => c === '15/4'), true, 'the banner\'s colours');
+  expectEqual((await colours(4))[0], '10/0', 'the colours of "Number of boards found"');
+  expectEqual((await colours(6))[0], '11/0', 'the colours of [END OF RUN]');
   const native = nativeRun(filesOf(examples, exampleNames),
                            ['303', 'LOCAL.TXT', '*.LST', 'OUT.TXT', 'S', 'TELIX']);
   for (const name of ['OUT.TXT', 'dialsift.fon']) {
