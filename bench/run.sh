@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The benchmark of record: dialsift against `rg -j1 -F -c`, `rg -F -c`,
-# `LC_ALL=C grep -F -c`, `cat` and a floor (read(2) and one vectorised pass)
-# on the workloads of the speed goals. bench/README.md has the tables.
+# The benchmark of record: dialsift against `rg -j1 -F -c -a`, `rg -F -c -a`,
+# `LC_ALL=C grep -F -c`, `cat` and a floor (read(2) and one vector pass, on
+# one thread and on every CPU) on the workloads of the speed goals, each row
+# checked against the goals. bench/README.md has the tables.
 #
 #   bench/run.sh [--binary PATH] [--quick] [--rounds N] [--only GROUP,...]
 #                [--scratch DIR] [--lists DIR]
@@ -9,9 +10,10 @@
 #
 # Without --binary a Release build is made in build-bench/ (JOBS jobs, 4 by
 # default). ripgrep (and GNU time, for the peak memory) are installed with
-# apt-get when missing. The corpora (about 3.7 GB; a tenth with --quick) are
-# written once into the scratch directory (default $TMPDIR/dialsift-bench,
-# else /tmp/dialsift-bench) and reused while the generators are unchanged.
+# apt-get when missing. The corpora (about 6.5 GB; a tenth with --quick) are
+# written once into the scratch directory (default bench/corpus, ignored by
+# git) and reused while the generators are unchanged. As root the group
+# "cold" drops the page cache before each of its runs.
 # Before timing, every listing is checked against the matching rules and the
 # recorded reference (bench/reference.txt, or the listings of
 # --reference-binary). 11 rounds (5 with --quick); --only times the groups
@@ -25,7 +27,7 @@ binary=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --binary) binary=$2; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) args+=("$1"); shift ;;
   esac
 done

@@ -11,7 +11,8 @@ constexpr std::string_view kVersionWords[] = {"--version", "-V"};
 constexpr std::string_view kHelp =
     "Usage: dialsift AREACODE LOCALLIST SOURCEFILES OUTPUTFILE MODE [TELIX]\n"
     "       dialsift               (the parameters from dialsift.cfg)\n"
-    "       dialsift --help | --version\n"
+    "       dialsift --help | -h | -? | /?\n"
+    "       dialsift --version | -V\n"
     "\n"
     "Finds the boards in BBS lists that are a local call: every line whose\n"
     "telephone number carries AREACODE and one of the exchanges of LOCALLIST,\n"
@@ -54,6 +55,14 @@ constexpr std::string_view kHelp =
     "written to standard error; 128+n after signal n ended the scan (130 for\n"
     "Ctrl-C), the listing kept as far as it was written.\n"
     "The manual: man dialsift\n";
+
+// The version in the GNU form: the name and the version, then the copyright
+// and the licence.
+constexpr std::string_view kCopyright =
+    "Copyright (C) 2026-2027 the DIALSIFT developers\n"
+    "License MIT: the MIT licence <https://opensource.org/license/mit>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // The same for cmd.exe and PowerShell, which hand every word on as typed.
 constexpr std::string_view kWindowsHelp =
@@ -118,7 +127,7 @@ std::optional<std::string> InformationFor(std::string_view command_tail, HelpWor
     return std::string(words == HelpWords::kWindows ? kWindowsHelp : kHelp);
   }
   if (OneOf(command_tail, kVersionWords)) {
-    return "dialsift " + std::string(kVersionNumber) + "\n";
+    return "dialsift " + std::string(kVersionNumber) + "\n" + std::string(kCopyright);
   }
   return std::nullopt;
 }

@@ -10,9 +10,10 @@ namespace dialsift {
 
 // The plain text to write when the command tail, as typed and before any
 // upper-casing, is exactly one of --help, -h, -? and /? (the help text) or
-// --version and -V ("dialsift 1.04"), blanks (spaces, tabs) around it aside;
-// nothing for every other tail, which starts a run as before. None of these
-// words reads as an area code.
+// --version and -V ("dialsift 1.04", then the copyright and the licence, as
+// GNU programs write them), blanks (spaces, tabs) around it aside; nothing for
+// every other tail, which starts a run as before. None of these words reads as
+// an area code.
 // Whose words the help text is in: a POSIX shell's (quote the pattern, the
 // manual page, signal statuses) or those of cmd.exe and PowerShell.
 enum class HelpWords { kPosix, kWindows };

@@ -48,6 +48,16 @@ int TakeDigit(const char* window, uint32_t& bits) {
   return window[at] - '0';
 }
 
+// Hands the ten digits of a local number on. Kept out of CheckWindow, which
+// every area code found goes through, so that only a local number pays for
+// the stack protector's guard of the digits' array.
+[[gnu::noinline]] void HandOnNumber(const char* window, uint32_t bits, const FoundLine& line,
+                                    SearchResults& results) {
+  char digits[10];
+  for (char& digit : digits) digit = static_cast<char>('0' + TakeDigit(window, bits));
+  results.CandidateLine(line, std::string_view(digits, sizeof digits));
+}
+
 }  // namespace
 
 NumberSearch::NumberSearch(std::string_view areacode, const ExchangeTable& exchanges,
@@ -75,9 +85,7 @@ void NumberSearch::CheckWindow(std::string_view window, size_t readable, const F
   exchange += TakeDigit(at, exchange_bits) * 10;
   exchange += TakeDigit(at, exchange_bits);
   if (!exchanges_.IsLocalExchange(exchange)) return;
-  char digits[10];
-  for (char& digit : digits) digit = static_cast<char>('0' + TakeDigit(at, bits));
-  results.CandidateLine(line, std::string_view(digits, sizeof digits));
+  HandOnNumber(at, bits, line, results);
 }
 
 void NumberSearch::SearchLine(std::string_view line, SearchResults& results) const {

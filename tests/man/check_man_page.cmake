@@ -1,8 +1,9 @@
 # Checks the manual page: cmake -DPAGE=<dialsift.1> -DVERSION=<x.yy>
-#   -DMESSAGES=<error_stop.h> [-DGROFF=<groff> | -DMANDOC=<mandoc>] -P check_man_page.cmake
+#   -DMESSAGES=<error_stop.h> [-DGROFF=<groff> | -DMANDOC=<mandoc>]
+#   [-DPROGRAM=<dialsift>] -P check_man_page.cmake
 # With GROFF or MANDOC: the page renders without a single warning. With
 # MESSAGES: its title names the version, and DIAGNOSTICS describes every
-# message of the error stop.
+# message of the error stop. With PROGRAM: its SYNOPSIS is that of --help.
 file(READ "${PAGE}" page)
 
 if(GROFF OR MANDOC)
@@ -43,5 +44,63 @@ if(MESSAGES)
   endif()
   if(missing)
     message(FATAL_ERROR "DIAGNOSTICS of ${PAGE} does not describe: ${missing}")
+  endif()
+endif()
+
+# With PROGRAM: the SYNOPSIS holds the forms of the Usage lines of --help, in
+# the same order and with the same words (the metavariables' case aside).
+if(PROGRAM)
+  execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} --help failed (status ${status})")
+  endif()
+  string(REPLACE "\n" ";" help_lines "${help}")
+  set(usage "")
+  foreach(line IN LISTS help_lines)
+    if(line MATCHES "^(Usage:|      ) +dialsift")
+      string(REGEX REPLACE "^(Usage:)? +" "" line "${line}")
+      string(REGEX REPLACE " *\\(.*\\)$" "" line "${line}")  # a note in brackets
+      list(APPEND usage "${line}")
+    elseif(usage)
+      break()
+    endif()
+  endforeach()
+
+  string(FIND "${page}" "\n.SH SYNOPSIS\n" start)
+  string(SUBSTRING "${page}" ${start} -1 synopsis)
+  string(REGEX REPLACE "^\n\\.SH SYNOPSIS\n" "" synopsis "${synopsis}")
+  string(REGEX REPLACE "\n\\.SH .*" "" synopsis "${synopsis}")
+  # A form per .br; .B and .I join their words with spaces, the alternating
+  # macros (.BR, .RB ...) without.
+  string(REPLACE ";" "\\;" synopsis "${synopsis}")
+  string(REPLACE "\n" ";" synopsis_lines "${synopsis}")
+  set(forms "")
+  set(form "")
+  foreach(line IN LISTS synopsis_lines)
+    if(line STREQUAL ".br")
+      list(APPEND forms "${form}")
+      set(form "")
+    elseif(line MATCHES "^\\.([BI]|[BIR][BIR]) (.*)$")
+      set(macro "${CMAKE_MATCH_1}")
+      separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
+      # (string(REPLACE), not list(JOIN): a list does not split inside [ ].)
+      if(macro STREQUAL "B" OR macro STREQUAL "I")
+        string(REPLACE ";" " " piece "${words}")
+      else()
+        string(REPLACE ";" "" piece "${words}")
+      endif()
+      string(STRIP "${form} ${piece}" form)
+    endif()
+  endforeach()
+  list(APPEND forms "${form}")
+  string(TOLOWER "${usage}" usage_words)
+  string(TOLOWER "${forms}" synopsis_words)
+  string(REGEX REPLACE " +" " " usage_words "${usage_words}")
+  string(REGEX REPLACE " +" " " synopsis_words "${synopsis_words}")
+  if(NOT usage_words STREQUAL synopsis_words)
+    string(REPLACE ";" "\n  " usage "${usage}")
+    string(REPLACE ";" "\n  " forms "${forms}")
+    message(FATAL_ERROR "the SYNOPSIS of ${PAGE} and the Usage lines of --help differ:\n"
+                        "SYNOPSIS:\n  ${forms}\n--help:\n  ${usage}")
   endif()
 endif()

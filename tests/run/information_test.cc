@@ -15,6 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// --version in the GNU form: the first line is the name and the version alone.
+constexpr std::string_view kVersionText =
+    "dialsift 1.04\n"
+    "Copyright (C) 2026-2027 the DIALSIFT developers\n"
+    "License MIT: the MIT licence <https://opensource.org/license/mit>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 TEST(InformationTest, OnlyTheExactWordsAsTheWholeTailAreRequests) {
   struct Case {
     const char* tail;
@@ -118,7 +126,7 @@ TEST_F(InformationRunTest, HelpAndVersionExitZeroDrawNothingAndCreateNothing) {
     EXPECT_TRUE(fs::is_empty(dir_));
   }
   EXPECT_EQ(Run("--version"), 0);
-  EXPECT_EQ(out_, "dialsift 1.04\n");
+  EXPECT_EQ(out_, kVersionText);
 }
 
 TEST_F(InformationRunTest, HelpAndVersionThatCannotBeWrittenFailWithAMessage) {

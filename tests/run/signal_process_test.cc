@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -254,17 +255,20 @@ TEST_F(SignalProcessTest, SignalsAtRandomMomentsKeepTheFilesWholeAndInAgreement)
     times.push_back(since(start));
   }
   std::sort(times.begin(), times.end());
-  const auto run_time = times[2];
+  // The window the first signal falls in; it narrows whenever a run ends
+  // before its signals (the machine got faster), so that enough runs end by
+  // a signal however busy the machine is.
+  int64_t window = times[2].count() * 5 / 4 + 1;
   std::mt19937 random(std::random_device{}());
   const int kSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
   int ended_by_signal = 0;
-  for (int run = 0; run < 120; ++run) {
+  for (int run = 0; run < 120 || (ended_by_signal < 30 && run < 600); ++run) {
     const int count = 1 + run % 3;
     std::vector<int> signals;
     std::vector<std::chrono::microseconds> apart;
     for (int i = 0; i < count; ++i) {
       signals.push_back(kSignals[random() % 4]);
-      apart.emplace_back(i == 0 ? random() % (run_time.count() * 5 / 4 + 1) : random() % 1500);
+      apart.emplace_back(i == 0 ? random() % window : random() % 1500);
     }
     SCOPED_TRACE(testing::Message() << "run " << run << ": " << count << " signals, first "
                                     << signals[0] << " after " << apart[0].count() << " us");
@@ -279,6 +283,7 @@ TEST_F(SignalProcessTest, SignalsAtRandomMomentsKeepTheFilesWholeAndInAgreement)
       // Every signal came after the program had ended.
       EXPECT_EQ(WEXITSTATUS(status), 0);
       EXPECT_TRUE(ReadFile(dir_ / "OUT.TXT") == full_listing_);
+      window = window * 4 / 5 + 1;
       continue;
     }
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -288,7 +293,7 @@ TEST_F(SignalProcessTest, SignalsAtRandomMomentsKeepTheFilesWholeAndInAgreement)
     ++ended_by_signal;
     CheckAgree();
   }
-  EXPECT_GT(ended_by_signal, 12);
+  EXPECT_GE(ended_by_signal, 30);
 }
 
 }  // namespace

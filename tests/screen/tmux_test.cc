@@ -545,7 +545,8 @@ TEST_F(TmuxTest, VersionAndHelpDrawNoScreen) {
   std::vector<std::string> rows = Screen();
   EXPECT_EQ(rows[0], "the shell's own line");  // not cleared
   EXPECT_EQ(rows[1], "dialsift 1.04");
-  EXPECT_EQ(rows[2], "rc=0");
+  EXPECT_EQ(rows[2].rfind("Copyright (C) ", 0), 0u) << rows[2];
+  EXPECT_EQ(rows[6], "rc=0");
   EXPECT_FALSE(HoldsColour(Screen(true)[1]));
   EXPECT_TRUE(TerminalAsFound());
 }
