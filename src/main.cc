@@ -28,6 +28,13 @@
 #include "platform/windows/windows_keyboard_device.h"
 #include "platform/windows/windows_process.h"
 #include "platform/windows/windows_text.h"
+#elif defined(__EMSCRIPTEN__)
+#include "platform/web/web_console_device.h"
+#include "platform/web/web_environment.h"
+#include "platform/web/web_help.h"
+#include "platform/web/web_host.h"
+#include "platform/web/web_keyboard_device.h"
+#include "platform/web/web_process.h"
 #else
 #include <cerrno>
 
@@ -67,6 +74,7 @@ int RunWith(dialsift::FileSystem& files, dialsift::Environment& environment,
   return status;
 }
 
+#ifndef __EMSCRIPTEN__
 // The exit status of --help or --version: 0 once the text is written, 1 with
 // the reason on standard error when it could not be (a full disk, a closed
 // output), as other tools do.
@@ -75,6 +83,8 @@ int InformationStatus(dialsift::HostError error, dialsift::DiagnosticDevice& dia
   diagnostics.WriteLine("dialsift: write error: " + dialsift::HostErrorReason(error));
   return 1;
 }
+
+#endif
 
 }  // namespace
 
@@ -108,6 +118,37 @@ int main() {
   // A Ctrl-C held during the run ends it now, its files written out.
   if (signals.Pending() != 0) dialsift::EndWindowsProcessByBreak();
   return status;
+}
+
+#elif defined(__EMSCRIPTEN__)
+
+// The page runs the program once for each command, the text typed after its
+// name as the one argument.
+int main(int argc, char** argv) {
+  dialsift::WebStopSignals signals;
+  int status;
+  {
+    dialsift::WebHost host;
+    dialsift::FileSystem files(host, &signals);
+    dialsift::WebEnvironment environment(argc > 1 ? argv[1] : "");
+    dialsift::WebConsoleDevice output;
+    dialsift::WebKeyboardDevice input;
+    dialsift::WebDiagnosticDevice diagnostics;
+    if (auto text = dialsift::WebHelpFor(environment.CommandTail())) {
+      output.Write(*text);
+      dialsift::EndWebProcess(0);
+    }
+    if (auto text = dialsift::InformationFor(environment.CommandTail())) {
+      output.Write(*text);
+      dialsift::EndWebProcess(0);
+    }
+    // The page has one terminal: prompts are never shown elsewhere.
+    dialsift::WebConsoleDevice errors;
+    // One worker: the files are read in turn on the run's thread.
+    status = RunWith(files, environment, output, input, errors, diagnostics, signals, 1);
+  }
+  if (int signal_number = signals.Pending()) status = 128 + signal_number;
+  dialsift::EndWebProcess(status);
 }
 
 #else

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/bit_cast.h"
 #include "scan/left_out_set.h"
 #include "scan/settled_numbers.h"
 
@@ -67,7 +68,7 @@ class SeenNumberTable {
   static_assert(kSlots >= 4 * kCapacity && std::has_single_bit(kSlots));
 
   // The key of a value that can be stored: equal doubles give equal keys.
-  static uint64_t Key(double value) { return value == 0.0 ? 0 : std::bit_cast<uint64_t>(value); }
+  static uint64_t Key(double value) { return value == 0.0 ? 0 : BitCast<uint64_t>(value); }
   // The slot where key is, or where it would go.
   size_t Slot(uint64_t key) const {
     // Fibonacci hashing: the top bits of the product spread the values.
