@@ -256,7 +256,7 @@ const shell = {
         return;
     }
     if (/^[A-Z]:$/.test(verb)) {
-      if (verb !== 'C:') term.write('Invalid drive specification\r\n');
+      if (verb !== 'C:') term.write('Invalid drive: only C: is on this page\r\n');
       return;
     }
     term.write('Bad command or file name\r\n');
@@ -269,7 +269,7 @@ const shell = {
   },
   dir(pattern) {
     const local = this.local(pattern);
-    if (local === null) { term.write('Invalid drive specification\r\n'); return; }
+    if (local === null) { term.write('Invalid drive: only C: is on this page\r\n'); return; }
     const files = sortedFiles().filter((f) => matches(local || '*.*', f.name));
     term.write(' Volume in drive C is DIALSIFT\r\n Directory of C:\\\r\n\r\n');
     let total = 0;

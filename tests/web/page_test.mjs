@@ -279,7 +279,7 @@ await test('DIR, TYPE and DEL work on the drive; --help is the page\'s own', asy
   await command('DEL OUT.TXT');
   expectEqual(await driveFile('OUT.TXT'), null, 'OUT.TXT after DEL');
   await command('A:');
-  if (!(await screen()).includes('Invalid drive specification')) throw new Error('A: was taken');
+  if (!(await screen()).includes('Invalid drive: only C: is on this page')) throw new Error('A: was taken');
   await command('CLS');
   // The root of C: is where .. ends, as on the PC.
   await command('DIALSIFT 303 LOCAL.TXT C:\\..\\..\\*.LST OUT.TXT N');
