@@ -31,7 +31,6 @@
 #elif defined(__EMSCRIPTEN__)
 #include "platform/web/web_console_device.h"
 #include "platform/web/web_environment.h"
-#include "platform/web/web_help.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_keyboard_device.h"
 #include "platform/web/web_process.h"
@@ -134,11 +133,8 @@ int main(int argc, char** argv) {
     dialsift::WebConsoleDevice output;
     dialsift::WebKeyboardDevice input;
     dialsift::WebDiagnosticDevice diagnostics;
-    if (auto text = dialsift::WebHelpFor(environment.CommandTail())) {
-      output.Write(*text);
-      dialsift::EndWebProcess(0);
-    }
-    if (auto text = dialsift::InformationFor(environment.CommandTail())) {
+    if (auto text =
+            dialsift::InformationFor(environment.CommandTail(), dialsift::HelpWords::kWeb)) {
       output.Write(*text);
       dialsift::EndWebProcess(0);
     }

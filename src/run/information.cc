@@ -107,6 +107,39 @@ constexpr std::string_view kWindowsHelp =
     "the listing kept as far as it was written.\n"
     "The manual: DIALSIFT.TXT, beside DIALSIFT.EXE\n";
 
+// The same for the page's C:\> prompt, where nothing expands a pattern.
+// Lines end in CR LF: the page's terminal moves the cursor as told.
+constexpr std::string_view kWebHelp =
+    "Usage: DIALSIFT AREACODE LOCALLIST SOURCEFILES OUTPUTFILE MODE [TELIX]\r\n"
+    "       DIALSIFT               (the parameters from DIALSIFT.CFG)\r\n"
+    "       DIALSIFT --help | --version\r\n"
+    "\r\n"
+    "Finds the boards in BBS lists that are a local call: every line whose\r\n"
+    "telephone number carries AREACODE and one of the exchanges of LOCALLIST,\r\n"
+    "each number listed once, written to OUTPUTFILE and shown on the screen.\r\n"
+    "\r\n"
+    "  AREACODE     the area code the numbers must carry, e.g. 303\r\n"
+    "  LOCALLIST    the exchange list: one local exchange (three digits) a line\r\n"
+    "  SOURCEFILES  the BBS lists: a file name or a pattern with * and ?\r\n"
+    "  OUTPUTFILE   the listing; an existing file is replaced only when it is\r\n"
+    "               empty or holds an earlier listing of this program, any other\r\n"
+    "               file is left as it is and the run stops (File already exists)\r\n"
+    "  MODE         S or Y (SMART, YES): smart mode, a 40-column name and\r\n"
+    "               (AAA) EEE-NNNN per board; N or anything else: normal mode,\r\n"
+    "               the lines as found under a header per list\r\n"
+    "  TELIX        anywhere on the line: also write the Telix dialing\r\n"
+    "               directory DIALSIFT.FON on drive C:\r\n"
+    "Any of the first four given as [INPUT] is asked for at the keyboard.\r\n"
+    "\r\n"
+    "The files are those of drive C: in this page: drop or pick them there,\r\n"
+    "and download the listing and DIALSIFT.FON afterwards. For example:\r\n"
+    "  DIALSIFT 303 LOCAL.TXT *.LST OUT.TXT S TELIX\r\n"
+    "  DIALSIFT [INPUT] LOCAL.TXT *.LST OUT.TXT N\r\n"
+    "\r\n"
+    "Ctrl-C at a prompt ends the run (*Break*); during the scan it ends it with\r\n"
+    "the listing kept as far as it was written. DIR, TYPE and DEL show, type\r\n"
+    "and remove the files of the drive; nothing leaves this computer.\r\n";
+
 template <size_t N>
 bool OneOf(std::string_view tail, const std::string_view (&words)[N]) {
   for (std::string_view word : words) {
@@ -124,7 +157,15 @@ std::optional<std::string> InformationFor(std::string_view command_tail, HelpWor
                      ? std::string_view()
                      : command_tail.substr(first, command_tail.find_last_not_of(" \t") + 1 - first);
   if (OneOf(command_tail, kHelpWords)) {
-    return std::string(words == HelpWords::kWindows ? kWindowsHelp : kHelp);
+    switch (words) {
+      case HelpWords::kWindows:
+        return std::string(kWindowsHelp);
+      case HelpWords::kWeb:
+        return std::string(kWebHelp);
+      case HelpWords::kPosix:
+        break;
+    }
+    return std::string(kHelp);
   }
   if (OneOf(command_tail, kVersionWords)) {
     return "dialsift " + std::string(kVersionNumber) + "\n" + std::string(kCopyright);

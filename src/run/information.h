@@ -15,8 +15,9 @@ namespace dialsift {
 // every other tail, which starts a run as before. None of these words reads as
 // an area code.
 // Whose words the help text is in: a POSIX shell's (quote the pattern, the
-// manual page, signal statuses) or those of cmd.exe and PowerShell.
-enum class HelpWords { kPosix, kWindows };
+// manual page, signal statuses), those of cmd.exe and PowerShell, or those of
+// the web page's prompt (its drive C:, DIR, TYPE and DEL).
+enum class HelpWords { kPosix, kWindows, kWeb };
 
 std::optional<std::string> InformationFor(std::string_view command_tail,
                                           HelpWords words = HelpWords::kPosix);

@@ -80,6 +80,14 @@ TEST(InformationTest, TheHelpTextIsPlainAndFitsAnEightyColumnTerminal) {
                                 "\"MY OUT.TXT\"", "DIALSIFT.TXT"}) {
     EXPECT_NE(windows.find(word), std::string::npos) << word;
   }
+  // The page's prompt expands nothing and has no manual page; its drive is C:.
+  const std::string web = *InformationFor("-?", HelpWords::kWeb);
+  for (std::string_view posix_only : {"'lists", "'[INPUT]'", "man dialsift"}) {
+    EXPECT_EQ(web.find(posix_only), std::string::npos) << posix_only;
+  }
+  for (std::string_view word : {"drive C:", "DIR, TYPE and DEL", "*.LST OUT.TXT S TELIX\r\n"}) {
+    EXPECT_NE(web.find(word), std::string::npos) << word;
+  }
 }
 
 // The built program in a directory of its own, output captured beside it.
