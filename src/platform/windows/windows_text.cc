@@ -5,9 +5,13 @@
 #include <algorithm>
 
 namespace dialsift {
-namespace {
 
-std::wstring ToWide(std::string_view bytes, UINT code_page) {
+unsigned WindowsCodePage() {
+  const UINT console = GetConsoleOutputCP();
+  return console != 0 && console != CP_UTF8 ? console : GetOEMCP();
+}
+
+std::wstring WideFromBytes(std::string_view bytes, unsigned code_page) {
   std::wstring wide;
   if (bytes.empty()) return wide;
   const int size = static_cast<int>(std::min<size_t>(bytes.size(), 1u << 30));
@@ -18,7 +22,7 @@ std::wstring ToWide(std::string_view bytes, UINT code_page) {
   return wide;
 }
 
-std::string FromWide(std::wstring_view wide, UINT code_page) {
+std::string BytesFromWide(std::wstring_view wide, unsigned code_page) {
   std::string bytes;
   if (wide.empty()) return bytes;
   const int size = static_cast<int>(std::min<size_t>(wide.size(), 1u << 29));
@@ -34,27 +38,12 @@ std::string FromWide(std::wstring_view wide, UINT code_page) {
   return bytes;
 }
 
-}  // namespace
+std::wstring WideFromUtf8(std::string_view text) { return WideFromBytes(text, CP_UTF8); }
 
-unsigned WindowsCodePage() {
-  const UINT console = GetConsoleOutputCP();
-  return console != 0 && console != CP_UTF8 ? console : GetOEMCP();
-}
-
-std::wstring WideFromBytes(std::string_view bytes, unsigned code_page) {
-  return ToWide(bytes, code_page);
-}
-
-std::string BytesFromWide(std::wstring_view wide, unsigned code_page) {
-  return FromWide(wide, code_page);
-}
-
-std::wstring WideFromUtf8(std::string_view text) { return ToWide(text, CP_UTF8); }
-
-std::string Utf8FromWide(std::wstring_view wide) { return FromWide(wide, CP_UTF8); }
+std::string Utf8FromWide(std::wstring_view wide) { return BytesFromWide(wide, CP_UTF8); }
 
 std::string RedirectedText(std::string_view utf8, bool& last_was_cr) {
-  const std::string bytes = FromWide(ToWide(utf8, CP_UTF8), 437);
+  const std::string bytes = BytesFromWide(WideFromBytes(utf8, CP_UTF8), 437);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 16 + 2);
   for (char c : bytes) {
@@ -67,9 +56,9 @@ std::string RedirectedText(std::string_view utf8, bool& last_was_cr) {
 
 char16_t GlyphInCodePage(char16_t glyph437, unsigned code_page) {
   if (code_page == 437 || glyph437 < 0x80) return glyph437;
-  const std::string byte = FromWide(std::wstring(1, static_cast<wchar_t>(glyph437)), 437);
+  const std::string byte = BytesFromWide(std::wstring(1, static_cast<wchar_t>(glyph437)), 437);
   if (byte.size() != 1 || byte[0] == '?') return glyph437;  // a control byte's glyph
-  const std::wstring shown = ToWide(byte, code_page);
+  const std::wstring shown = WideFromBytes(byte, code_page);
   return shown.size() == 1 ? static_cast<char16_t>(shown[0]) : glyph437;
 }
 
