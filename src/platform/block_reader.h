@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 #include "platform/line_reader.h"
@@ -36,10 +35,7 @@ class BlockReader : public LineReader {
   Line TakeLineAt(size_t at) {
     return TakeLineAt(at, [this](size_t from) {
       const size_t size = block_end_ - block_;
-      if (from >= size) return size;
-      const void* found = std::memchr(buffer_.get() + block_ + from, LineEndByte(), size - from);
-      return found ? static_cast<size_t>(static_cast<const char*>(found) - buffer_.get()) - block_
-                   : size;
+      return from < size ? FindByte(buffer_.get() + block_, from, size, LineEndByte()) : size;
     });
   }
   // The same, the places of the line-end byte (LineEndByte) in the block

@@ -164,7 +164,7 @@ void OutputFile::Create() {
     owner_->Stop(error, HostErrorPlace::kFile, at_, name_);
   }
   // Another run may have made it meanwhile: judged as a file that existed.
-  const HostStat opened = owner_->TakeForWriting(*file, false, name_, at_, rule_, this);
+  const HostStat opened = owner_->TakeForWriting(*file, false, name_, at_, rule_);
   file_ = std::move(file);
   device_ = opened.device;
   inode_ = opened.inode;
@@ -391,7 +391,7 @@ std::unique_ptr<OutputFile> FileSystem::ClaimForWriting(std::string_view name, C
   if (HostError error = host_.OpenWrite(target.path, stream, file)) {
     Stop(error, HostErrorPlace::kFile, at, shown);
   }
-  const HostStat opened = TakeForWriting(*file, stream, shown, at, rule, nullptr);
+  const HostStat opened = TakeForWriting(*file, stream, shown, at, rule);
   auto output = std::make_unique<OutputFile>(*this, std::move(file), shown, opened.device,
                                              opened.inode, stream, at);
   open_for_writing_.push_back(output.get());
@@ -399,7 +399,7 @@ std::unique_ptr<OutputFile> FileSystem::ClaimForWriting(std::string_view name, C
 }
 
 HostStat FileSystem::TakeForWriting(HostFile& file, bool stream, std::string_view shown,
-                                    CodeAddress at, ReplaceRule rule, const OutputFile* self) {
+                                    CodeAddress at, ReplaceRule rule) {
   const HostError kNotAListing{};  // "File already exists" has no host reason
   // From here on everything is decided by the file actually opened; a stop
   // closes it (and so unlocks it) unchanged.
@@ -409,12 +409,7 @@ HostStat FileSystem::TakeForWriting(HostFile& file, bool stream, std::string_vie
     // Not what was looked at: replaced meanwhile by a device, a directory...
     throw ErrorStop(msg::kFileAlreadyExists, at, shown, kNotAListing);
   }
-  for (const OutputFile* held : open_for_writing_) {
-    if (held != self && !held->pending() && held->device() == opened.device &&
-        held->inode() == opened.inode) {
-      throw ErrorStop(msg::kFileAlreadyOpen, at, shown);
-    }
-  }
+  CheckNotOpenForWriting(opened, shown, at);
   if (stream) return opened;
   if (HostError error = file.Lock()) {
     // Written unlocked where the file system has no locks; the run says so.

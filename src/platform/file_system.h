@@ -271,7 +271,7 @@ class FileSystem {
   // not open for writing already, locked and, with a rule, judged. Gives its
   // identity; stops the run otherwise.
   HostStat TakeForWriting(HostFile& file, bool stream, std::string_view shown, CodeAddress at,
-                          ReplaceRule rule, const OutputFile* self);
+                          ReplaceRule rule);
   // Stops the run for a host error: the stop path when a stop signal ended
   // the call, otherwise the error's message.
   [[noreturn]] void Stop(HostError error, HostErrorPlace place, CodeAddress at,

@@ -158,14 +158,15 @@ class alignas(128) LineReader {
   size_t begin_ = 0;      // the next line not read yet
   size_t block_end_ = 0;  // the end of the whole lines in the buffer
 
- private:
-  // Stops the run with "Line too long".
-  [[noreturn]] void LineTooLong() const;
   // The offset of the first c in [from, to) of data, or to.
   static size_t FindByte(const char* data, size_t from, size_t to, char c) {
     const void* found = std::memchr(data + from, c, to - from);
     return found ? static_cast<size_t>(static_cast<const char*>(found) - data) : to;
   }
+
+ private:
+  // Stops the run with "Line too long".
+  [[noreturn]] void LineTooLong() const;
   // CheckLines over more than kMaxLine bytes.
   void CheckLongLines(size_t from, size_t to) const;
   // Reads until the buffer holds a whole line or the file ends; false when

@@ -111,10 +111,7 @@ std::string ListingRefusedNote(const RunParameters& parameters, bool shell_expan
                         source.find_first_of("*?") == std::string::npos &&
                         directory(source) == directory(listing) &&
                         UpperCased(source) < UpperCased(listing);
-  if (expanded) {
-    return "not a listing; quote the source file pattern so that the shell does not expand it";
-  }
-  return "not a listing of this program, so it is left as it is; give the listing another name";
+  return std::string(NotAListingHint(expanded));
 }
 
 std::string TelixInsideLine(const RunParameters& parameters) {

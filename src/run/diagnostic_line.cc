@@ -31,6 +31,10 @@ void AppendShown(std::string& line, std::string_view text, bool all_bytes = fals
 
 }  // namespace
 
+std::string_view NotAListingHint(bool shell_expanded) {
+  return shell_expanded ? kNotAListingHint : kNotAListingLeftHint;
+}
+
 std::string DiagnosticLine(const ErrorStop& stop, const Host* host) {
   std::string line(kProgram);
   line += stop.message();
@@ -43,8 +47,7 @@ std::string DiagnosticLine(const ErrorStop& stop, const Host* host) {
     line += stop.note();
   } else if (stop.message() == msg::kFileAlreadyExists) {
     line += ": ";
-    line +=
-        host == nullptr || host->ShellExpandsWildcards() ? kNotAListingHint : kNotAListingLeftHint;
+    line += NotAListingHint(host == nullptr || host->ShellExpandsWildcards());
   } else if (HostError error = stop.host_error()) {
     if (host != nullptr && error.code == 0) error.code = host->CodeOfKind(error.kind);
     line += ": ";

@@ -21,6 +21,11 @@ class Host;
 // without one, as on POSIX.
 std::string DiagnosticLine(const ErrorStop& stop, const Host* host = nullptr);
 
+// Why "File already exists" left a file as it was: an unquoted pattern the
+// shell expanded (so a list was taken as the listing), or a file that is not
+// the program's.
+std::string_view NotAListingHint(bool shell_expanded);
+
 // "dialsift: no file matches <pattern>".
 std::string NoFileMatchesLine(std::string_view pattern);
 

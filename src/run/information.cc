@@ -8,11 +8,15 @@ namespace {
 constexpr std::string_view kHelpWords[] = {"--help", "-h", "-?", "/?"};
 constexpr std::string_view kVersionWords[] = {"--version", "-V"};
 
-constexpr std::string_view kHelp =
+// The help texts: the usage lines, the paragraphs both hosts share, then the
+// rest for the shell.
+constexpr std::string_view kHelpUsage =
     "Usage: dialsift AREACODE LOCALLIST SOURCEFILES OUTPUTFILE MODE [TELIX]\n"
     "       dialsift               (the parameters from dialsift.cfg)\n"
     "       dialsift --help | -h | -? | /?\n"
-    "       dialsift --version | -V\n"
+    "       dialsift --version | -V\n";
+
+constexpr std::string_view kHelpShared =
     "\n"
     "Finds the boards in BBS lists that are a local call: every line whose\n"
     "telephone number carries AREACODE and one of the exchanges of LOCALLIST,\n"
@@ -21,7 +25,9 @@ constexpr std::string_view kHelp =
     "  AREACODE     the area code the numbers must carry, e.g. 303\n"
     "  LOCALLIST    the exchange list: one local exchange (three digits) a line\n"
     "  SOURCEFILES  the BBS lists: a file name or a pattern with * and ?\n"
-    "  OUTPUTFILE   the listing, created under the name as typed; an existing\n"
+    "  OUTPUTFILE   the listing, created under the name as typed; an existing\n";
+
+constexpr std::string_view kHelpRest =
     "               file (found whatever its case) is replaced only when it is\n"
     "               empty or holds an earlier listing of this program, any other\n"
     "               file is left as it is and the run stops (File already exists)\n"
@@ -65,19 +71,12 @@ constexpr std::string_view kCopyright =
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // The same for cmd.exe and PowerShell, which hand every word on as typed.
-constexpr std::string_view kWindowsHelp =
+constexpr std::string_view kWindowsUsage =
     "Usage: DIALSIFT AREACODE LOCALLIST SOURCEFILES OUTPUTFILE MODE [TELIX]\n"
     "       DIALSIFT               (the parameters from DIALSIFT.CFG)\n"
-    "       DIALSIFT /? | --version\n"
-    "\n"
-    "Finds the boards in BBS lists that are a local call: every line whose\n"
-    "telephone number carries AREACODE and one of the exchanges of LOCALLIST,\n"
-    "each number listed once, written to OUTPUTFILE and shown on the screen.\n"
-    "\n"
-    "  AREACODE     the area code the numbers must carry, e.g. 303\n"
-    "  LOCALLIST    the exchange list: one local exchange (three digits) a line\n"
-    "  SOURCEFILES  the BBS lists: a file name or a pattern with * and ?\n"
-    "  OUTPUTFILE   the listing, created under the name as typed; an existing\n"
+    "       DIALSIFT /? | --version\n";
+
+constexpr std::string_view kWindowsRest =
     "               file is replaced only when it is empty or holds an earlier\n"
     "               listing of this program, any other file is left as it is\n"
     "               and the run stops (File already exists)\n"
@@ -157,15 +156,13 @@ std::optional<std::string> InformationFor(std::string_view command_tail, HelpWor
                      ? std::string_view()
                      : command_tail.substr(first, command_tail.find_last_not_of(" \t") + 1 - first);
   if (OneOf(command_tail, kHelpWords)) {
-    switch (words) {
-      case HelpWords::kWindows:
-        return std::string(kWindowsHelp);
-      case HelpWords::kWeb:
-        return std::string(kWebHelp);
-      case HelpWords::kPosix:
-        break;
-    }
-    return std::string(kHelp);
+    // The page's text is a whole of its own: its lines end in CR LF.
+    if (words == HelpWords::kWeb) return std::string(kWebHelp);
+    const bool windows = words == HelpWords::kWindows;
+    std::string help(windows ? kWindowsUsage : kHelpUsage);
+    help += kHelpShared;
+    help += windows ? kWindowsRest : kHelpRest;
+    return help;
   }
   if (OneOf(command_tail, kVersionWords)) {
     return "dialsift " + std::string(kVersionNumber) + "\n" + std::string(kCopyright);

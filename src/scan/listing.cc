@@ -56,8 +56,8 @@ void Listing::Begin(std::string_view version) {
 
 void Listing::BeginSourceFile(std::string_view name) {
   if (smart_) return;
-  std::string lines[3] = {kSectionRule, "SOURCE FILE - " + std::string(name),
-                          std::string(kRuleWidth, '-')};
+  const std::string lines[3] = {kSectionRule, "SOURCE FILE - " + std::string(name),
+                                std::string(kRuleWidth, '-')};
   // A control byte of a host name (a LF, an ESC) would break the listing's
   // lines or steer what shows it: '?' in the file. The screen draws its
   // glyph.
@@ -65,9 +65,9 @@ void Listing::BeginSourceFile(std::string_view name) {
   for (char& c : named) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  std::swap(named, lines[1]);
-  for (const std::string& line : lines) WriteTextLine(*file_, line);
-  std::swap(named, lines[1]);
+  WriteTextLine(*file_, lines[0]);
+  WriteTextLine(*file_, named);
+  WriteTextLine(*file_, lines[2]);
   for (const std::string& line : lines) EchoLine(screen_, line);
 }
 

@@ -24,7 +24,7 @@ bool SeenNumberTable::Add(double value) {
     for (double entry : values_) {
       if (entry >= 0 && entry < 1e10 && entry == std::floor(entry)) {
         const uint64_t number = static_cast<uint64_t>(entry);
-        const int64_t bit = local_ ? local_->BitOf(number) : -1;
+        const int64_t bit = LocalBit(number);
         if (bit < 0) {
           left_out_.AddUncounted(number);
         } else {
@@ -39,12 +39,12 @@ bool SeenNumberTable::Add(double value) {
 
 bool SeenNumberTable::Settled(uint64_t number) const {
   if (!Full()) return Contains(static_cast<double>(number));
-  const int64_t bit = local_ ? local_->BitOf(number) : -1;
+  const int64_t bit = LocalBit(number);
   return bit < 0 ? left_out_.Contains(number) : local_->Test(static_cast<uint64_t>(bit));
 }
 
 void SeenNumberTable::NoteLeftOut(uint64_t number) {
-  const int64_t bit = local_ ? local_->BitOf(number) : -1;
+  const int64_t bit = LocalBit(number);
   if (bit < 0) {
     left_out_.Insert(number);
   } else {

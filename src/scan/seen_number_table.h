@@ -69,6 +69,8 @@ class SeenNumberTable {
 
   // The key of a value that can be stored: equal doubles give equal keys.
   static uint64_t Key(double value) { return value == 0.0 ? 0 : BitCast<uint64_t>(value); }
+  // The bit of a local number in local_, or -1 (none, or not a local number).
+  int64_t LocalBit(uint64_t number) const { return local_ ? local_->BitOf(number) : -1; }
   // The slot where key is, or where it would go.
   size_t Slot(uint64_t key) const {
     // Fibonacci hashing: the top bits of the product spread the values.

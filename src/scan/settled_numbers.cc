@@ -41,9 +41,9 @@ std::unique_ptr<LocalNumberBits> LocalNumberBits::For(std::string_view areacode,
   if (prefixes > kMaxPrefixes) return nullptr;
   bits->exchanges_ = static_cast<uint64_t>(locals);
   bits->bits_ = prefixes * 10'000;
-  const size_t words = static_cast<size_t>((bits->bits_ + 63) / 64);
-  bits->words_.reset(new std::atomic<uint64_t>[std::max<size_t>(words, 1)]);
-  for (size_t i = 0; i < std::max<size_t>(words, 1); ++i) {
+  const size_t words = std::max<size_t>(static_cast<size_t>((bits->bits_ + 63) / 64), 1);
+  bits->words_.reset(new std::atomic<uint64_t>[words]);
+  for (size_t i = 0; i < words; ++i) {
     bits->words_[i].store(0, std::memory_order_relaxed);
   }
   return bits;

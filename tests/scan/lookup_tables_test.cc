@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -191,18 +192,68 @@ TEST(LeftOutSetTest, HoldsEachDistinctNumberOnceAsASetDoes) {
 }
 
 TEST(SeenNumberTableTest, ANumberIsSettledOnceLaterLinesWithItCanChangeNothing) {
-  SeenNumberTable table;
-  EXPECT_FALSE(table.Settled(3035550000));
-  for (uint64_t i = 0; i < 1000; ++i) ASSERT_TRUE(table.Add(static_cast<double>(3035550000 + i)));
-  EXPECT_TRUE(table.Settled(3035550999));   // an entry
-  EXPECT_FALSE(table.Settled(3035551000));  // new: it would be counted
-  table.NoteLeftOut(3035551000);
-  table.NoteLeftOut(3035551000);
-  table.NoteLeftOut(3035550999);           // an entry: nothing to count
-  EXPECT_TRUE(table.Settled(3035551000));  // counted once already
-  EXPECT_FALSE(table.Settled(3035551001));
-  EXPECT_FALSE(table.Settled(3035561000));  // another prefix
-  EXPECT_EQ(table.LeftOut(), 1u);
+  ExchangeTable exchanges;
+  exchanges.Add("555");
+  exchanges.Add("556");
+  // The numbers left out in a set, and (local ones) in the run's bits.
+  for (bool bits : {false, true}) {
+    SCOPED_TRACE(bits ? "bits" : "set");
+    SeenNumberTable table(bits ? LocalNumberBits::For("303", exchanges) : nullptr);
+    ASSERT_EQ(table.local_numbers() != nullptr, bits);
+    EXPECT_FALSE(table.Settled(3035550000));
+    for (uint64_t i = 0; i < 1000; ++i) {
+      ASSERT_TRUE(table.Add(static_cast<double>(3035550000 + i)));
+    }
+    EXPECT_TRUE(table.Settled(3035550999));   // an entry
+    EXPECT_FALSE(table.Settled(3035551000));  // new: it would be counted
+    table.NoteLeftOut(3035551000);
+    table.NoteLeftOut(3035551000);
+    table.NoteLeftOut(3035550999);           // an entry: nothing to count
+    EXPECT_TRUE(table.Settled(3035551000));  // counted once already
+    EXPECT_FALSE(table.Settled(3035551001));
+    EXPECT_FALSE(table.Settled(3035561000));  // another prefix
+    EXPECT_EQ(table.LeftOut(), 1u);
+    // Not a local number: in the set, with bits too.
+    EXPECT_FALSE(table.Settled(4045551000));
+    table.NoteLeftOut(4045551000);
+    EXPECT_TRUE(table.Settled(4045551000));
+    EXPECT_EQ(table.LeftOut(), 2u);
+  }
+}
+
+// One bit for each local number, none for a number the area code or the
+// exchanges rule out; no bits at all when the numbers allowed are too many.
+TEST(LocalNumberBitsTest, OneBitForEachLocalNumberWhileTheyAreFew) {
+  ExchangeTable exchanges;
+  exchanges.Add("555");
+  exchanges.Add("556");
+  const std::unique_ptr<LocalNumberBits> bits = LocalNumberBits::For("303", exchanges);
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(bits->Bits(), 20'000u);
+  std::set<int64_t> taken;
+  for (uint64_t number : {uint64_t{3035550000}, uint64_t{3035559999}, uint64_t{3035560000},
+                          uint64_t{3035569999}, uint64_t{3035561234}}) {
+    const int64_t bit = bits->BitOf(number);
+    ASSERT_GE(bit, 0) << number;
+    ASSERT_LT(static_cast<uint64_t>(bit), bits->Bits()) << number;
+    EXPECT_TRUE(taken.insert(bit).second) << number;
+  }
+  for (uint64_t number :
+       {uint64_t{3045550000}, uint64_t{3035570000}, uint64_t{5550000}, uint64_t{9999999999}}) {
+    EXPECT_EQ(bits->BitOf(number), -1) << number;
+  }
+  const auto bit = static_cast<uint64_t>(bits->BitOf(3035561234));
+  EXPECT_FALSE(bits->Test(bit));
+  EXPECT_TRUE(bits->Set(bit));
+  EXPECT_FALSE(bits->Set(bit));
+  EXPECT_TRUE(bits->Test(bit));
+  EXPECT_EQ(bits->Count(), 1u);
+
+  ExchangeTable all;
+  for (int value = 0; value < 1000; ++value) all.Add(std::to_string(1000 + value).substr(1));
+  ASSERT_NE(LocalNumberBits::For("303", all), nullptr);
+  EXPECT_EQ(LocalNumberBits::For("303", all)->Bits(), 10'000'000u);
+  EXPECT_EQ(LocalNumberBits::For("0", all), nullptr);  // 100 first digits with each exchange
 }
 
 // A worker's copy holds what the applying thread published, each number once,

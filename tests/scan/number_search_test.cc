@@ -96,6 +96,20 @@ Outcome SearchByBlocks(MemoryHost& host, const NumberSearch& search) {
   return outcome;
 }
 
+// The file searched by blocks, read chunk bytes at a time (0: all at once),
+// gives what it gives line by line; events counts the events found.
+void ExpectBlocksLikeLines(const std::string& file, const NumberSearch& search, size_t chunk,
+                           const std::string& label, size_t* events = nullptr) {
+  MemoryHost host;
+  host.SetReadChunk(chunk);
+  host.AddFile("in.lst", file);
+  const Outcome by_lines = SearchByLines(host, search);
+  const Outcome by_blocks = SearchByBlocks(host, search);
+  ASSERT_EQ(by_blocks.events, by_lines.events) << label << " reads of " << chunk;
+  ASSERT_EQ(by_blocks.stopped, by_lines.stopped) << label;
+  if (events != nullptr) *events += by_lines.events.size();
+}
+
 TEST(NumberSearchTest, TheWholeBufferSearchFindsWhatEveryLineGives) {
   ExchangeTable exchanges;
   exchanges.Add("555");
@@ -109,16 +123,11 @@ TEST(NumberSearchTest, TheWholeBufferSearchFindsWhatEveryLineGives) {
       for (bool smart : {false, true}) {
         const NumberSearch search(areacode, exchanges, smart);
         for (size_t chunk : {size_t{0}, size_t{7}, size_t{4093}}) {
-          MemoryHost host;
-          host.SetReadChunk(chunk);
-          host.AddFile("in.lst", file);
-          const Outcome by_lines = SearchByLines(host, search);
-          const Outcome by_blocks = SearchByBlocks(host, search);
-          ASSERT_EQ(by_blocks.events, by_lines.events)
-              << "round " << round << " area code " << areacode << " smart " << smart
-              << " reads of " << chunk;
-          ASSERT_EQ(by_blocks.stopped, by_lines.stopped) << "round " << round;
-          events += by_lines.events.size();
+          ASSERT_NO_FATAL_FAILURE(ExpectBlocksLikeLines(file, search, chunk,
+                                                        "round " + std::to_string(round) +
+                                                            " area code " + areacode + " smart " +
+                                                            std::to_string(smart),
+                                                        &events));
         }
       }
     }
@@ -142,14 +151,8 @@ TEST(NumberSearchTest, NulsAndCtrlZFoundInTheSearchPassGiveWhatEveryLineGives) {
     for (bool smart : {false, true}) {
       const NumberSearch search("303", exchanges, smart);
       for (size_t chunk : {size_t{0}, size_t{5}, size_t{1021}}) {
-        MemoryHost host;
-        host.SetReadChunk(chunk);
-        host.AddFile("in.lst", file);
-        const Outcome by_lines = SearchByLines(host, search);
-        const Outcome by_blocks = SearchByBlocks(host, search);
-        ASSERT_EQ(by_blocks.events, by_lines.events)
-            << label << " smart " << smart << " reads of " << chunk;
-        ASSERT_EQ(by_blocks.stopped, by_lines.stopped) << label;
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectBlocksLikeLines(file, search, chunk, label + " smart " + std::to_string(smart)));
       }
     }
   };
