@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/posix/posix_terminal_restore.h"
+#include "platform/utf8_shown.h"
 #include "platform/web/web_page.h"
 
 namespace dialsift {
@@ -46,8 +48,11 @@ void WebStopSignals::Release() { held = false; }
 
 int WebStopSignals::Pending() const { return PollBreak(); }
 
+// The page's terminal takes the bytes as UTF-8 and obeys what controls they
+// hold: a name's controls and stray bytes are written as \xNN, as on POSIX.
 void WebDiagnosticDevice::WriteLine(std::string_view line) {
-  dialsift_web_diagnostic(line.data(), line.size());
+  const std::string shown = Utf8Shown(line);
+  dialsift_web_diagnostic(shown.data(), shown.size());
 }
 
 void SetWebScreenReset(std::string_view bytes) {
